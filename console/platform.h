@@ -1,0 +1,111 @@
+// The seams between the console services and the machine. The real set talks to
+// a terminal, SDL audio, the wall clock and execv; tests supply a fake set with a
+// virtual clock, scripted keys, a recorded tone timeline and a launcher that unwinds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace con {
+
+using Micros = std::int64_t;  // monotonic time in microseconds
+
+inline constexpr int ROWS = 25;
+inline constexpr int COLS = 40;
+inline constexpr int PAGES = 8;
+inline constexpr int BELL_HZ = 800;
+
+// One character cell: a code page 437 character and its attribute byte
+// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+    std::uint8_t ch = 32;
+    std::uint8_t attr = 7;
+    bool operator==(const Cell&) const = default;
+};
+
+// What the display is asked to show: the visible page, its cursor and the blink phase.
+struct Frame {
+    std::array<Cell, ROWS * COLS> cells{};  // row-major, row 1 column 1 first
+    int cursorRow = 1;                      // 1-25
+    int cursorCol = 1;                      // 1-40
+    bool cursorVisible = false;
+    bool blinkOn = true;  // true: blinking cells show their foreground; false: only background
+    const Cell& at(int row, int col) const { return cells[(row - 1) * COLS + (col - 1)]; }
+    Cell& at(int row, int col) { return cells[(row - 1) * COLS + (col - 1)]; }
+    bool operator==(const Frame&) const = default;
+};
+
+// A physical key: a character code, or (extended) a scan code such as 72 for up
+// or 59-68 for F1-F10.
+struct Key {
+    bool extended = false;
+    std::uint8_t code = 0;
+    bool operator==(const Key&) const = default;
+    static Key character(std::uint8_t c) { return {false, c}; }
+    static Key scan(std::uint8_t s) { return {true, s}; }
+};
+
+inline constexpr std::uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77;
+inline constexpr std::uint8_t SCAN_F1 = 59;  // F1-F10 are 59-68
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Micros now() = 0;                   // monotonic
+    virtual double secondsSinceMidnight() = 0;  // local time of day, with fraction
+};
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // The next key, waiting at most until the monotonic time reaches deadline
+    // (a deadline in the past only looks). Must keep the display alive meanwhile
+    // (the real terminal redraws on a resize while it waits).
+    virtual std::optional<Key> nextKey(Micros deadline) = 0;
+    // Drops every key typed but not yet delivered.
+    virtual void discardPending() = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void show(const Frame& frame) = 0;
+    virtual void bell() = 0;  // the audible bell when there is no audio device
+};
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual bool available() const = 0;
+    // A square wave of hz from monotonic time t0 to t1. Calls come in time order
+    // and never overlap; a tone whose t0 equals the previous t1 follows it seamlessly.
+    virtual void tone(Micros t0, Micros t1, int hz) = 0;
+    virtual void bell(Micros t0, Micros t1) { tone(t0, t1, BELL_HZ); }
+    // Silence from now on: whatever still sounds or is scheduled is dropped.
+    virtual void cut() = 0;
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // 0 when ./name can be started, otherwise the errno that says why not.
+    virtual int probe(const std::string& name) = 0;
+    // Replaces this program by ./name with no arguments, handing it the keys
+    // not yet read. Returns only on failure, with the errno.
+    virtual int replace(const std::string& name, const std::vector<Key>& pendingKeys) = 0;
+    // Ends the program with the terminal restored.
+    [[noreturn]] virtual void exit(int status) = 0;
+};
+
+struct Platform {
+    Clock& clock;
+    Keyboard& keyboard;
+    Display& display;
+    Audio& audio;
+    Launcher& launcher;
+};
+
+}  // namespace con

@@ -1,0 +1,103 @@
+// The console the programs see: the text screen and keyboard, the speaker, the
+// clock, random numbers, files and program launch, over the platform seams.
+// Every operation that can fail runs in one retry loop: on an error it calls the
+// installed trap, and runs the operation again from its start if the trap returns;
+// with no trap the error report ends the program.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/platform.h"
+#include "console/textconsole.h"
+
+namespace con {
+
+inline constexpr double TICKS_PER_SECOND = 18.2;
+inline constexpr Micros BELL_MICROS = 250'000;
+inline constexpr Micros BLINK_PHASE_MICROS = 267'000;  // half a blink cycle
+
+class Console {
+public:
+    explicit Console(Platform platform, std::string directory = ".");
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // The trap gets the error number; returning means "run the operation again".
+    using Trap = std::function<void(int errorNumber)>;
+    void installTrap(Trap trap);
+
+    // Text screen and keyboard.
+    void setTextMode40();
+    void selectPages(int active, int visible);
+    void clearPage();
+    void setCursor(int row, int col);
+    void setCursorVisible(bool visible);
+    void setCursorVisible(bool visible, int startLine, int endLine);
+    void setColors(int fg);
+    void setColors(int fg, int bg);
+    void printText(std::string_view text);
+    void printLine(std::string_view text = {});
+    int charAt(int row, int col);
+    int attrAt(int row, int col);
+    int cursorRow();
+    int cursorCol();
+    // Never waits for a key; an empty poll that follows another empty poll sleeps
+    // until a key arrives or the whole second of clockSeconds changes.
+    std::string pollKey();
+    void assignFunctionKey(int n, std::string_view text);
+    void flushKeys();
+
+    // Speaker: one tone at a time, in ticks of 1/18.2 s.
+    void playTone(int hz, int ticks);
+    void beep();
+    // A fixed pause that keeps the screen shown and the keys read.
+    void pause(Micros duration);
+
+    // Clock and random numbers.
+    double clockSeconds();
+    void seedRandom(double seed);
+    double randomUnit();
+
+    // Files.
+    void openRecordFile(int number, const std::string& name, int recordLength);
+    std::string readRecord(int number, long n);
+    void writeRecord(int number, long n, std::string_view text);
+    void openTextFile(int number, const std::string& name);
+    std::string readItem(int number);
+    bool atEndOfFile(int number);
+    void closeFile(int number);
+
+    // Program launch and the end.
+    [[noreturn]] void runProgram(const std::string& name);
+    [[noreturn]] void endProgram();
+
+    // Brings the display up to date with the visible page (done by every poll and wait).
+    void refreshDisplay();
+    TextConsole& screen() { return screen_; }
+    Platform& platform() { return platform_; }
+
+private:
+    template <class Body>
+    decltype(auto) guarded(Body&& body);
+    [[noreturn]] void errorReport(int number);
+    void waitUntil(Micros deadline);
+    void readKeysUntil(Micros deadline);
+    Micros nextBlinkChange(Micros now) const;
+
+    Platform platform_;
+    TextConsole screen_;
+    Files files_;
+    Trap trap_;
+    Frame shown_{};
+    bool everShown_ = false;
+    bool lastPollEmpty_ = false;
+    Micros toneEnd_ = 0;
+    std::mt19937 random_{12345};
+};
+
+}  // namespace con

@@ -1,0 +1,6 @@
+#include "console/realplatform.h"
+#include "menu/menu.h"
+
+int main() {
+    con::runOnTerminal([](con::Console& console) { menu::runMenu(console); });
+}

@@ -1,0 +1,12 @@
+// zembrak: the title box, the three choices, and the launch of the chosen puzzle.
+#pragma once
+
+#include "console/system.h"
+
+namespace menu {
+
+inline constexpr con::Micros PAUSE_250 = 20'000;  // the short pause after a wrong key
+
+[[noreturn]] void runMenu(con::Console& con);
+
+}  // namespace menu

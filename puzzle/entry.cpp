@@ -1,0 +1,9 @@
+#include "console/realplatform.h"
+#include "puzzle/game.h"
+
+int main() {
+    con::runOnTerminal([](con::Console& console) {
+        puzzle::Game game(console);
+        game.startUp();
+    });
+}

@@ -1,0 +1,120 @@
+// The state of one run of vorlith and its procedures. The board itself is not
+// held here: it is the characters and attributes of 25 cells of PLAY_PAGE, and the
+// hole is the cell left of PLAY_PAGE's hidden cursor.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/system.h"
+
+namespace puzzle {
+
+inline constexpr int PLAY_PAGE = 0;
+inline constexpr int HELP_PAGE = 1;
+inline constexpr int PICTURE_PAGE = 7;
+
+inline const std::string KEY_HELP = "\xF0";     // F1
+inline const std::string KEY_TIMEOUT = "\xF1";  // F9
+inline const std::string KEY_RESET = "\xF3";    // F10
+inline const std::string KEY_PEEK = "\xF4";     // F2
+inline const std::string KEY_ESC = "\x1B";
+inline const std::string KEY_RETURN = "\x0D";
+
+inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
+inline constexpr int HOLE_MARK = 8;
+inline constexpr int FULL_BLOCK = 219;
+inline constexpr int RECORD_LENGTH = 50;
+
+// The counted empty loops of the original, as fixed durations.
+inline constexpr con::Micros PAUSE_300 = 50'000;
+inline constexpr con::Micros PAUSE_2000 = 150'000;
+inline constexpr con::Micros PAUSE_5000 = 2'000'000;
+
+// Board geometry: cell k (1-25) lies at row 5 + 2i, column 15 + 2j.
+inline constexpr int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
+inline constexpr int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+
+struct Game {
+    explicit Game(con::Console& console) : con(console) {}
+
+    con::Console& con;
+
+    // Start-up and main loop (main.cpp).
+    std::string lastKey;
+    int savedRow = 0;
+    int savedCol = 0;
+    [[noreturn]] void startUp();
+    [[noreturn]] void mainLoop();
+    [[noreturn]] void leaveForMenu();
+
+    // Error recovery (errors.cpp).
+    void errorTrap(int errorNumber);
+
+    // Pattern files and board construction (board.cpp).
+    int patternFileNumber = 0;
+    int startRecordNumber = 0;
+    int recordsRead = 0;
+    std::string pictureRecord;
+    std::string startRecord;
+    std::array<std::string, RECORD_LENGTH + 1> squareChars{};  // odd positions 1-49
+    std::array<int, RECORD_LENGTH + 1> squareColors{};         // even positions 2-50
+    std::array<int, 26> targetColors{};                        // entries 1-25
+    void setUpBoard();
+    void buildPicturePage();
+    void drawMiniature();
+    void parseChars(const std::string& record);
+    void parseColors(const std::string& record);
+
+    // Screen layout (layout.cpp).
+    int gridTop = 0;
+    int gridLeft = 0;
+    bool frameOnly = false;
+    void drawLayout();
+
+    // Tile moves (moves.cpp).
+    long moveCount = 0;
+    bool moveSquare(char direction);  // false: refused
+    void countMove();
+
+    // Win detection, celebration, verdict and choice (win.cpp).
+    void testForWin();
+    void celebrate();
+    void showVerdict();
+    [[noreturn]] void waitForChoice();
+
+    // Records (records.cpp).
+    long bestMoves = 0;
+    std::string bestTimeText;
+    void loadRecords();
+    void saveMovesRecord(long count);
+    void saveTimeRecord(const std::string& text);
+    void saveRecords();
+    void resetRecords();
+    void resumePlay();
+    bool movesRecordBeaten() const;
+    bool timeRecordBeaten() const;  // never for a game of an hour or more
+
+    // Game clock and time-out (clock.cpp).
+    bool clockStarted = false;
+    long startSecond = 0;
+    long pausedSeconds = 0;
+    long elapsedSeconds = 0;
+    long minuteCarries = 0;
+    long hourCarries = 0;
+    std::string elapsedText;
+    long daysTurned = 0;     // midnights passed since the clock started
+    long lastClockSecond = -1;
+    long clockSecond();      // whole seconds of clockSeconds(), counting on past midnight
+    void refreshClock();
+    void holdClock();
+    void waitKeyClockHeld();
+    void timeOut();
+
+    // Help and picture pages (pages.cpp).
+    void buildHelpPages();
+    void showHelp();
+    void showPicture();
+};
+
+}  // namespace puzzle

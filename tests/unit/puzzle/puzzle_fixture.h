@@ -1,0 +1,86 @@
+// A whole vorlith on the fake platform, in a fresh temporary game directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/system.h"
+#include "puzzle/game.h"
+#include "tests/fake/fake_platform.h"
+
+namespace puzzle::testing {
+
+// One square of a pattern record: its character and colour code.
+struct Square {
+    unsigned char ch = 219;
+    unsigned char color = 1;
+};
+
+// A 50-byte record from 25 squares.
+inline std::string makeRecord(const std::vector<Square>& squares) {
+    std::string r;
+    for (const Square& s : squares) {
+        r += static_cast<char>(s.ch);
+        r += static_cast<char>(s.color);
+    }
+    return r;
+}
+
+// 25 full blocks in the given colours.
+inline std::string recordOfColors(const std::vector<int>& colors) {
+    std::vector<Square> squares;
+    for (int c : colors) squares.push_back({219, static_cast<unsigned char>(c)});
+    return makeRecord(squares);
+}
+
+// Records joined with CR LF line ends.
+inline std::string patternFile(const std::vector<std::string>& records) {
+    std::string f;
+    for (const std::string& r : records) f += r + "\r\n";
+    return f;
+}
+
+struct PuzzleFixture : ::testing::Test {
+    fake::TempDir dir;
+    fake::FakePlatform fp;
+    std::unique_ptr<con::Console> console;
+    std::unique_ptr<Game> game;
+
+    PuzzleFixture() { reset(); }
+
+    // A fresh console and game over the same directory and fake platform.
+    void reset() {
+        console = std::make_unique<con::Console>(fp.platform(), dir.path());
+        game = std::make_unique<Game>(*console);
+    }
+
+    // The same pattern file under all seven names, so any random choice finds it.
+    void writePatterns(const std::string& bytes) {
+        for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", bytes);
+    }
+
+    // Runs the game from start-up until it replaces itself, ends, or runs out of keys.
+    // Returns what stopped it: "zembrak"/"vorlith" (replaced), "end", or "keys".
+    std::string run() {
+        try {
+            game->startUp();
+        } catch (const fake::ProgramReplaced& r) {
+            return r.name;
+        } catch (const fake::ProgramEnded&) {
+            return "end";
+        } catch (const fake::KeysExhausted&) {
+            return "keys";
+        }
+        return "returned";
+    }
+
+    con::TextConsole& screen() { return console->screen(); }
+    int attr(int page, int row, int col) { return screen().cell(page, row, col).attr; }
+    int ch(int page, int row, int col) { return screen().cell(page, row, col).ch; }
+};
+
+}  // namespace puzzle::testing
