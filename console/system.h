@@ -76,6 +76,12 @@ public:
     [[noreturn]] void runProgram(const std::string& name);
     [[noreturn]] void endProgram();
 
+    // Sends an error to the trap (or the error report) as a failing operation would;
+    // returns when the trap returns.
+    void raise(int errorNumber);
+    // The one-character text of a character code; codes outside 0-255 raise error 5.
+    std::string chr(int code);
+
     // Brings the display up to date with the visible page (done by every poll and wait).
     void refreshDisplay();
     TextConsole& screen() { return screen_; }
@@ -84,6 +90,7 @@ public:
 private:
     template <class Body>
     decltype(auto) guarded(Body&& body);
+    void handleError(int number);
     [[noreturn]] void errorReport(int number);
     void waitUntil(Micros deadline);
     void readKeysUntil(Micros deadline);

@@ -1,0 +1,125 @@
+#include "tests/fake/fake_platform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/cp437.h"
+
+namespace fake {
+
+double FakeClock::secondsSinceMidnight() {
+    return std::fmod(midnightOffset + static_cast<double>(now_) / 1e6, 86400.0);
+}
+
+void FakeKeyboard::type(Key key, Micros gap) { script_.push_back({key, gap}); }
+
+void FakeKeyboard::typeText(const std::string& text, Micros gapEach) {
+    for (char c : text) typeChar(c, gapEach);
+}
+
+std::optional<Key> FakeKeyboard::nextKey(Micros deadline) {
+    if (last_ < 0) last_ = clock_.now();
+    if (!script_.empty()) {
+        Micros due = last_ + script_.front().gap;
+        if (due <= deadline) {
+            clock_.advanceTo(due);
+            Key key = script_.front().key;
+            script_.pop_front();
+            last_ = clock_.now();
+            ++delivered_;
+            return key;
+        }
+        clock_.advanceTo(deadline);
+        return std::nullopt;
+    }
+    Micros end = last_ + tail;
+    if (deadline >= end) {
+        clock_.advanceTo(end);
+        throw KeysExhausted{};
+    }
+    clock_.advanceTo(deadline);
+    return std::nullopt;
+}
+
+// Keys not yet delivered count as not yet typed, so nothing is dropped here:
+// a scripted key arrives at its own time, after any flush.
+void FakeKeyboard::discardPending() {}
+
+void FakeDisplay::show(const con::Frame& frame) {
+    last = frame;
+    ++shows;
+    if (keepHistory) history.push_back(frame);
+}
+
+std::string FakeDisplay::rowText(int row) const {
+    std::string bytes;
+    for (int col = 1; col <= con::COLS; ++col) {
+        unsigned char ch = last.at(row, col).ch;
+        bytes += static_cast<char>(ch == 0 ? 32 : ch);
+    }
+    return con::cp437ToUtf8(bytes);
+}
+
+std::vector<ToneEvent> FakeAudio::nonBells() const {
+    std::vector<ToneEvent> out;
+    for (const ToneEvent& t : tones)
+        if (!t.bell) out.push_back(t);
+    return out;
+}
+
+int FakeAudio::bellCount() const {
+    int n = 0;
+    for (const ToneEvent& t : tones) n += t.bell ? 1 : 0;
+    return n;
+}
+
+int FakeLauncher::probe(const std::string& name) {
+    auto it = probeFailures.find(name);
+    if (it != probeFailures.end() && !it->second.empty()) {
+        int err = it->second.front();
+        it->second.pop_front();
+        return err;
+    }
+    return missing.count(name) ? ENOENT : 0;
+}
+
+int FakeLauncher::replace(const std::string& name, const std::vector<Key>& pendingKeys) {
+    started.push_back(name);
+    throw ProgramReplaced{name, pendingKeys};
+}
+
+void FakeLauncher::exit(int status) { throw ProgramEnded{status}; }
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tesselmoravine-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+}  // namespace fake
