@@ -1,10 +1,86 @@
-// Placeholder until this concern is written.
+// The game clock: playing time in whole seconds, shown as mm:ss in the clock box,
+// held while the help page, the picture page, a records reset or a time-out is on.
+// It has no timer of its own: the main loop refreshes it on every empty poll.
+#include <cmath>
 #include <cstdlib>
+
 #include "puzzle/game.h"
+
 namespace puzzle {
-long Game::clockSecond() { return 0; }
-void Game::refreshClock() {}
-void Game::holdClock() {}
-void Game::waitKeyClockHeld() {}
-void Game::timeOut() {}
+
+namespace {
+
+// Two digits, a leading zero below 10; the sign is never shown.
+std::string twoDigits(long part) {
+    std::string digits = std::to_string(std::labs(part));
+    return digits.size() == 1 ? "0" + digits : digits;
+}
+
+}  // namespace
+
+// The time of day starts again from 0 at midnight. A reading below the one
+// before means the day has turned, so a whole day is added from then on and a
+// game played across midnight keeps counting.
+long Game::clockSecond() {
+    const long reading = static_cast<long>(std::floor(con.clockSeconds()));
+    if (lastClockSecond >= 0 && reading < lastClockSecond) ++daysTurned;
+    lastClockSecond = reading;
+    return reading + 86400 * daysTurned;
+}
+
+void Game::refreshClock() {
+    if (!clockStarted) {
+        startSecond = clockSecond();
+        pausedSeconds = 0;
+    }
+    const long e = clockSecond() - startSecond - pausedSeconds;
+    clockStarted = true;
+    elapsedSeconds = e;
+
+    // The refresh runs many times a second, so one carry per refresh keeps the
+    // parts at E mod 60 and (E div 60) mod 60: the text has no hours.
+    long seconds = e - 60 * minuteCarries;
+    if (seconds > 59) {
+        ++minuteCarries;
+        seconds = e - 60 * minuteCarries;
+    }
+    long minutes = e / 60 - 60 * hourCarries;
+    if (minutes > 59) {
+        ++hourCarries;
+        minutes = e / 60 - 60 * hourCarries;
+    }
+    elapsedText = twoDigits(minutes) + ":" + twoDigits(seconds);
+
+    con.setColors(14, 0);
+    con.setCursor(12, 33);
+    con.printLine(elapsedText);
+}
+
+// Moves the paused time on so that the next refresh goes on from elapsedSeconds.
+void Game::holdClock() { pausedSeconds = clockSecond() - startSecond - elapsedSeconds; }
+
+void Game::waitKeyClockHeld() {
+    for (;;) {
+        holdClock();
+        lastKey = con.pollKey();
+        if (!lastKey.empty()) return;
+    }
+}
+
+// F9: the clock text blinks red and stands still until a key is pressed; that
+// key stays in lastKey for the main loop to act on.
+void Game::timeOut() {
+    con.playTone(500, 5);
+    savedRow = con.cursorRow();
+    savedCol = con.cursorCol();
+    con.setColors(20, 0);
+    con.setCursor(12, 33);
+    con.printLine(elapsedText);
+    waitKeyClockHeld();
+    con.setCursor(12, 33);
+    con.setColors(14, 0);
+    con.printLine(elapsedText);
+    con.setCursor(savedRow, savedCol);
+}
+
 }  // namespace puzzle

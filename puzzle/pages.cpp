@@ -1,8 +1,104 @@
-// Placeholder until this concern is written.
-#include <cstdlib>
+// The prepared pages: the help text on HELP_PAGE and the solid colour pages 2-5
+// (written once at start-up), and the help and picture pages shown on F1 and F2.
+// Showing them is a page switch, never a redraw of the playing screen.
+#include <array>
+#include <string_view>
+
 #include "puzzle/game.h"
+
 namespace puzzle {
-void Game::buildHelpPages() {}
-void Game::showHelp() {}
-void Game::showPicture() {}
+
+namespace {
+
+constexpr std::array<std::string_view, 23> HELP_LINES = {
+    "Use the F2 key to view the finished",
+    "puzzle and then arrange the colored",
+    "squares to match that puzzle, with as",
+    "few moves as possible.",
+    "",
+    "Use the arrow keys on the Num Key Pad",
+    "to move the colored squares.",
+    "",
+    "The lowest number of moves will be",
+    "recorded and shown in the box at the",
+    "left middle part of the screen.",
+    "The fastest time the puzzle was solved",
+    "is shown in the box below this box.",
+    "The box at the bottom center of the",
+    "screen shows you the total number of",
+    "moves that you have made.",
+    "",
+    "When you have solved the puzzle",
+    "correctly the computer will notify you",
+    "with a little celebrating and a",
+    "message.",
+    "",
+    "Press the F1 key to begin ",
+};
+
+struct ColourPage {
+    int page;
+    int background;
+};
+// Red, green, brown (14 shows as 6) and blue, flashed by the celebration.
+constexpr std::array<ColourPage, 4> COLOUR_PAGES = {{{2, 4}, {3, 2}, {4, 14}, {5, 1}}};
+
+}  // namespace
+
+// Page 0 stays visible throughout, so "Please Wait!" stays on view.
+void Game::buildHelpPages() {
+    con.selectPages(HELP_PAGE, PLAY_PAGE);
+    con.setColors(2, 0);
+    con.clearPage();
+    for (std::string_view line : HELP_LINES) con.printLine(line);
+    for (const ColourPage& c : COLOUR_PAGES) {
+        con.selectPages(c.page, PLAY_PAGE);
+        con.setColors(0, c.background);
+        con.clearPage();
+    }
+}
+
+// Only F1 closes the help page; the clock is held meanwhile. lastKey stays
+// KEY_HELP, which the main loop goes on to dispatch.
+void Game::showHelp() {
+    savedRow = con.cursorRow();
+    savedCol = con.cursorCol();
+    con.selectPages(HELP_PAGE, HELP_PAGE);
+    con.setCursor(23, 28);
+    con.printText(" ");
+    con.setCursorVisible(true, 2, 10);  // just after "Press the F1 key to begin "
+    for (;;) {
+        lastKey = con.pollKey();
+        if (lastKey.empty()) {
+            holdClock();
+            continue;
+        }
+        if (lastKey == KEY_HELP) break;
+        con.beep();
+    }
+    resumePlay();  // on HELP_PAGE, still the active page
+    con.selectPages(PLAY_PAGE, PLAY_PAGE);
+    con.setCursor(savedRow, savedCol);
+    con.setCursorVisible(false);
+}
+
+// Only F2 closes the picture page. savedRow and savedCol still hold the hole's
+// cursor as the main loop last saved it, so nothing is saved here.
+void Game::showPicture() {
+    for (;;) {
+        con.selectPages(PICTURE_PAGE, PICTURE_PAGE);
+        holdClock();
+        for (;;) {
+            lastKey = con.pollKey();
+            if (lastKey.empty()) break;  // hold the clock again
+            if (lastKey == KEY_PEEK) {
+                con.selectPages(PLAY_PAGE, PLAY_PAGE);
+                resumePlay();
+                return;
+            }
+            con.beep();
+        }
+    }
+}
+
 }  // namespace puzzle

@@ -1,9 +1,199 @@
-// Placeholder until this concern is written.
-#include <cstdlib>
+// The end of a game: the win test after every counted move, the celebration,
+// the verdict screen and the final choice between the menu and another game.
+// None of it returns to the main loop once the board is solved.
+#include <string>
+#include <vector>
+
 #include "puzzle/game.h"
+
 namespace puzzle {
-void Game::testForWin() {}
-void Game::celebrate() {}
-void Game::showVerdict() {}
-void Game::waitForChoice() { std::abort(); }
+
+namespace {
+
+constexpr int CELLS = 25;
+constexpr int HOLE_CELL = 25;
+
+// One text of a verdict screen: at row, column in fg on bg, with or without a
+// line break after it.
+struct VerdictText {
+    int row;
+    int col;
+    int fg;
+    int bg;
+    std::string text;
+    bool lineBreak = true;
+};
+
+std::string blocks(int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(FULL_BLOCK)); }
+
+std::vector<VerdictText> twoRecordsScreen() {
+    return {
+        {5, 8, 4, 0, blocks(24)},
+        {7, 8, 4, 0, blocks(24)},
+        {6, 8, 4, 2, "  YOU HOLD TWO RECORDS  "},
+        {10, 3, 14, 0, "You used the LEAST NUMBER of Moves"},
+        {12, 7, 14, 0, "and solved the puzzle in the"},
+        {14, 11, 14, 0, "FASTEST TIME EVER!!"},
+        {16, 12, 1, 0, blocks(17)},
+        {18, 12, 1, 0, blocks(17)},
+        {20, 12, 1, 0, blocks(17)},
+        {17, 12, 4, 1, " CONGRATULATIONS "},
+        {19, 12, 4, 1, " CONGRATULATIONS "},
+    };
+}
+
+std::vector<VerdictText> movesRecordScreen() {
+    return {
+        {5, 8, 4, 0, blocks(27)},
+        {7, 8, 4, 0, blocks(27)},
+        {6, 8, 4, 3, " YOU HOLD THE MOVES RECORD "},
+        {10, 6, 14, 0, "You solved the puzzle with the"},
+        {12, 7, 14, 0, "LEAST NUMBER of Moves, ever."},
+        {16, 12, 1, 0, blocks(17)},
+        {18, 12, 1, 0, blocks(17)},
+        {17, 12, 4, 2, " CONGRATULATIONS "},
+    };
+}
+
+std::vector<VerdictText> speedRecordScreen() {
+    return {
+        {5, 8, 4, 0, blocks(27)},
+        {7, 8, 4, 0, blocks(27)},
+        {6, 8, 4, 2, " YOU HOLD THE SPEED RECORD "},
+        {10, 7, 14, 0, "You solved the puzzle in the"},
+        {12, 11, 14, 0, "FASTEST TIME, ever."},
+        {16, 12, 1, 0, blocks(17)},
+        {18, 12, 1, 0, blocks(17)},
+        {17, 12, 4, 1, " CONGRATULATIONS "},
+    };
+}
+
+std::vector<VerdictText> wellDoneBanner() {
+    return {
+        {9, 14, 4, 0, blocks(11)},
+        {10, 14, 2, 4, " WELL DONE "},
+        {11, 14, 4, 0, blocks(11)},
+    };
+}
+
+void draw(con::Console& con, const std::vector<VerdictText>& texts) {
+    for (const VerdictText& t : texts) {
+        con.setCursor(t.row, t.col);
+        con.setColors(t.fg, t.bg);
+        if (t.lineBreak)
+            con.printLine(t.text);
+        else
+            con.printText(t.text);
+    }
+}
+
+}  // namespace
+
+// Only attributes are compared, so squares of one colour are interchangeable.
+// The finished picture has the hole in the bottom-right corner, whatever colour
+// the picture record gives that cell.
+void Game::testForWin() {
+    for (int k = 1; k < HOLE_CELL; ++k)
+        if (con.attrAt(cellRow(k), cellCol(k)) != targetColors[k]) return;
+    if (con.attrAt(cellRow(HOLE_CELL), cellCol(HOLE_CELL)) != 0) return;
+    celebrate();
+    showVerdict();
+    waitForChoice();
+}
+
+void Game::celebrate() {
+    for (int f = 350; f <= 1500; f += 10) con.playTone(f + 10, 1);
+    for (int f = 1500; f >= 350; f -= 10) con.playTone(f + 10, 1);
+
+    // The whole finished picture, the corner included, in blinking blocks.
+    for (int pass = 0; pass < 7; ++pass) {
+        for (int k = 1; k <= CELLS; ++k) {
+            con.setCursor(cellRow(k), cellCol(k));
+            con.setColors(targetColors[k] + 16);
+            con.printText(std::string(1, static_cast<char>(FULL_BLOCK)));
+        }
+        con.pause(PAUSE_2000);
+        con.playTone(2500, 4);
+    }
+
+    // Ten cycles through the red, green, brown and blue pages.
+    con.selectPages(2, 2);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        for (int p = 2; p <= 5; ++p) {
+            con.pause(PAUSE_300);
+            con.selectPages(p, p);
+        }
+    }
+    con.selectPages(PLAY_PAGE, PLAY_PAGE);
+    con.setColors(7, 0);
+    con.clearPage();
+}
+
+// Only the well-done screen shows the count and the time.
+void Game::showVerdict() {
+    const bool moves = movesRecordBeaten();
+    const bool time = timeRecordBeaten();
+    if (moves && time) {
+        draw(con, twoRecordsScreen());
+    } else if (moves) {
+        draw(con, movesRecordScreen());
+    } else if (time) {
+        draw(con, speedRecordScreen());
+    } else {
+        draw(con, wellDoneBanner());
+        con.setCursor(15, 8);
+        con.setColors(1, 0);
+        con.printText("That took you");
+        con.setColors(14, 0);
+        con.printText(con::TextConsole::numberItem(moveCount));
+        con.setColors(1, 0);
+        con.printLine(" moves.");
+        con.setCursor(17, 8);
+        con.setColors(1, 0);
+        con.printText("TIME :");
+        con.setCursor(17, 14);
+        con.setColors(14, 0);
+        con.printLine(elapsedText);
+    }
+    draw(con, {
+                  {22, 15, 2, 0, "Esc for MENU"},
+                  {23, 8, 2, 0, "RETURN key to PLAY AGAIN ", false},
+              });
+    con.setCursorVisible(true, 2, 10);
+}
+
+// Esc goes back to the menu, Return starts a fresh game; the records are saved
+// first either way. Any other key rings the bell and the choice is asked again.
+void Game::waitForChoice() {
+    for (;;) {
+        do {
+            lastKey = con.pollKey();
+        } while (lastKey.empty());
+        con.setCursorVisible(false);
+        if (lastKey == KEY_ESC) {
+            con.clearPage();
+            con.playTone(1500, 10);
+            con.setColors(30, 0);
+            con.setCursor(10, 15);
+            con.printLine("Please Wait");
+            saveRecords();
+            con.runProgram("zembrak");
+        }
+        if (lastKey == KEY_RETURN) {
+            con.clearPage();
+            con.setColors(30, 0);
+            con.setCursor(12, 14);
+            con.printLine("Please Wait!");
+            con.setColors(7, 0);
+            saveRecords();
+            con.selectPages(PLAY_PAGE, PLAY_PAGE);
+            con.setColors(7, 0);
+            con.clearPage();
+            con.runProgram("vorlith");
+        }
+        con.beep();
+        con.setCursorVisible(true);
+    }
+}
+
 }  // namespace puzzle
