@@ -1,10 +1,163 @@
-// Placeholder until this concern is written.
-#include <cstdlib>
+// Board construction: a picture and a scrambled start arrangement read from one of
+// the seven pattern files, drawn as the board, the picture page and the miniature.
+#include <cmath>
+#include <string>
+
 #include "puzzle/game.h"
+
 namespace puzzle {
-void Game::setUpBoard() {}
-void Game::buildPicturePage() {}
-void Game::drawMiniature() {}
-void Game::parseChars(const std::string&) {}
-void Game::parseColors(const std::string&) {}
+
+namespace {
+
+constexpr int PATTERN_FILE = 1;
+constexpr int PATTERN_FILES = 7;
+constexpr int START_RECORDS = 23;  // records 2-24
+constexpr int MINIATURE_SHIFT = 35;  // the full block 219 becomes the small square 254
+
+}  // namespace
+
+// Only the positions the record has are written; the others keep what an earlier
+// parse left, which is how a short start record borrows the picture's colours.
+void Game::parseChars(const std::string& record) {
+    const int length = static_cast<int>(record.size());
+    for (int p = 1; p <= RECORD_LENGTH - 1 && p <= length; p += 2) squareChars[p] = record.substr(p - 1, 1);
+}
+
+void Game::parseColors(const std::string& record) {
+    const int length = static_cast<int>(record.size());
+    for (int p = 2; p <= RECORD_LENGTH && p <= length; p += 2)
+        squareColors[p] = static_cast<unsigned char>(record[p - 1]);
+}
+
+void Game::setUpBoard() {
+    con.setColors(0, 2);
+    con.setCursor(18, 12);
+    con.setColors(20);
+    con.printLine("  setting up grid  ");
+    con.setColors(2, 0);
+
+    patternFileNumber = static_cast<int>(std::floor(con.randomUnit() * PATTERN_FILES)) + 1;
+    con.openTextFile(PATTERN_FILE, "bigclr" + std::to_string(patternFileNumber) + ".dat");
+    startRecordNumber = static_cast<int>(std::floor(con.randomUnit() * START_RECORDS)) + 2;
+
+    // Record 1 is the picture; a file too short for the chosen record gives its last one.
+    recordsRead = 0;
+    for (;;) {
+        ++recordsRead;
+        startRecord = con.readItem(PATTERN_FILE);
+        if (recordsRead == 1) pictureRecord = startRecord;
+        if (recordsRead == startRecordNumber) break;
+        if (con.atEndOfFile(PATTERN_FILE)) break;
+    }
+    con.closeFile(PATTERN_FILE);
+
+    buildPicturePage();
+
+    // The miniature shifted the characters, so they are parsed again for the board.
+    parseChars(startRecord);
+    parseColors(startRecord);
+    for (int k = 1; k <= 25; ++k) {
+        con.setCursor(cellRow(k), cellCol(k));
+        con.setColors(squareColors[2 * k]);
+        con.printText(squareChars[2 * k - 1]);  // a missing square leaves the frame's blank
+    }
+
+    // Remove the set-up message, away from the board, then the high tone.
+    savedRow = con.cursorRow();
+    savedCol = con.cursorCol();
+    con.setColors(0, 0);
+    con.setCursor(18, 11);
+    con.printLine(std::string(21, ' '));
+    con.setCursor(savedRow, savedCol);
+    con.playTone(5000, 4);
+
+    // The key legend; row 24 is printed without a line break so the page never scrolls.
+    savedRow = con.cursorRow();
+    savedCol = con.cursorCol();
+    con.setColors(1, 0);
+    con.setCursor(19, 2);
+    con.printLine("F1 = HELP");
+    con.setCursor(21, 2);
+    con.printText("F9 = TIME-OUT");
+    con.setColors(4, 0);
+    con.setCursor(23, 1);
+    con.printLine("F10 = RESET");
+    con.setCursor(24, 7);
+    con.printText("RECORDS");
+    con.setColors(1, 0);
+    con.setCursor(23, 29);
+    con.printLine("Esc = MENU");
+    con.setColors(2, 0);
+    con.setCursor(20, 29);
+    con.printLine("F2 = PEEK");
+    con.setCursor(savedRow, savedCol);
+
+    // The first dark grey cell becomes the hole: a hole-mark square, or a cell the
+    // start record did not reach. Printing the block leaves the cursor right of it.
+    bool holeFound = false;
+    for (int row = 7; row <= 15 && !holeFound; row += 2) {
+        for (int col = 17; col <= 25 && !holeFound; col += 2) {
+            if (con.attrAt(row, col) != HOLE_MARK) continue;
+            con.setCursor(row, col);
+            con.setColors(0, 0);
+            con.printText(con.chr(FULL_BLOCK));
+            holeFound = true;
+        }
+    }
+
+    squareChars = {};
+    squareColors = {};
+}
+
+void Game::buildPicturePage() {
+    con.selectPages(PICTURE_PAGE, PLAY_PAGE);
+    con.clearPage();
+    frameOnly = true;
+    drawLayout();
+
+    // The start record's square characters in the picture's colours.
+    parseChars(startRecord);
+    parseColors(pictureRecord);
+    for (int k = 1; k <= 25; ++k) {
+        con.setCursor(cellRow(k), cellCol(k));
+        con.setColors(squareColors[2 * k]);
+        con.printText(squareChars[2 * k - 1]);
+    }
+    for (int k = 1; k <= 25; ++k) targetColors[k] = squareColors[2 * k];
+
+    // The finished picture's hole.
+    con.setCursor(15, 25);
+    con.setColors(0, 0);
+    con.printText(" ");
+
+    con.setColors(2, 0);
+    con.setCursor(20, 29);
+    con.printLine("F2 = RETURN");
+
+    con.selectPages(PLAY_PAGE, PLAY_PAGE);
+    drawMiniature();
+}
+
+void Game::drawMiniature() {
+    // A character above 220 would pass code 255; the console refuses such a code
+    // (error 5) just as it refuses any other out-of-range argument.
+    parseChars(startRecord);
+    const int length = static_cast<int>(startRecord.size());
+    for (int p = 1; p <= RECORD_LENGTH - 1 && p <= length; p += 2)
+        squareChars[p] = con.chr(static_cast<unsigned char>(squareChars[p][0]) + MINIATURE_SHIFT);
+    parseColors(pictureRecord);
+
+    for (int k = 1; k <= 25; ++k) {
+        con.setCursor(3 + (k - 1) / 5, 33 + (k - 1) % 5);
+        con.setColors(squareColors[2 * k]);
+        con.printText(squareChars[2 * k - 1]);
+    }
+    for (int k = 1; k <= 25; ++k) targetColors[k] = squareColors[2 * k];
+
+    con.setCursor(7, 37);
+    con.setColors(0, 0);
+    con.printText(" ");
+    con.setColors(7, 0);
+}
+
 }  // namespace puzzle

@@ -1,6 +1,49 @@
-// Placeholder until this concern is written.
-#include <cstdlib>
+// The one error trap of vorlith. A drive that is not ready is reported and, after
+// Return, the console runs the failing operation again; any other error ends the program.
+#include <string>
+
 #include "puzzle/game.h"
+
 namespace puzzle {
-void Game::errorTrap(int) { std::abort(); }
+
+void Game::errorTrap(int errorNumber) {
+    if (errorNumber != DRIVE_NOT_READY) {
+        con.beep();
+        con.setCursor(1, 1);
+        con.printLine("UNDEFINED ERROR, terminating program");
+        con.pause(PAUSE_5000);  // long enough to read the message
+        con.clearPage();
+        con.endProgram();
+    }
+
+    // The prompt, in whatever colours were current: the trap sets none.
+    con.playTone(1500, 15);
+    con.setCursor(1, 26);
+    con.printLine("DISK NOT READY");
+    con.setCursor(2, 30);
+    con.printLine("CORRECT");
+    con.setCursor(3, 30);
+    con.printText("and type");
+    con.setCursor(4, 29);
+    con.printText("RETURN key");
+    con.setCursorVisible(true);
+
+    for (;;) {
+        do {
+            lastKey = con.pollKey();
+        } while (lastKey.empty());
+        if (lastKey == KEY_RETURN) break;
+        con.beep();
+    }
+    con.setCursorVisible(false);
+
+    con.setCursor(1, 26);
+    con.printText(std::string(14, ' '));
+    for (int row = 2; row <= 4; ++row) {
+        con.setCursor(row, 29);
+        con.printLine(std::string(10, ' '));
+    }
+    // Returning makes the console retry the operation that failed.
+}
+
 }  // namespace puzzle

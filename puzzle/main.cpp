@@ -1,8 +1,91 @@
-// Placeholder until this concern is written.
-#include <cstdlib>
+// vorlith's start-up and its main loop: every key passes one fixed sequence of
+// tests, and an empty poll keeps the clock box up to date.
 #include "puzzle/game.h"
+
 namespace puzzle {
-void Game::startUp() { std::abort(); }
-void Game::mainLoop() { std::abort(); }
-void Game::leaveForMenu() { std::abort(); }
+
+void Game::startUp() {
+    con.clearPage();
+    con.setTextMode40();
+    con.setColors(30, 0);
+    con.setCursor(12, 14);
+    con.printLine("Please Wait!");
+    con.setColors(7, 0);
+
+    // From here on every failing console, file or launch operation goes to the trap.
+    con.installTrap([this](int n) { errorTrap(n); });
+
+    con.seedRandom(con.clockSeconds());
+    buildHelpPages();
+
+    // All ten keys are emptied first, so F3-F8 deliver their extended codes.
+    for (int n = 1; n <= 10; ++n) con.assignFunctionKey(n, "");
+    con.assignFunctionKey(1, KEY_HELP);
+    con.assignFunctionKey(9, KEY_TIMEOUT);
+    con.assignFunctionKey(10, KEY_RESET);
+    con.assignFunctionKey(2, KEY_PEEK);
+
+    con.selectPages(PLAY_PAGE, PLAY_PAGE);
+    con.setColors(7, 0);
+    con.clearPage();
+    con.setCursorVisible(false);
+
+    loadRecords();
+    drawLayout();  // shows the records just loaded
+    con.setColors(2, 0);
+    setUpBoard();
+    mainLoop();
+}
+
+void Game::mainLoop() {
+    for (;;) {
+        lastKey = con.pollKey();
+
+        if (lastKey.empty()) {
+            // The cursor marks the hole, and the clock prints elsewhere.
+            savedRow = con.cursorRow();
+            savedCol = con.cursorCol();
+            refreshClock();
+            con.setCursor(savedRow, savedCol);
+            continue;
+        }
+        if (lastKey == KEY_PEEK) {
+            showPicture();
+            continue;
+        }
+        if (lastKey == KEY_RESET) {
+            resetRecords();
+            continue;
+        }
+        // The key that ends a time-out, and F1 after the help page, are tested on.
+        if (lastKey == KEY_TIMEOUT) timeOut();
+        if (lastKey == KEY_ESC) leaveForMenu();
+        if (lastKey == KEY_HELP) showHelp();
+
+        if (lastKey.size() < 2) {
+            con.playTone(2500, 3);
+            continue;
+        }
+        const char direction = lastKey[1];
+        if (lastKey.size() == 2 && direction != 'H' && direction != 'K' && direction != 'M' &&
+            direction != 'P') {
+            con.playTone(2500, 2);
+            continue;
+        }
+        if (!moveSquare(direction)) continue;  // refused: not counted, not tested
+        countMove();
+        testForWin();  // a solved board never comes back here
+        con.playTone(50, 2);
+    }
+}
+
+void Game::leaveForMenu() {
+    con.clearPage();
+    con.setColors(30, 0);
+    con.setCursor(12, 14);
+    con.printLine("Please Wait!");
+    con.setColors(7, 0);
+    con.runProgram("zembrak");
+}
+
 }  // namespace puzzle
