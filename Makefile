@@ -1,0 +1,35 @@
+# The two everyday commands: `make play` and `make test`.
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: play test deps bench install clean
+
+# Builds a release, lays out the game directory and starts the menu in it.
+play:
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/release -j$(JOBS) --target gamedir
+	cd $(BUILD)/release/game && ./zembrak
+
+deps:
+	bash scripts/install-deps.sh
+
+# Builds everything and runs every test through CTest.
+test: deps
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/test -j$(JOBS)
+	ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS) --timeout 600
+
+bench: deps
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/release -j$(JOBS)
+	cmake --build $(BUILD)/release --target bench
+
+PREFIX  ?= /usr/local
+install:
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/release -j$(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)/release
+
+clean:
+	rm -rf $(BUILD)
