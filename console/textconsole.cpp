@@ -1,4 +1,4 @@
-// The text screen and keyboard model (Part 1.1).
+// The text screen and keyboard model: pages, cursors, colours, printing rules and the key queue.
 #include "console/textconsole.h"
 
 #include <algorithm>

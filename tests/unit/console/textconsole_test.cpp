@@ -1,4 +1,4 @@
-// Unit tests of the text screen and keyboard model (Part 1.1).
+// Unit tests of the text screen and keyboard model.
 #include "console/textconsole.h"
 
 #include <gtest/gtest.h>
