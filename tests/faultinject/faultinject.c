@@ -21,6 +21,9 @@
  * The constructor removes LD_PRELOAD and the FAULT variables from the environment,
  * so a program started from this one runs without faults; FAULT_INHERIT=1 keeps them
  * (the counts then start afresh in the new program).
+ *
+ * A program built with AddressSanitizer needs ASAN_OPTIONS=verify_asan_link_order=0
+ * to run with this library preloaded ahead of the sanitizer's runtime.
  */
 #define _GNU_SOURCE
 #undef _FORTIFY_SOURCE

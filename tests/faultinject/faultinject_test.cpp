@@ -26,11 +26,17 @@ using Lines = std::vector<std::string>;
 // returns the lines it printed.
 Lines runProbe(const fake::TempDir& dir, const Env& faults, const Lines& steps) {
     std::vector<std::string> env;
+    std::string asanOptions = "ASAN_OPTIONS=";
     for (char** e = environ; *e; ++e) {
         const std::string var = *e;
-        if (var.rfind("FAULT", 0) != 0 && var.rfind("LD_PRELOAD=", 0) != 0) env.push_back(var);
+        if (var.rfind("ASAN_OPTIONS=", 0) == 0)
+            asanOptions = var + ":";
+        else if (var.rfind("FAULT", 0) != 0 && var.rfind("LD_PRELOAD=", 0) != 0)
+            env.push_back(var);
     }
     env.push_back(std::string("LD_PRELOAD=") + FAULTINJECT_LIB);
+    // In a sanitizer build the preloaded library comes before the sanitizer runtime.
+    env.push_back(asanOptions + "verify_asan_link_order=0");
     for (const auto& [name, value] : faults) env.push_back(name + "=" + value);
 
     std::vector<char*> envp, argv{const_cast<char*>(PROBE)};
