@@ -1,0 +1,110 @@
+// CGA colours and their nearest equivalents on terminals that lack direct colour.
+#include "console/colors.h"
+
+#include <array>
+
+namespace con {
+
+namespace {
+
+constexpr std::array<Rgb, 16> CGA = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+// CGA order is black blue green cyan red magenta brown white; ANSI order is
+// black red green yellow blue magenta cyan white.
+constexpr std::array<int, 8> CGA_TO_ANSI = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int distance(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+int clampColor(int color) { return color & 15; }
+
+}  // namespace
+
+Rgb cgaRgb(int color) { return CGA[clampColor(color)]; }
+
+int nearestCga(Rgb rgb) {
+    int best = 0;
+    for (int i = 1; i < 16; ++i)
+        if (distance(rgb, CGA[i]) < distance(rgb, CGA[best])) best = i;
+    return best;
+}
+
+Rgb paletteRgb(int index) {
+    if (index >= 232) {
+        const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+        return {v, v, v};
+    }
+    // The 6 x 6 x 6 cube from 16 to 231.
+    static constexpr std::array<std::uint8_t, 6> LEVELS = {0, 95, 135, 175, 215, 255};
+    const int i = index - 16;
+    return {LEVELS[(i / 36) % 6], LEVELS[(i / 6) % 6], LEVELS[i % 6]};
+}
+
+int nearestPaletteIndex(int color) {
+    // Entries 0-15 are left out: terminals give them their own themes.
+    const Rgb want = cgaRgb(color);
+    int best = 16;
+    for (int i = 17; i < 256; ++i)
+        if (distance(want, paletteRgb(i)) < distance(want, paletteRgb(best))) best = i;
+    return best;
+}
+
+int ansiBase(int color) { return CGA_TO_ANSI[clampColor(color) & 7]; }
+
+ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors) {
+    if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::Direct;
+    if (terminfoColors >= 256) return ColorMode::Palette256;
+    if (terminfoColors >= 16) return ColorMode::Ansi16;
+    return ColorMode::Ansi8;
+}
+
+namespace {
+
+std::string rgbParams(int base, Rgb c) {
+    return std::to_string(base) + ";2;" + std::to_string(c.r) + ';' + std::to_string(c.g) + ';' +
+           std::to_string(c.b);
+}
+
+}  // namespace
+
+std::string sgrForeground(ColorMode mode, int color, int previous) {
+    color = clampColor(color);
+    switch (mode) {
+        case ColorMode::Direct: return rgbParams(38, cgaRgb(color));
+        case ColorMode::Palette256: return "38;5;" + std::to_string(nearestPaletteIndex(color));
+        case ColorMode::Ansi16:
+            return std::to_string((color >= 8 ? 90 : 30) + ansiBase(color));
+        case ColorMode::Ansi8: {
+            const bool bright = color >= 8;
+            std::string params;
+            if (previous < 0 || bright != (previous >= 8)) params = bright ? "1" : "22";
+            if (previous < 0 || ansiBase(previous) != ansiBase(color)) {
+                if (!params.empty()) params += ';';
+                params += std::to_string(30 + ansiBase(color));
+            }
+            return params;
+        }
+    }
+    return {};
+}
+
+std::string sgrBackground(ColorMode mode, int color) {
+    color = clampColor(color);
+    switch (mode) {
+        case ColorMode::Direct: return rgbParams(48, cgaRgb(color));
+        case ColorMode::Palette256: return "48;5;" + std::to_string(nearestPaletteIndex(color));
+        case ColorMode::Ansi16:
+            return std::to_string((color >= 8 ? 100 : 40) + ansiBase(color));
+        case ColorMode::Ansi8: return std::to_string(40 + ansiBase(color));
+    }
+    return {};
+}
+
+}  // namespace con

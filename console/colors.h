@@ -1,0 +1,48 @@
+// The 16 colours of the colour-graphics adapter and how each kind of terminal is
+// asked for them: exact RGB, the nearest entry of the 256-colour palette, or the
+// 16 (or 8) ANSI colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace con {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+enum class ColorMode {
+    Direct,      // SGR 38;2 / 48;2 with the exact RGB values
+    Palette256,  // SGR 38;5 / 48;5 with the nearest palette entry
+    Ansi16,      // SGR 30-37 / 90-97, 40-47
+    Ansi8,       // SGR 30-37 with bold for the bright foregrounds, 40-47
+};
+
+// RGB of CGA colour 0-15.
+Rgb cgaRgb(int color);
+
+// The CGA colour (0-15) nearest to an RGB value.
+int nearestCga(Rgb rgb);
+
+// The entry 16-255 of the xterm 256-colour palette nearest to CGA colour 0-15, and
+// the RGB that entry stands for.
+int nearestPaletteIndex(int color);
+Rgb paletteRgb(int index);
+
+// ANSI colour number 0-7 of a CGA colour's base hue (CGA counts blue first, ANSI red).
+int ansiBase(int color);
+
+// How to ask for colours: direct colour when COLORTERM says so, otherwise what the
+// terminfo entry's colour count allows.
+ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors);
+
+// SGR parameters (without "\x1b[" and "m") that set the foreground or the
+// background. With Ansi8 a bright foreground is bold; given the previous foreground
+// (-1: unknown) only the part that changes, bold or hue, is sent.
+std::string sgrForeground(ColorMode mode, int color, int previous = -1);
+std::string sgrBackground(ColorMode mode, int color);
+
+}  // namespace con

@@ -1,0 +1,205 @@
+// The key decoder: terminfo's key strings first, then the sequences the common
+// terminals (xterm and its kin, rxvt, the Linux console, screen/tmux) send.
+#include "console/keydecoder.h"
+
+#include <cctype>
+
+#include "console/cp437.h"
+
+namespace con {
+
+namespace {
+
+constexpr char ESC = '\x1b';
+constexpr std::size_t LONGEST_SEQUENCE = 32;  // anything longer is noise
+
+Key fn(int n) { return Key::scan(static_cast<std::uint8_t>(n <= 10 ? SCAN_F1 + n - 1 : n == 11 ? SCAN_F11 : SCAN_F12)); }
+
+std::optional<Key> arrow(char final) {
+    switch (final) {
+        case 'A': case 'a': return Key::scan(SCAN_UP);
+        case 'B': case 'b': return Key::scan(SCAN_DOWN);
+        case 'C': case 'c': return Key::scan(SCAN_RIGHT);
+        case 'D': case 'd': return Key::scan(SCAN_LEFT);
+        case 'H': return Key::scan(SCAN_HOME);
+        case 'F': return Key::scan(SCAN_END);
+        default: return std::nullopt;
+    }
+}
+
+// CSI n ~ (and rxvt's ^ @ $ variants with modifiers).
+std::optional<Key> tildeKey(int n) {
+    switch (n) {
+        case 1: case 7: return Key::scan(SCAN_HOME);
+        case 2: return Key::scan(SCAN_INS);
+        case 3: return Key::scan(SCAN_DEL);
+        case 4: case 8: return Key::scan(SCAN_END);
+        case 5: return Key::scan(SCAN_PGUP);
+        case 6: return Key::scan(SCAN_PGDN);
+        case 11: case 12: case 13: case 14: case 15: return fn(n - 10);
+        case 17: case 18: case 19: case 20: case 21: return fn(n - 11);
+        case 23: return fn(11);
+        case 24: return fn(12);
+        default: return std::nullopt;
+    }
+}
+
+bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(KeyStrings terminfoKeys) : keys_(std::move(terminfoKeys)) {
+    // Plain one-byte strings (kbs as ^? or ^H) need no table: they are read as bytes.
+    std::erase_if(keys_, [](const auto& k) { return k.first.size() < 2; });
+}
+
+void KeyDecoder::feed(std::string_view bytes) {
+    buf_.append(bytes);
+    timedOut_ = false;
+}
+
+void KeyDecoder::reset() {
+    buf_.clear();
+    timedOut_ = false;
+}
+
+bool KeyDecoder::waiting() const { return !buf_.empty() && parse(buf_).status == Status::Incomplete; }
+
+std::optional<Key> KeyDecoder::next() {
+    while (!buf_.empty()) {
+        Parsed p = parse(buf_);
+        if (p.status == Status::Incomplete) {
+            if (!timedOut_) return std::nullopt;
+            // Waited long enough: an Esc stands alone; a cut UTF-8 character is dropped.
+            if (buf_[0] == ESC)
+                p = {Status::Key, 1, Key::character(27)};
+            else
+                p = {Status::Swallowed, 1, {}};
+        }
+        buf_.erase(0, p.length);
+        if (buf_.empty()) timedOut_ = false;
+        if (p.status == Status::Key) return p.key;
+    }
+    return std::nullopt;
+}
+
+KeyDecoder::Parsed KeyDecoder::parse(std::string_view b) const {
+    if (b[0] == ESC) return parseTerminfo(b);
+    const auto c = static_cast<unsigned char>(b[0]);
+    if (c >= 0x80) return parseUtf8(b);
+    switch (c) {
+        case '\r': case '\n': return {Status::Key, 1, Key::character(13)};
+        case 0x7F: return {Status::Key, 1, Key::character(8)};
+        case 0: return {Status::Swallowed, 1, {}};  // Ctrl+Space has no PC character
+        default: return {Status::Key, 1, Key::character(c)};
+    }
+}
+
+// The longest terminfo key string the bytes start with; while the bytes are the
+// start of a longer one, wait for it (until timed out); otherwise the built-in sequences.
+KeyDecoder::Parsed KeyDecoder::parseTerminfo(std::string_view b) const {
+    const std::pair<std::string, Key>* best = nullptr;
+    bool longerPossible = false;
+    for (const auto& k : keys_) {
+        const std::string_view s = k.first;
+        if (b.starts_with(s)) {
+            if (!best || s.size() > best->first.size()) best = &k;
+        } else if (s.starts_with(b)) {
+            longerPossible = true;
+        }
+    }
+    if (longerPossible && !timedOut_) return {Status::Incomplete};
+    if (best) return {Status::Key, best->first.size(), best->second};
+    return parseEscape(b);
+}
+
+KeyDecoder::Parsed KeyDecoder::parseEscape(std::string_view b) {
+    if (b.size() < 2) return {Status::Incomplete};
+    const char c = b[1];
+    if (c == '[') return parseCsi(b);
+    if (c == 'O') return parseSs3(b);
+    if (c >= '1' && c <= '9') return {Status::Key, 2, fn(c - '0')};  // Alt+1..Alt+9
+    if (c == '0') return {Status::Key, 2, fn(10)};                    // Alt+0
+    // Esc followed by anything else (another Esc, or Alt with a letter): the Esc
+    // key on its own; what follows is read as the next key.
+    return {Status::Key, 1, Key::character(27)};
+}
+
+KeyDecoder::Parsed KeyDecoder::parseCsi(std::string_view b) {
+    if (b.size() < 3) return {Status::Incomplete};
+    if (b[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A .. E
+        if (b.size() < 4) return {Status::Incomplete};
+        if (b[3] >= 'A' && b[3] <= 'E') return {Status::Key, 4, fn(b[3] - 'A' + 1)};
+        return {Status::Swallowed, 4};
+    }
+    std::size_t i = 2;
+    const bool privateMarker = b[i] == '<' || b[i] == '=' || b[i] == '>' || b[i] == '?';
+    while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x30 && static_cast<unsigned char>(b[i]) <= 0x3F) ++i;
+    // rxvt ends its modified keys with '$', which is otherwise an intermediate byte.
+    while (i < b.size() && b[i] != '$' && static_cast<unsigned char>(b[i]) >= 0x20 &&
+           static_cast<unsigned char>(b[i]) <= 0x2F)
+        ++i;
+    if (i >= b.size()) return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
+    const char final = b[i];
+    if (!isFinal(static_cast<unsigned char>(final)) && final != '$')
+        return {Status::Swallowed, i};  // broken off by a control byte: drop what came before it
+    const std::size_t length = i + 1;
+    if (privateMarker) return {Status::Swallowed, length};
+
+    // The first parameter (a missing one counts as 1); the modifier that may follow is ignored.
+    int first = 0;
+    bool any = false;
+    for (std::size_t j = 2; j < i && std::isdigit(static_cast<unsigned char>(b[j])); ++j) {
+        first = first * 10 + (b[j] - '0');
+        any = true;
+        if (first > 1000) break;
+    }
+    if (!any) first = 1;
+
+    if (auto k = arrow(final)) return {Status::Key, length, *k};
+    if (final >= 'P' && final <= 'S') return {Status::Key, length, fn(final - 'P' + 1)};
+    if (final == 'Z') return {Status::Key, length, Key::scan(SCAN_BACKTAB)};
+    if (final == '~' || final == '^' || final == '@' || final == '$')
+        if (auto k = tildeKey(first)) return {Status::Key, length, *k};
+    return {Status::Swallowed, length};
+}
+
+KeyDecoder::Parsed KeyDecoder::parseSs3(std::string_view b) {
+    std::size_t i = 2;
+    // Some terminals put a modifier between SS3 and the final byte (ESC O 5 A).
+    while (i < b.size() && (std::isdigit(static_cast<unsigned char>(b[i])) || b[i] == ';')) ++i;
+    if (i >= b.size()) return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
+    const char final = b[i];
+    const std::size_t length = i + 1;
+    if (!isFinal(static_cast<unsigned char>(final))) return {Status::Swallowed, i};
+    if (auto k = arrow(final)) return {Status::Key, length, *k};
+    if (final >= 'P' && final <= 'S') return {Status::Key, length, fn(final - 'P' + 1)};
+    if (final >= 'p' && final <= 'y') return {Status::Key, length, Key::character(static_cast<std::uint8_t>('0' + final - 'p'))};
+    switch (final) {
+        case 'M': return {Status::Key, length, Key::character(13)};
+        case 'k': return {Status::Key, length, Key::character('+')};
+        case 'm': return {Status::Key, length, Key::character('-')};
+        case 'j': return {Status::Key, length, Key::character('*')};
+        case 'n': return {Status::Key, length, Key::character('.')};
+        case 'o': return {Status::Key, length, Key::character('/')};
+        case 'l': return {Status::Key, length, Key::character(',')};
+        case 'X': return {Status::Key, length, Key::character('=')};
+        case 'E': return {Status::Key, length, Key::scan(SCAN_KEYPAD5)};
+        default: return {Status::Swallowed, length};
+    }
+}
+
+KeyDecoder::Parsed KeyDecoder::parseUtf8(std::string_view b) {
+    const auto lead = static_cast<unsigned char>(b[0]);
+    std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0) return {Status::Swallowed, 1};
+    for (std::size_t j = 1; j < n; ++j) {
+        if (j >= b.size()) return {Status::Incomplete};
+        if ((static_cast<unsigned char>(b[j]) & 0xC0) != 0x80) return {Status::Swallowed, j};
+    }
+    const std::string code = cp437(b.substr(0, n));
+    if (code.size() != 1 || code == "?") return {Status::Swallowed, n};  // not in code page 437
+    return {Status::Key, n, Key::character(static_cast<std::uint8_t>(code[0]))};
+}
+
+}  // namespace con

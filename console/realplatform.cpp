@@ -1,0 +1,70 @@
+// The real machine put together: the terminal, the clock, audio and the launcher
+// under one Console, and the last line of defence for anything that escapes.
+#include "console/realplatform.h"
+
+#include <errno.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "console/execlauncher.h"
+#include "console/realclock.h"
+#include "console/terminal.h"
+
+// Audio comes from console/audio.h (con::makeAudio) once it is there; until then,
+// and in builds without it, the programs run silent with the same timing.
+#if __has_include("console/audio.h")
+#include "console/audio.h"
+#define TESSELMORAVINE_HAS_AUDIO 1
+#else
+#define TESSELMORAVINE_HAS_AUDIO 0
+#endif
+
+namespace con {
+
+namespace {
+
+#if !TESSELMORAVINE_HAS_AUDIO
+class SilentAudio : public Audio {
+public:
+    bool available() const override { return false; }
+    void tone(Micros, Micros, int) override {}
+    void cut() override {}
+};
+
+std::unique_ptr<Audio> makeAudio() { return std::make_unique<SilentAudio>(); }
+#endif
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+    std::exit(1);
+}
+
+}  // namespace
+
+void runOnTerminal(const std::function<void(Console&)>& program) {
+    RealClock clock;
+    std::unique_ptr<Terminal> terminal;
+    try {
+        terminal = std::make_unique<Terminal>(clock);
+    } catch (const TerminalUnusable& e) {
+        fail(e.what());
+    }
+    std::unique_ptr<Audio> audio = makeAudio();
+    ExecLauncher launcher(*terminal, [&audio] { audio.reset(); });
+    try {
+        Console console(Platform{clock, *terminal, *terminal, *audio, launcher});
+        program(console);
+        console.endProgram();
+    } catch (const std::exception& e) {
+        terminal->restore();
+        fail(e.what());
+    } catch (...) {
+        terminal->restore();
+        fail("unexpected error");
+    }
+}
+
+}  // namespace con

@@ -1,0 +1,86 @@
+// Turns frames of the 40 x 25 page into the bytes that bring a terminal from what it
+// shows to the new frame. Pure: it keeps its own picture of the terminal and writes
+// nothing itself, so its output can be measured and checked on an emulator.
+//
+// Layout: page row r is terminal row r (row 25 is left out on a 24-row terminal).
+// With 80 or more columns each cell takes two terminal columns, 2c-1 and 2c: the
+// glyph in the first and, in the second, the stroke that runs on to the right
+// (= - and the block characters, corners and tees that open to the right) or a
+// blank in the cell's colours. With 40 to 79 columns each cell is one column.
+// A terminal smaller than 40 x 24 shows a one-line request to enlarge it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/colors.h"
+#include "console/platform.h"
+#include "console/termcaps.h"
+
+namespace con {
+
+inline constexpr int MIN_TERMINAL_ROWS = 24;
+inline constexpr int MIN_TERMINAL_COLS = 40;
+inline constexpr int DOUBLE_WIDTH_COLS = 80;
+inline constexpr const char* ENLARGE_REQUEST = "Please enlarge the terminal to at least 40 x 24";
+
+// The code page 437 character drawn in the second column of a double-width cell.
+std::uint8_t continuationOf(std::uint8_t code);
+
+class Renderer {
+public:
+    Renderer(TermCaps caps, ColorMode mode, int rows = 24, int cols = 80);
+
+    // A new terminal size; the next frame is drawn whole.
+    void resize(int rows, int cols);
+    // The terminal's contents are unknown (start, resume, or a redraw request).
+    void invalidate();
+
+    // The bytes that show frame, given everything sent so far.
+    std::string render(const Frame& frame);
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    bool tooSmall() const { return rows_ < MIN_TERMINAL_ROWS || cols_ < MIN_TERMINAL_COLS; }
+    int cellWidth() const { return cols_ >= DOUBLE_WIDTH_COLS ? 2 : 1; }
+    int visibleRows() const { return rows_ < ROWS ? rows_ : ROWS; }
+    // Terminal column (1-based) of page column c.
+    int terminalColumn(int c) const { return (c - 1) * cellWidth() + 1; }
+
+private:
+    // A cell as it appears: the character and the colours after the blink phase.
+    struct Drawn {
+        std::uint8_t ch = 0;
+        std::uint8_t fg = 0;
+        std::uint8_t bg = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    static Drawn appearance(const Cell& cell, bool blinkOn);
+
+    std::string renderRequest();
+    void drawWhole(std::string& out, const Frame& frame);
+    void drawChanges(std::string& out, const Frame& frame);
+    void drawCell(std::string& out, int row, int col, Drawn d);
+    void placeCursor(std::string& out, const Frame& frame);
+    void moveTo(std::string& out, int row, int col);
+    std::string rewriteBetween(int row, int fromCol, int toCol) const;
+    void setPen(std::string& out, int fg, int bg);
+    void resetPen(std::string& out);
+    std::string cellBytes(Drawn d) const;
+
+    TermCaps caps_;
+    ColorMode mode_;
+    int rows_, cols_;
+    bool whole_ = true;  // the next frame is drawn whole
+    bool requestShown_ = false;
+    std::array<Drawn, ROWS * COLS> drawn_{};
+    // Where the terminal's cursor is (1-based); unknown after writing the last column.
+    bool cursorKnown_ = false;
+    int curRow_ = 1, curCol_ = 1;
+    int penFg_ = -1, penBg_ = -1;     // -1: not known
+    std::optional<bool> cursorShown_;  // unknown at first
+};
+
+}  // namespace con

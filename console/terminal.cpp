@@ -1,0 +1,253 @@
+// The real terminal. Input: poll() on the tty and on a pipe the signal handlers
+// write to, bytes into the key decoder, the Esc timeout measured here. Output: the
+// renderer's bytes in one write per frame.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/ttyguard.h"
+
+namespace con {
+
+namespace {
+
+int openTty() {
+    // Our own open of the tty may be non-blocking; a descriptor shared with the
+    // shell (standard input, when there is no /dev/tty) must keep its flags.
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && isatty(STDIN_FILENO)) fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0 || !isatty(fd)) throw TerminalUnusable("not a terminal");
+    return fd;
+}
+
+TermCaps loadCaps(int fd) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') throw TerminalUnusable("TERM is not set");
+    std::string why;
+    auto caps = TermCaps::load(term, fd, why);
+    if (!caps) throw TerminalUnusable(std::string(term) + ": " + why);
+    return *caps;
+}
+
+ColorMode colorModeFor(const TermCaps& caps) {
+    const char* colorterm = std::getenv("COLORTERM");
+    return chooseColorMode(colorterm ? colorterm : "", caps.colors);
+}
+
+termios savedModes(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) throw TerminalUnusable("cannot read the terminal's modes");
+    return t;
+}
+
+// Raw input and output, but Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals.
+termios rawModes(const termios& saved) {
+    termios t = saved;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 1;  // read only after poll() says there is input
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// How to leave: keypad, colours, cursor, main screen. A terminal without an
+// alternate screen is cleared instead, so no game is left behind on it.
+std::string leaveBytes(const TermCaps& caps) {
+    std::string s = caps.rmkx + caps.sgr0 + caps.cnorm;
+    s += caps.rmcup.empty() ? caps.clear : caps.rmcup;
+    return s;
+}
+
+}  // namespace
+
+Terminal::Terminal(Clock& clock)
+    : clock_(clock),
+      fd_(openTty()),
+      caps_(loadCaps(fd_)),
+      renderer_(caps_, colorModeFor(caps_), caps_.entryRows, caps_.entryCols),
+      decoder_(caps_.keys) {
+    const termios saved = savedModes(fd_);
+    const termios raw = rawModes(saved);
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw TerminalUnusable("no pipe for signals");
+
+    int rows = 0, cols = 0;
+    readSize(rows, cols);
+    renderer_.resize(rows, cols);
+
+    // The previous program may have left keys, and the alternate screen, to us.
+    const char* handover = std::getenv(HANDOVER_ENV);
+    const bool onAlternateScreen = handover && std::strcmp(handover, "1") == 0;
+    if (const char* keys = std::getenv(KEYS_ENV)) {
+        PendingInput pending = decodePendingInput(keys);
+        handed_.assign(pending.keys.begin(), pending.keys.end());
+        decoder_.feed(pending.bytes);
+    }
+    unsetenv(HANDOVER_ENV);
+    unsetenv(KEYS_ENV);
+    lastReadAt_ = clock_.now();
+
+    const std::string enter = caps_.smcup + caps_.smkx + caps_.civis;
+    ttyguard::arm(fd_, saved, raw, enter, leaveBytes(caps_), wakePipe_[1]);
+    // TCSANOW, never a flush: keys typed before we got here stay queued.
+    tcsetattr(fd_, TCSANOW, &raw);
+    writeAll(onAlternateScreen ? caps_.smkx + caps_.civis : enter);
+}
+
+Terminal::~Terminal() {
+    restore();
+    for (int fd : wakePipe_)
+        if (fd >= 0) ::close(fd);
+}
+
+void Terminal::restore() { ttyguard::restore(); }
+
+void Terminal::readSize(int& rows, int& cols) const {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+    } else {
+        rows = caps_.entryRows;
+        cols = caps_.entryCols;
+    }
+}
+
+void Terminal::serviceSignals() {
+    if (ttyguard::takeResized()) {
+        int rows = 0, cols = 0;
+        readSize(rows, cols);
+        renderer_.resize(rows, cols);
+        redraw();
+    }
+    if (ttyguard::takeRedraw()) {
+        renderer_.invalidate();
+        redraw();
+    }
+}
+
+void Terminal::redraw() {
+    if (lastFrame_) writeAll(renderer_.render(*lastFrame_));
+}
+
+void Terminal::show(const Frame& frame) {
+    serviceSignals();
+    lastFrame_ = frame;
+    writeAll(renderer_.render(frame));
+}
+
+void Terminal::bell() { writeAll("\a"); }
+
+void Terminal::writeAll(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd_, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            hangUp();
+        }
+    }
+}
+
+std::optional<Key> Terminal::nextKey(Micros deadline) {
+    bool looked = false;
+    for (;;) {
+        serviceSignals();
+        if (!handed_.empty()) {
+            const Key k = handed_.front();
+            handed_.pop_front();
+            return k;
+        }
+        if (auto k = decoder_.next()) return k;
+
+        const Micros now = clock_.now();
+        Micros wake = deadline;
+        if (decoder_.waiting()) {
+            if (heldSince_ < 0) heldSince_ = lastReadAt_;
+            if (now - heldSince_ >= ESC_TIMEOUT) {
+                decoder_.timedOut();
+                heldSince_ = -1;
+                continue;
+            }
+            wake = std::min(wake, heldSince_ + ESC_TIMEOUT);
+        } else {
+            heldSince_ = -1;
+        }
+        if (looked && now >= deadline) return std::nullopt;
+
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        const Micros wait = wake > now ? wake - now : 0;
+        const int timeoutMs = static_cast<int>(std::min<Micros>((wait + 999) / 1000, 60'000));
+        const int r = ::poll(fds, 2, timeoutMs);
+        looked = true;
+        if (r < 0) continue;  // EINTR: a signal, dealt with at the top
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (!readInput()) hangUp();
+        }
+    }
+}
+
+bool Terminal::readInput() {
+    char buf[512];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        lastReadAt_ = clock_.now();
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    return false;  // end of file or EIO: the terminal has gone
+}
+
+void Terminal::hangUp() {
+    // Nobody is left to see the screen; restore what can be restored and go.
+    restore();
+    _exit(1);
+}
+
+void Terminal::discardPending() {
+    tcflush(fd_, TCIFLUSH);
+    decoder_.reset();
+    handed_.clear();
+    heldSince_ = -1;
+}
+
+void Terminal::handOver() {
+    writeAll(caps_.sgr0 + caps_.rmkx + caps_.civis);
+    ttyguard::handOver();
+}
+
+void Terminal::takeBack() {
+    ttyguard::takeBack();
+    writeAll(caps_.smkx);
+    renderer_.invalidate();
+    redraw();
+}
+
+PendingInput Terminal::undelivered() const {
+    return {std::vector<Key>(handed_.begin(), handed_.end()), decoder_.held()};
+}
+
+}  // namespace con

@@ -1,0 +1,70 @@
+// The real terminal: the screen (con::Display) and the keys (con::Keyboard) over
+// the controlling tty in raw mode, with terminfo for its capabilities, our own
+// renderer and key decoder, and the terminal restored on every way out.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "console/handover.h"
+#include "console/keydecoder.h"
+#include "console/platform.h"
+#include "console/renderer.h"
+
+namespace con {
+
+// The terminal cannot be used (not a tty, no terminfo entry, no cursor addressing).
+class TerminalUnusable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Terminal : public Display, public Keyboard {
+public:
+    // Takes the controlling terminal: raw mode (signal keys kept), the alternate
+    // screen (unless the previous program left it there), keypad transmit, cursor
+    // hidden. Keys the previous program handed over come first.
+    explicit Terminal(Clock& clock);
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void show(const Frame& frame) override;
+    void bell() override;
+    std::optional<Key> nextKey(Micros deadline) override;
+    void discardPending() override;
+
+    // Around execv: modes reset (colours, keypad, tty modes) with the alternate
+    // screen and the hidden cursor kept; takeBack undoes it when the exec failed.
+    void handOver();
+    void takeBack();
+    // Keys handed over but not yet delivered, and bytes not yet decoded.
+    PendingInput undelivered() const;
+    // Restores everything: modes, cursor, main screen.
+    void restore();
+
+    const Renderer& renderer() const { return renderer_; }
+
+private:
+    void serviceSignals();
+    void readSize(int& rows, int& cols) const;
+    void redraw();
+    void writeAll(const std::string& bytes);
+    bool readInput();
+    [[noreturn]] void hangUp();
+
+    Clock& clock_;
+    int fd_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    TermCaps caps_;
+    Renderer renderer_;
+    KeyDecoder decoder_;
+    std::deque<Key> handed_;
+    std::optional<Frame> lastFrame_;
+    Micros lastReadAt_ = 0;
+    Micros heldSince_ = -1;  // when the bytes held by the decoder started waiting
+};
+
+}  // namespace con

@@ -1,0 +1,181 @@
+// Signal handling for the terminal: fixed buffers and flags, nothing that allocates.
+#include "console/ttyguard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace con::ttyguard {
+
+namespace {
+
+enum Mode : int { UNARMED, ACTIVE, HANDED_OVER, SUSPENDED, RESTORED };
+
+struct Bytes {
+    char data[512];
+    std::size_t size = 0;
+    void set(std::string_view s) {
+        size = s.size() < sizeof data ? s.size() : sizeof data;
+        std::memcpy(data, s.data(), size);
+    }
+};
+
+int ttyFd = -1;
+int wake = -1;
+termios savedModes{}, rawModes{};
+Bytes enterBytes, leaveBytes;
+volatile sig_atomic_t mode = UNARMED;
+volatile sig_atomic_t resized = 0, redraw = 0;
+
+void writeAll(const Bytes& b) noexcept {
+    std::size_t done = 0;
+    int waits = 0;
+    while (done < b.size) {
+        const ssize_t n = ::write(ttyFd, b.data + done, b.size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN && ++waits < 20) {
+            pollfd p{ttyFd, POLLOUT, 0};
+            poll(&p, 1, 50);
+        } else {
+            return;  // the terminal is gone, or stuck: nothing more to do
+        }
+    }
+}
+
+void poke() noexcept {
+    if (wake >= 0) {
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake, &c, 1);
+    }
+}
+
+bool inForeground() noexcept { return tcgetpgrp(ttyFd) == getpgrp(); }
+
+void onResize(int) {
+    const int e = errno;
+    resized = 1;
+    poke();
+    errno = e;
+}
+
+void onContinue(int) {
+    const int e = errno;
+    if ((mode == SUSPENDED || mode == ACTIVE) && inForeground()) {
+        tcsetattr(ttyFd, TCSANOW, &rawModes);
+        writeAll(enterBytes);
+        mode = ACTIVE;
+    }
+    redraw = 1;
+    poke();
+    errno = e;
+}
+
+void onStop(int sig) {
+    const int e = errno;
+    if (mode == ACTIVE) {
+        writeAll(leaveBytes);
+        tcsetattr(ttyFd, TCSANOW, &savedModes);
+        mode = SUSPENDED;
+    }
+    // Stop for real with the default action; SIGCONT's handler takes the terminal again.
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    struct sigaction sa{};
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+    errno = e;
+}
+
+// Ends the process the way the signal would have, with the terminal restored
+// (installed with SA_RESETHAND, so the default action is back in place).
+void onFatal(int sig) {
+    restore();
+    raise(sig);
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void arm(int fd, const termios& saved, const termios& raw, std::string_view enter, std::string_view leave,
+         int wakeFd) {
+    ttyFd = fd;
+    wake = wakeFd;
+    savedModes = saved;
+    rawModes = raw;
+    enterBytes.set(enter);
+    leaveBytes.set(leave);
+    mode = ACTIVE;
+    install(SIGWINCH, onResize, SA_RESTART);
+    install(SIGCONT, onContinue, SA_RESTART);
+    install(SIGTSTP, onStop, SA_RESTART);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit([] { restore(); });
+        std::set_terminate([] {
+            restore();
+            static const char msg[] = "fatal error: terminated\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, msg, sizeof msg - 1);
+            std::abort();
+        });
+    }
+}
+
+void restore() noexcept {
+    if (mode == UNARMED || mode == RESTORED) return;
+    const int e = errno;
+    const bool hadScreen = mode != SUSPENDED;
+    mode = RESTORED;
+    if (hadScreen) writeAll(leaveBytes);
+    tcsetattr(ttyFd, TCSANOW, &savedModes);
+    errno = e;
+}
+
+void handOver() noexcept {
+    if (mode != ACTIVE) return;
+    tcsetattr(ttyFd, TCSANOW, &savedModes);
+    mode = HANDED_OVER;
+}
+
+void takeBack() noexcept {
+    if (mode != HANDED_OVER) return;
+    tcsetattr(ttyFd, TCSANOW, &rawModes);
+    mode = ACTIVE;
+}
+
+bool takeResized() noexcept {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
+bool takeRedraw() noexcept {
+    if (!redraw) return false;
+    redraw = 0;
+    return true;
+}
+
+}  // namespace con::ttyguard
