@@ -1,0 +1,83 @@
+// Slides, scrambles and the sliding-parity test.
+#include "tools/board.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tools/palette.h"
+
+namespace tool {
+
+Arrangement solvedArrangement(const Colours& picture) {
+    Arrangement a{picture, HOME_OF_HOLE};
+    a.colours[HOME_OF_HOLE] = HOLE_MARK;
+    return a;
+}
+
+int neighboursOf(int cell, std::array<int, 4>& out) {
+    const int row = cell / SIDE, col = cell % SIDE;
+    int n = 0;
+    if (row > 0) out[n++] = cell - SIDE;
+    if (row < SIDE - 1) out[n++] = cell + SIDE;
+    if (col > 0) out[n++] = cell - 1;
+    if (col < SIDE - 1) out[n++] = cell + 1;
+    return n;
+}
+
+void slide(Arrangement& a, int from) {
+    std::swap(a.colours[a.hole], a.colours[from]);
+    a.hole = from;
+}
+
+bool solvableBySliding(const Colours& picture, const Arrangement& a) {
+    Colours squares = picture;
+    std::sort(squares.begin(), squares.begin() + HOME_OF_HOLE);
+    if (std::adjacent_find(squares.begin(), squares.begin() + HOME_OF_HOLE) != squares.begin() + HOME_OF_HOLE)
+        return true;
+
+    // Distinct colours: each square has exactly one home.
+    std::array<int, CELLS> home{};
+    for (int cell = 0; cell < CELLS; ++cell) {
+        if (cell == a.hole) {
+            home[cell] = HOME_OF_HOLE;
+            continue;
+        }
+        const auto at = std::find(picture.begin(), picture.begin() + HOME_OF_HOLE, a.colours[cell]);
+        if (at == picture.begin() + HOME_OF_HOLE) return false;  // a colour the picture lacks
+        home[cell] = static_cast<int>(at - picture.begin());
+    }
+    int cycles = 0;
+    std::array<bool, CELLS> seen{};
+    for (int start = 0; start < CELLS; ++start) {
+        if (seen[start]) continue;
+        ++cycles;
+        for (int cell = start; !seen[cell]; cell = home[cell]) seen[cell] = true;
+    }
+    const int permutationParity = (CELLS - cycles) % 2;
+    const int distance = std::abs(a.hole / SIDE - HOME_OF_HOLE / SIDE) + std::abs(a.hole % SIDE - HOME_OF_HOLE % SIDE);
+    return permutationParity == distance % 2;
+}
+
+std::uint64_t Random::next() {
+    // SplitMix64.
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+void scramble(Arrangement& a, int moves, Random& random) {
+    int previous = -1;
+    for (int i = 0; i < moves; ++i) {
+        std::array<int, 4> options{};
+        const int count = neighboursOf(a.hole, options);
+        std::array<int, 4> forward{};
+        int n = 0;
+        for (int k = 0; k < count; ++k)
+            if (options[k] != previous) forward[n++] = options[k];
+        previous = a.hole;
+        slide(a, forward[random.below(n)]);
+    }
+}
+
+}  // namespace tool

@@ -1,0 +1,28 @@
+// Building a pattern file.
+#include "tools/build.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tool {
+
+std::string buildPatternFile(const Picture& picture, std::uint64_t seed) {
+    Random random(seed);
+    const Arrangement solved = solvedArrangement(picture.colours);
+    std::string file = encodeRecord(picture.colours) + LINE_END;
+    std::vector<Arrangement> made;
+    for (const int moves : SCRAMBLE_LENGTHS) {
+        Arrangement a;
+        // A walk may come back to the picture or to an earlier arrangement (squares
+        // of one colour look alike); walk again from the start until it does not.
+        do {
+            a = solved;
+            scramble(a, moves, random);
+        } while (a == solved || std::find(made.begin(), made.end(), a) != made.end());
+        made.push_back(a);
+        file += encodeRecord(a.colours) + LINE_END;
+    }
+    return file;
+}
+
+}  // namespace tool

@@ -1,0 +1,27 @@
+// The sixteen colours as pattern files carry them: which codes a record can hold,
+// the letters picture sources name them by, and how a terminal shows them.
+#pragma once
+
+#include <optional>
+
+namespace tool {
+
+inline constexpr int HOLE_MARK = 8;        // dark grey marks the hole in an arrangement
+inline constexpr int SQUARE_CHAR = 219;    // the full block every square is drawn with
+inline constexpr int MAX_SQUARE_CHAR = 220;  // the miniature draws char + 35, which must stay a byte
+
+// Colour codes 0-15 that survive the game's record reader as a colour byte:
+// 0 and 10 are dropped and 13 ends the record, so those three cannot be carried.
+bool carriedColour(int code);
+
+// The colour a picture-source letter names (b blue, g green, ..., W bright white),
+// or nothing for a letter that names no carried picture colour.
+std::optional<int> colourOfLetter(char letter);
+char letterOfColour(int code);  // '?' for a colour without a letter
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgbOf(int code);  // code 0-15
+
+}  // namespace tool

@@ -1,0 +1,72 @@
+// The terminal view of a pattern file. Each cell takes two terminal columns so the
+// squares look square; the hole is drawn black, as the game draws it.
+#include "tools/show.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "tools/board.h"
+#include "tools/palette.h"
+#include "tools/reading.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::size_t BOARDS_PER_ROW = 6;
+constexpr const char* RESET = "\x1b[0m";
+
+std::string colourEscape(int code) {
+    const Rgb c = rgbOf(code);
+    return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
+}
+
+// Board row `row` of a record: ten terminal columns.
+std::string boardRow(const std::string& record, int row) {
+    std::string line;
+    for (int col = 0; col < SIDE; ++col) {
+        const std::size_t at = 2 * static_cast<std::size_t>(row * SIDE + col);
+        if (at + 1 >= record.size()) {
+            line += "  ";  // the record stops short of this cell
+            continue;
+        }
+        const int colour = static_cast<unsigned char>(record[at + 1]);
+        if (colour == HOLE_MARK) {
+            line += "  ";
+        } else if (colour > 15) {
+            line += "??";
+        } else {
+            const std::string glyph = con::cp437ToUtf8(record.substr(at, 1));
+            line += colourEscape(colour) + glyph + glyph + RESET;
+        }
+    }
+    return line;
+}
+
+std::string label(std::size_t number) {
+    std::string text = number == 1 ? "1 picture" : std::to_string(number);
+    text.resize(12, ' ');
+    return text;
+}
+
+}  // namespace
+
+void showPatternFile(std::string_view bytes, std::ostream& out) {
+    const Reading reading = readLikeTheGame(bytes);
+    const auto& records = reading.records;
+    for (std::size_t first = 0; first < records.size(); first += BOARDS_PER_ROW) {
+        const std::size_t last = std::min(records.size(), first + BOARDS_PER_ROW);
+        for (std::size_t i = first; i < last; ++i) out << label(i + 1);
+        out << '\n';
+        for (int row = 0; row < SIDE; ++row) {
+            for (std::size_t i = first; i < last; ++i) out << boardRow(records[i].text, row) << "  ";
+            out << '\n';
+        }
+        out << '\n';
+    }
+    out << records.size() << " records" << (reading.readFailed ? ", then a read that fails" : "") << '\n';
+}
+
+}  // namespace tool
