@@ -134,6 +134,8 @@ void Files::openRecordFile(int number, const std::string& name, int recordLength
     if (fd < 0 && isReadOnlyRefusal(errno)) {
         writeErrno = errno;
         fd = openRetrying(p, O_RDONLY);
+        // A missing file that may not be created: the refusal is the error.
+        if (fd < 0 && errno == ENOENT) raise(errorFromErrno(writeErrno));
     }
     if (fd < 0) raiseOpenError(errno, p);
     auto* file = new Open;

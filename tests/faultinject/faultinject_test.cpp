@@ -216,6 +216,8 @@ TEST_F(FaultInjection, OtherFailuresRaiseTheirNumbers) {
         {fault("a.dat", "write", "EDQUOT"), {"rec:2:a.dat:5", "put:2:1:xy"}, {"ok", "error 61"}},
         {fault("a.dat", "read", "EIO"), {"rec:2:a.dat:5", "get:2:1"}, {"ok", "error 72"}},
         {fault("a.dat", "open", "EMFILE"), {"text:1:a.dat"}, {"error 67"}},
+        {fault("new.dat", "openw", "EACCES"), {"rec:2:new.dat:4"}, {"error 75"}},
+        {fault("new.dat", "openw", "EROFS"), {"rec:2:new.dat:4"}, {"error 70"}},
         {fault("a.dat", "read", "ESTALE"), {"text:1:a.dat", "eof:1"}, {"ok", "error 71"}},
         {fault("a.dat", "close", "EIO"), {"text:1:a.dat", "close:1", "close:1", "item:1"},
          {"ok", "error 72", "ok", "error 5"}},
