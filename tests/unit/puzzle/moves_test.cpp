@@ -1,0 +1,156 @@
+// Tile moves: the edge tests in every position, the exchange of the two cells,
+// blinking squares, and the move count in the move box.
+#include "tests/unit/puzzle/board_helpers.h"
+
+namespace puzzle::testing {
+namespace {
+
+struct MovesTest : BoardFixture {
+    // A board whose cells all differ, with the hole in cell `hole`.
+    void boardWithHoleAt(int hole) {
+        reset();
+        writePatterns(patternFile({standardPicture(), lettersWithHoleAt(hole)}));
+        constructBoard();
+    }
+};
+
+TEST_F(MovesTest, EveryDirectionInEveryHolePosition) {
+    struct Direction {
+        char key;
+        int rowStep, colStep;  // from the hole to the square that slides into it
+    };
+    const Direction directions[] = {{'P', -2, 0}, {'H', 2, 0}, {'M', 0, -2}, {'K', 0, 2}};
+    for (int hole = 1; hole <= 25; ++hole) {
+        for (const Direction& d : directions) {
+            SCOPED_TRACE(std::string("hole in cell ") + std::to_string(hole) + ", direction " + d.key);
+            boardWithHoleAt(hole);
+            const int holeRow = cellRow(hole), holeCol = cellCol(hole);
+            const int srcRow = holeRow + d.rowStep, srcCol = holeCol + d.colStep;
+            // A square from outside the board is refused.
+            const bool offBoard = srcRow < 7 || srcRow > 15 || srcCol < 17 || srcCol > 25;
+            const BoardState before = board();
+            const std::size_t tones = fp.audio.tones.size();
+
+            const bool made = game->moveSquare(d.key);
+
+            if (offBoard) {
+                EXPECT_FALSE(made);
+                EXPECT_EQ(board(), before);
+                EXPECT_EQ(toneList(fp.audio, tones), std::vector<std::string>{"2500/3"});
+                continue;
+            }
+            EXPECT_TRUE(made);
+            EXPECT_TRUE(toneList(fp.audio, tones).empty());
+            const con::Cell source = screen().cell(PLAY_PAGE, srcRow, srcCol);
+            const con::Cell holeCell = screen().cell(PLAY_PAGE, holeRow, holeCol);
+            EXPECT_EQ(holeCell, before.cells[hole - 1 + d.rowStep / 2 * 5 + d.colStep / 2]);
+            EXPECT_EQ(source, (con::Cell{FULL_BLOCK, 0}));
+            EXPECT_EQ(screen().cursorRow(), srcRow);
+            EXPECT_EQ(screen().cursorCol(), srcCol + 1);
+            // No other cell changes.
+            const BoardState after = board();
+            int changed = 0;
+            for (int k = 0; k < 25; ++k) changed += after.cells[k] == before.cells[k] ? 0 : 1;
+            EXPECT_EQ(changed, 2);
+        }
+    }
+}
+
+TEST_F(MovesTest, TwoOppositeMovesRestoreTheBoard) {
+    const char pairs[][2] = {{'H', 'P'}, {'P', 'H'}, {'M', 'K'}, {'K', 'M'}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair, 2));
+        boardWithHoleAt(13);
+        const BoardState before = board();
+        ASSERT_TRUE(game->moveSquare(pair[0]));
+        game->countMove();
+        EXPECT_NE(board(), before);
+        ASSERT_TRUE(game->moveSquare(pair[1]));
+        game->countMove();
+        EXPECT_EQ(board(), before);
+        EXPECT_EQ(game->moveCount, 2);
+    }
+}
+
+TEST_F(MovesTest, MoveBoxShowsTheCountRightAlignedAndWholeWhenTooWide) {
+    const struct {
+        long before;
+        std::string shown;  // from row 22, column 20
+    } cases[] = {
+        {0, "   1"},
+        {9, "  10"},
+        {998, " 999"},
+        {9998, "9999"},
+        {9999, "%10000"},  // runs over the right side of the box
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        boardWithHoleAt(13);
+        game->moveCount = c.before;
+        console->setColors(7, 3);
+        game->countMove();
+        EXPECT_EQ(game->moveCount, c.before + 1);
+        EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 22, 20, static_cast<int>(c.shown.size())), c.shown);
+        for (int col = 20; col < 20 + static_cast<int>(c.shown.size()); ++col)
+            EXPECT_EQ(attr(PLAY_PAGE, 22, col), colors(4, 0));
+        // The cursor marks the hole again, and play's colours are back.
+        EXPECT_EQ(screen().cursorRow(), 11);
+        EXPECT_EQ(screen().cursorCol(), 22);
+        EXPECT_EQ(screen().foreground(), 2);
+        EXPECT_EQ(screen().background(), 0);
+    }
+}
+
+TEST_F(MovesTest, FirstMoveThroughTheMainLoopShowsOneInColumn23) {
+    writePatterns(patternFile({standardPicture(), lettersWithHoleAt(13)}));
+    fp.keys.left();
+    fp.keys.tail = 2 * fake::SECOND;
+    ASSERT_EQ(run(), "keys");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 22, 20, 4), "   1");
+    EXPECT_EQ(game->moveCount, 1);
+}
+
+// A blinking square (colour code 16-31) moves up losing its blink; moved any other
+// way, its attribute reaches setColors, which refuses it, and the program ends.
+TEST_F(MovesTest, BlinkingSquareMovesUpButEndsTheProgramOtherwise) {
+    const struct {
+        const char* name;
+        int blinking;  // the cell holding colour 20
+        void (fake::FakeKeyboard::*arrow)(fake::Micros);
+        const char* result;
+    } cases[] = {
+        {"up", 18, &fake::FakeKeyboard::up, "keys"},
+        {"down", 8, &fake::FakeKeyboard::down, "end"},
+        {"right", 12, &fake::FakeKeyboard::right, "end"},
+        {"left", 14, &fake::FakeKeyboard::left, "end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::TempDir fresh;
+        fake::FakePlatform platform;
+        con::Console console2(platform.platform(), fresh.path());
+        Game game2(console2);
+        std::string start = lettersWithHoleAt(13);
+        start[2 * c.blinking - 1] = 20;
+        for (int n = 1; n <= 7; ++n)
+            fresh.write("bigclr" + std::to_string(n) + ".dat", patternFile({standardPicture(), start}));
+        (platform.keys.*c.arrow)(0);
+        platform.keys.tail = 10 * fake::SECOND;  // longer than the trap's pause
+        std::string result;
+        try {
+            game2.startUp();
+        } catch (const fake::KeysExhausted&) {
+            result = "keys";
+        } catch (const fake::ProgramEnded&) {
+            result = "end";
+        }
+        EXPECT_EQ(result, c.result);
+        if (result == "keys") {
+            EXPECT_EQ(console2.screen().cell(PLAY_PAGE, 11, 21).attr, 20 % 16);
+            EXPECT_EQ(console2.screen().cell(PLAY_PAGE, 13, 21), (con::Cell{FULL_BLOCK, 0}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace puzzle::testing
