@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace con {
@@ -226,6 +227,7 @@ void Console::endProgram() {
     files_.closeAll();
     platform_.audio.cut();
     platform_.launcher.exit(0);
+    std::abort();  // a launcher's exit never comes back
 }
 
 // A program without a trap ends with a report of the error, after one key.
