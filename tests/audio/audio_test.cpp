@@ -118,6 +118,8 @@ struct AnalysisCase {
     std::vector<std::tuple<int, int, int>> tones;
 };
 
+void PrintTo(const AnalysisCase& c, std::ostream* os) { *os << c.name; }
+
 class SampleAnalysis : public ::testing::TestWithParam<AnalysisCase> {};
 
 TEST_P(SampleAnalysis, RecoversFrequencyAndLengthOfEachTone) {
@@ -247,6 +249,8 @@ struct FallbackCase {
     const char* driver;
     bool fileInMissingDirectory;
 };
+
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioFallback : public ::testing::TestWithParam<FallbackCase> {};
 
