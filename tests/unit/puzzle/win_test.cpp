@@ -1,0 +1,454 @@
+// The end of a game: the win test, the celebration (tones, blinking squares,
+// colour pages), the four verdict screens and the files written after the choice.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/unit/puzzle/puzzle_fixture.h"
+
+namespace puzzle::testing {
+namespace {
+
+using fake::Micros;
+using fake::MS;
+using fake::SECOND;
+
+constexpr int ALLOWED[] = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15};
+constexpr int CORNER_COLOUR = 14;  // the picture's colour for the hole's cell
+
+std::vector<int> pictureColours() {
+    std::vector<int> c;
+    for (int k = 1; k <= 25; ++k) c.push_back(ALLOWED[(k - 1) % 12]);
+    c[24] = CORNER_COLOUR;
+    return c;
+}
+
+// The picture, and a start one left arrow from it: the hole in cell 24 and the
+// square of cell 24 in the corner, drawn with another character than the picture's.
+std::string oneMovePatterns() {
+    const std::vector<int> picture = pictureColours();
+    std::vector<Square> start;
+    for (int k = 1; k <= 25; ++k) start.push_back({219, static_cast<unsigned char>(picture[k - 1])});
+    start[23] = {219, HOLE_MARK};
+    start[24] = {'X', static_cast<unsigned char>(picture[23])};
+    return patternFile({recordOfColors(picture), makeRecord(start)});
+}
+
+Micros ticks(int n) { return std::llround(n * 1e6 / con::TICKS_PER_SECOND); }
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+const std::string REC_1 = bytes({0x01, 0x00, 0x20, 0x20});
+const std::string REC_2 = bytes({0x02, 0x00, 0x20, 0x20});
+const std::string REC_9999 = bytes({0x0F, 0x27, 0x20, 0x20});
+const std::string T_0115 = "01:15";
+const std::string T_0116 = "01:16";
+const std::string T_5959 = "59:59";
+
+// A display that also notes when each frame was shown.
+struct TimedDisplay : fake::FakeDisplay {
+    explicit TimedDisplay(fake::FakeClock& c) : clock(c) {}
+    void show(const con::Frame& frame) override {
+        FakeDisplay::show(frame);
+        shown.emplace_back(clock.now(), frame);
+    }
+    fake::FakeClock& clock;
+    std::vector<std::pair<Micros, con::Frame>> shown;
+};
+
+// --- the verdict screens, as the player sees them --------------------------------
+
+struct Text {
+    int row, col, fg, bg;
+    std::string text;
+};
+using Screen = std::vector<Text>;
+
+std::string blocks(int n) { return std::string(static_cast<std::size_t>(n), '\xDB'); }
+
+enum class Verdict { TwoRecords, MovesRecord, SpeedRecord, WellDone };
+
+Screen verdictScreen(Verdict v, const std::string& moves, const std::string& time) {
+    Screen s;
+    switch (v) {
+        case Verdict::TwoRecords:
+            s = {{5, 8, 4, 0, blocks(24)},
+                 {7, 8, 4, 0, blocks(24)},
+                 {6, 8, 4, 2, "  YOU HOLD TWO RECORDS  "},
+                 {10, 3, 14, 0, "You used the LEAST NUMBER of Moves"},
+                 {12, 7, 14, 0, "and solved the puzzle in the"},
+                 {14, 11, 14, 0, "FASTEST TIME EVER!!"},
+                 {16, 12, 1, 0, blocks(17)},
+                 {18, 12, 1, 0, blocks(17)},
+                 {20, 12, 1, 0, blocks(17)},
+                 {17, 12, 4, 1, " CONGRATULATIONS "},
+                 {19, 12, 4, 1, " CONGRATULATIONS "}};
+            break;
+        case Verdict::MovesRecord:
+            s = {{5, 8, 4, 0, blocks(27)},
+                 {7, 8, 4, 0, blocks(27)},
+                 {6, 8, 4, 3, " YOU HOLD THE MOVES RECORD "},
+                 {10, 6, 14, 0, "You solved the puzzle with the"},
+                 {12, 7, 14, 0, "LEAST NUMBER of Moves, ever."},
+                 {16, 12, 1, 0, blocks(17)},
+                 {18, 12, 1, 0, blocks(17)},
+                 {17, 12, 4, 2, " CONGRATULATIONS "}};
+            break;
+        case Verdict::SpeedRecord:
+            s = {{5, 8, 4, 0, blocks(27)},
+                 {7, 8, 4, 0, blocks(27)},
+                 {6, 8, 4, 2, " YOU HOLD THE SPEED RECORD "},
+                 {10, 7, 14, 0, "You solved the puzzle in the"},
+                 {12, 11, 14, 0, "FASTEST TIME, ever."},
+                 {16, 12, 1, 0, blocks(17)},
+                 {18, 12, 1, 0, blocks(17)},
+                 {17, 12, 4, 1, " CONGRATULATIONS "}};
+            break;
+        case Verdict::WellDone:
+            s = {{9, 14, 4, 0, blocks(11)},
+                 {10, 14, 2, 4, " WELL DONE "},
+                 {11, 14, 4, 0, blocks(11)},
+                 {15, 8, 1, 0, "That took you"},
+                 {15, 21, 14, 0, moves},
+                 {15, 21 + static_cast<int>(moves.size()), 1, 0, " moves."},
+                 {17, 8, 1, 0, "TIME :"},
+                 {17, 14, 14, 0, time}};
+            break;
+    }
+    s.push_back({22, 15, 2, 0, "Esc for MENU"});
+    s.push_back({23, 8, 2, 0, "RETURN key to PLAY AGAIN "});
+    return s;
+}
+
+// Page 0 as cleared in 7 on 0 and then written with the texts.
+std::vector<con::Cell> render(const Screen& screen) {
+    std::vector<con::Cell> cells(25 * 40, con::Cell{32, 7});
+    for (const Text& t : screen)
+        for (std::size_t i = 0; i < t.text.size(); ++i)
+            cells[static_cast<std::size_t>((t.row - 1) * 40 + t.col - 1) + i] =
+                con::Cell{static_cast<std::uint8_t>(t.text[i]), static_cast<std::uint8_t>(t.bg * 16 + t.fg)};
+    return cells;
+}
+
+// --- fixtures ---------------------------------------------------------------------
+
+struct WinTest : PuzzleFixture {
+    TimedDisplay display{fp.clock};
+
+    WinTest() {
+        console = std::make_unique<con::Console>(
+            con::Platform{fp.clock, fp.keys, display, fp.audio, fp.launcher}, dir.path());
+        game = std::make_unique<Game>(*console);
+    }
+    ~WinTest() override {
+        game.reset();
+        console.reset();
+    }
+
+    void expectPage(const Screen& expected) {
+        const std::vector<con::Cell> want = render(expected);
+        for (int row = 1; row <= 25; ++row)
+            for (int col = 1; col <= 40; ++col) {
+                const con::Cell& w = want[static_cast<std::size_t>((row - 1) * 40 + col - 1)];
+                EXPECT_EQ(ch(PLAY_PAGE, row, col), w.ch) << row << "," << col;
+                EXPECT_EQ(attr(PLAY_PAGE, row, col), w.attr) << row << "," << col;
+            }
+    }
+
+    // A game solved by a left arrow after `seconds`, with the given record files.
+    void solvedGame(long seconds, const std::string* moveFile, const std::string* timeFile) {
+        writePatterns(oneMovePatterns());
+        if (moveFile) dir.write("bigmove.dat", *moveFile);
+        if (timeFile) dir.write("bigclock.dat", *timeFile);
+        fp.keys.left(seconds * SECOND);
+    }
+
+    std::vector<fake::ToneEvent> tonesFrom(Micros t) {
+        std::vector<fake::ToneEvent> out;
+        for (const fake::ToneEvent& e : fp.audio.nonBells())
+            if (e.t0 >= t) out.push_back(e);
+        return out;
+    }
+};
+
+// --- the win test -------------------------------------------------------------------
+
+struct BoardCase {
+    const char* name;
+    std::function<void(con::Console&, Game&)> change;  // applied to a solved board
+    bool solved;
+};
+
+struct WinTestOfBoard : WinTest, ::testing::WithParamInterface<BoardCase> {
+    // The finished picture drawn as a board, the hole in the corner.
+    void drawSolvedBoard() {
+        console->setTextMode40();
+        game->buildHelpPages();
+        console->selectPages(PLAY_PAGE, PLAY_PAGE);
+        console->setColors(2, 0);
+        console->clearPage();
+        game->loadRecords();
+        const std::vector<int> picture = pictureColours();
+        for (int k = 1; k <= 25; ++k) {
+            game->targetColors[k] = picture[static_cast<std::size_t>(k - 1)];
+            console->setCursor(cellRow(k), cellCol(k));
+            console->setColors(k == 25 ? 0 : picture[static_cast<std::size_t>(k - 1)], 0);
+            console->printText("\xDB");
+        }
+        console->setColors(2, 0);
+    }
+};
+
+void put(con::Console& con, int k, int attribute, const char* ch = "\xDB") {
+    con.setCursor(cellRow(k), cellCol(k));
+    con.setColors(attribute % 16 + (attribute & 128 ? 16 : 0), attribute / 16 % 8);
+    con.printText(ch);
+}
+
+TEST_P(WinTestOfBoard, ComparesOnlyAttributesWithTheHoleInTheCorner) {
+    const BoardCase& c = GetParam();
+    drawSolvedBoard();
+    c.change(*console, *game);
+    if (c.solved) {
+        // The end sequence follows and waits for the choice, which never comes.
+        EXPECT_THROW(game->testForWin(), fake::KeysExhausted) << c.name;
+        EXPECT_EQ(tonesFrom(0).size(), 232u + 7u) << c.name;
+    } else {
+        EXPECT_NO_THROW(game->testForWin()) << c.name;
+        EXPECT_TRUE(fp.audio.tones.empty()) << c.name;
+        EXPECT_EQ(screen().visiblePage(), PLAY_PAGE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, WinTestOfBoard,
+    ::testing::Values(
+        BoardCase{"solved", [](con::Console&, Game&) {}, true},
+        BoardCase{"corner holds a square", [](con::Console& con, Game&) { put(con, 25, 5); }, false},
+        BoardCase{"corner holds the target colour", [](con::Console& con, Game&) { put(con, 25, CORNER_COLOUR); },
+                  false},
+        BoardCase{"one square off", [](con::Console& con, Game&) { put(con, 7, 12); }, false},
+        BoardCase{"last square off", [](con::Console& con, Game&) { put(con, 24, 1); }, false},
+        BoardCase{"first square blinks", [](con::Console& con, Game& g) { put(con, 1, 128 + g.targetColors[1]); },
+                  false},
+        BoardCase{"square on a background", [](con::Console& con, Game& g) { put(con, 5, 16 + g.targetColors[5]); },
+                  false},
+        BoardCase{"other characters",
+                  [](con::Console& con, Game& g) {
+                      for (int k = 1; k <= 24; ++k) put(con, k, g.targetColors[k], "A");
+                  },
+                  true},
+        // Cells 1 and 13 have one colour: their squares are interchangeable.
+        BoardCase{"two squares of one colour exchanged",
+                  [](con::Console& con, Game& g) {
+                      put(con, 1, g.targetColors[1], "\xB1");
+                      put(con, 13, g.targetColors[13], "\xB2");
+                  },
+                  true},
+        BoardCase{"hole drawn as a blank", [](con::Console& con, Game&) { put(con, 25, 0, " "); }, true},
+        BoardCase{"corner target not consulted", [](con::Console&, Game& g) { g.targetColors[25] = 9; }, true}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p) n += *p == ' ' ? '_' : *p;
+        return n;
+    });
+
+// --- the whole end sequence -----------------------------------------------------------
+
+TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
+    solvedGame(75, &REC_9999, &T_5959);
+    ASSERT_EQ(run(), "keys");
+    const Micros solved = 75 * SECOND;
+    const std::vector<int> target = pictureColours();
+
+    // Tones: the sweeps up and down, then one 2500 Hz tone per pass of blinking
+    // squares; no 50 Hz tone after the solving move.
+    const std::vector<fake::ToneEvent> tones = tonesFrom(solved);
+    ASSERT_EQ(tones.size(), 232u + 7u);
+    for (std::size_t i = 0; i < 232; ++i) {
+        const int hz = i < 116 ? 360 + 10 * static_cast<int>(i) : 1510 - 10 * static_cast<int>(i - 116);
+        EXPECT_EQ(tones[i].hz, hz) << i;
+        EXPECT_EQ(tones[i].t1 - tones[i].t0, ticks(1)) << i;
+        EXPECT_EQ(tones[i].t0, i == 0 ? solved : tones[i - 1].t1) << i;  // back to back
+    }
+    const fake::ToneEvent& lastSweep = tones[231];
+    for (std::size_t j = 0; j < 7; ++j) {
+        const fake::ToneEvent& t = tones[232 + j];
+        EXPECT_EQ(t.hz, 2500) << j;
+        EXPECT_EQ(t.t1 - t.t0, ticks(4)) << j;
+        // The first comes a 150 ms pause after the last sweep tone began; each
+        // later pause is shorter than the tone before it.
+        EXPECT_EQ(t.t0, j == 0 ? lastSweep.t0 + 150 * MS : tones[232 + j - 1].t1) << j;
+    }
+    const Micros flashStart = tones[238].t0;
+
+    // The blinking squares: the whole picture, the corner included.
+    int blinkFrames = 0;
+    for (const auto& [t, f] : display.shown) {
+        if (t < lastSweep.t0 || t > flashStart || (f.at(7, 17).attr & 128) == 0) continue;
+        ++blinkFrames;
+        for (int k = 1; k <= 25; ++k) {
+            EXPECT_EQ(f.at(cellRow(k), cellCol(k)).ch, FULL_BLOCK) << k;
+            EXPECT_EQ(f.at(cellRow(k), cellCol(k)).attr, 128 + target[static_cast<std::size_t>(k - 1)]) << k;
+        }
+    }
+    EXPECT_GT(blinkFrames, 0);
+
+    // The colour pages, 50 ms each: red, green, brown, blue, ten times over. The
+    // first is selected twice and the last gives way to the verdict at once, so
+    // 39 changes reach the screen, over 40 pauses.
+    auto solidAttr = [](const con::Frame& f) {
+        for (const con::Cell& c : f.cells)
+            if (c.ch != ' ' || c.attr != f.cells[0].attr) return -1;
+        return static_cast<int>(f.cells[0].attr);
+    };
+    std::size_t i = 0;
+    while (i < display.shown.size() && (display.shown[i].first < flashStart || solidAttr(display.shown[i].second) < 0))
+        ++i;
+    const int order[] = {64, 32, 96, 16};
+    std::vector<std::pair<Micros, int>> flashes;
+    for (; i < display.shown.size() && solidAttr(display.shown[i].second) >= 0; ++i)
+        flashes.emplace_back(display.shown[i].first, solidAttr(display.shown[i].second));
+    ASSERT_EQ(flashes.size(), 39u);
+    for (std::size_t n = 0; n < flashes.size(); ++n) {
+        EXPECT_EQ(flashes[n].second, order[n % 4]) << n;
+        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * 50 * MS) << n;
+    }
+    ASSERT_LT(i, display.shown.size());
+    EXPECT_EQ(display.shown[i].first, flashStart + 2 * SECOND);
+
+    // The verdict, the cursor after its footer, and nothing saved before the choice.
+    expectPage(verdictScreen(Verdict::TwoRecords, "", ""));
+    EXPECT_TRUE(screen().cursorVisible());
+    EXPECT_EQ(screen().cursorStartLine(), 2);
+    EXPECT_EQ(screen().cursorEndLine(), 10);
+    EXPECT_EQ(console->cursorRow(), 23);
+    EXPECT_EQ(console->cursorCol(), 33);
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_9999);
+    EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+}
+
+struct VerdictCase {
+    const char* name;
+    const std::string* moveFile;  // null: no file
+    const std::string* timeFile;
+    bool resetFirst;
+    Verdict verdict;
+};
+
+struct VerdictOf : WinTest, ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(VerdictOf, OneMoveInOneMinuteFifteen) {
+    const VerdictCase& c = GetParam();
+    writePatterns(oneMovePatterns());
+    if (c.moveFile) dir.write("bigmove.dat", *c.moveFile);
+    if (c.timeFile) dir.write("bigclock.dat", *c.timeFile);
+    if (c.resetFirst) {
+        fp.keys.fn(10, 5 * SECOND);
+        fp.keys.left(70 * SECOND);
+    } else {
+        fp.keys.left(75 * SECOND);
+    }
+    const std::string moveBefore = c.resetFirst ? REC_9999 : c.moveFile ? *c.moveFile : "";
+    const std::string timeBefore = c.resetFirst ? T_5959 : c.timeFile ? *c.timeFile : "";
+
+    ASSERT_EQ(run(), "keys");
+    ASSERT_EQ(game->elapsedText, "01:15");
+    ASSERT_EQ(game->moveCount, 1);
+    expectPage(verdictScreen(c.verdict, " 1 ", "01:15"));
+    EXPECT_EQ(dir.read("bigmove.dat"), moveBefore);
+    EXPECT_EQ(dir.read("bigclock.dat"), timeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, VerdictOf,
+    ::testing::Values(VerdictCase{"fresh_files", nullptr, nullptr, false, Verdict::WellDone},
+                      VerdictCase{"both_equal", &REC_1, &T_0115, false, Verdict::WellDone},
+                      VerdictCase{"moves_beaten_time_equal", &REC_2, &T_0115, false, Verdict::MovesRecord},
+                      VerdictCase{"moves_equal_time_beaten", &REC_1, &T_0116, false, Verdict::SpeedRecord},
+                      VerdictCase{"both_beaten", &REC_9999, &T_5959, false, Verdict::TwoRecords},
+                      VerdictCase{"reset_earlier_in_this_run", nullptr, nullptr, true, Verdict::TwoRecords}),
+    [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+
+// --- the choice -------------------------------------------------------------------------
+
+TEST_F(WinTest, EscSavesTheRecordsAndStartsTheMenu) {
+    solvedGame(75, &REC_9999, &T_5959);
+    fp.keys.esc(60 * SECOND);
+    ASSERT_EQ(run(), "zembrak");
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("bigclock.dat"), "01:15");
+
+    // A cleared page in the footer's colours, and the message in blinking yellow.
+    std::vector<con::Cell> want(25 * 40, con::Cell{32, 2});
+    for (std::size_t n = 0; n < 11; ++n) want[9 * 40 + 14 + n] = con::Cell{static_cast<std::uint8_t>("Please Wait"[n]), 142};
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 1; col <= 40; ++col) {
+            EXPECT_EQ(ch(PLAY_PAGE, row, col), want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].ch);
+            EXPECT_EQ(attr(PLAY_PAGE, row, col), want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].attr);
+        }
+    const fake::ToneEvent& last = fp.audio.nonBells().back();
+    EXPECT_EQ(last.hz, 1500);
+    EXPECT_EQ(last.t1 - last.t0, ticks(10));
+    EXPECT_EQ(last.t0, 135 * SECOND);
+    EXPECT_FALSE(screen().cursorVisible());
+    EXPECT_EQ(fp.launcher.started, std::vector<std::string>{"zembrak"});
+}
+
+TEST_F(WinTest, ReturnSavesTheRecordsAndStartsAnotherGame) {
+    solvedGame(75, &REC_2, &T_0115);
+    fp.keys.enter(60 * SECOND);
+    ASSERT_EQ(run(), "vorlith");
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("bigclock.dat"), "01:15");
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 1; col <= 40; ++col) {
+            EXPECT_EQ(ch(PLAY_PAGE, row, col), ' ');
+            EXPECT_EQ(attr(PLAY_PAGE, row, col), 7);
+        }
+    EXPECT_EQ(screen().activePage(), PLAY_PAGE);
+    EXPECT_EQ(screen().visiblePage(), PLAY_PAGE);
+    EXPECT_FALSE(screen().cursorVisible());
+    EXPECT_EQ(tonesFrom(135 * SECOND).size(), 0u);
+    EXPECT_EQ(fp.launcher.started, std::vector<std::string>{"vorlith"});
+}
+
+TEST_F(WinTest, OtherKeysAtTheChoiceOnlyRingTheBell) {
+    solvedGame(75, nullptr, nullptr);
+    fp.keys.typeChar('x', 60 * SECOND);
+    fp.keys.fn(1, SECOND);
+    fp.keys.up(SECOND);
+    fp.keys.fn(5, SECOND);
+    ASSERT_EQ(run(), "keys");
+    EXPECT_EQ(fp.audio.bellCount(), 4);
+    expectPage(verdictScreen(Verdict::WellDone, " 1 ", "01:15"));
+    EXPECT_TRUE(screen().cursorVisible());
+    EXPECT_EQ(screen().cursorStartLine(), 2);
+    EXPECT_EQ(screen().cursorEndLine(), 10);
+    EXPECT_EQ(dir.read("bigmove.dat"), "");
+    EXPECT_EQ(dir.read("bigclock.dat"), "");
+}
+
+// A game of an hour and five seconds shows 00:05, which is no time record.
+TEST_F(WinTest, GameOfAnHourOrMoreSetsNoTimeRecord) {
+    solvedGame(3605, &REC_9999, &T_5959);
+    fp.keys.esc(60 * SECOND);
+    ASSERT_EQ(run(), "zembrak");
+    ASSERT_EQ(game->elapsedText, "00:05");
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+}
+
+TEST_F(WinTest, HourRuleChoosesTheMovesRecordScreen) {
+    solvedGame(3605, &REC_9999, &T_5959);
+    ASSERT_EQ(run(), "keys");
+    expectPage(verdictScreen(Verdict::MovesRecord, "", ""));
+}
+
+}  // namespace
+}  // namespace puzzle::testing
