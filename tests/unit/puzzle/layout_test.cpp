@@ -33,8 +33,6 @@ TEST_F(LayoutTest, PlayPageAfterStartUpMatchesTheScreenMapInEveryCell) {
     writePatterns(patternFile({standardPicture(), standardStart()}));
     dir.write("bigmove.dat", std::string("\x39\x00  ", 4));  // 57 moves
     dir.write("bigclock.dat", "03:21");
-    game->bestMoves = 57;  // the same records, whichever way they are loaded
-    game->bestTimeText = "03:21";
     fp.keys.tail = 0;  // stop at the first poll, before the clock first shows
 
     ASSERT_EQ(run(), "keys");
