@@ -392,7 +392,7 @@ TEST_F(WinTest, EscSavesTheRecordsAndStartsTheMenu) {
             EXPECT_EQ(ch(PLAY_PAGE, row, col), want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].ch);
             EXPECT_EQ(attr(PLAY_PAGE, row, col), want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].attr);
         }
-    const fake::ToneEvent& last = fp.audio.nonBells().back();
+    const fake::ToneEvent last = fp.audio.nonBells().back();
     EXPECT_EQ(last.hz, 1500);
     EXPECT_EQ(last.t1 - last.t0, ticks(10));
     EXPECT_EQ(last.t0, 135 * SECOND);
