@@ -1,0 +1,226 @@
+// An arbitrary pattern file (under all seven names), optionally followed by a few
+// arrow keys, through the whole start-up of vorlith on the fake platform. A model
+// of board construction and tile moves, built from the reading, drawing and moving
+// rules, says how the run must end: the error trap ending the program (a record the
+// screen cannot draw, a file with no record, a blinking square passed on by a move)
+// or play going on, with the playing board, the hole, the miniature, the picture
+// page and the move count exactly as the model has them.
+//
+// Input: byte 0 gives the number of arrow keys (mod 16), one byte each follows
+// (its low two bits: down, up, right, left); the rest is the pattern file.
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/itemreader.h"
+#include "console/system.h"
+#include "puzzle/game.h"
+#include "tests/fake/fake_platform.h"
+#include "tests/fuzz/harness.h"
+
+namespace {
+
+using con::Cell;
+using puzzle::cellCol;
+using puzzle::cellRow;
+
+constexpr int CELLS = 25;
+constexpr std::uint8_t FRAME_BLANK_ATTR = 8;
+constexpr std::uint8_t CLEARED_ATTR = 7;  // the playing page is cleared in 7 on 0
+constexpr std::uint8_t BLANK = 32;
+constexpr std::uint8_t BLOCK = 219;
+constexpr char DIRECTIONS[4] = {'P', 'H', 'M', 'K'};
+constexpr std::uint8_t SCANS[4] = {con::SCAN_DOWN, con::SCAN_UP, con::SCAN_RIGHT, con::SCAN_LEFT};
+
+// What the rules say a run must come to.
+struct Model {
+    bool ends = false;  // the trap ends the program
+    bool solved = false;
+    std::array<Cell, CELLS + 1> board{};    // cells 1-25 of PLAY_PAGE
+    std::array<Cell, CELLS + 1> picture{};  // cells 1-25 of PICTURE_PAGE
+    std::array<Cell, CELLS + 1> mini{};     // the miniature, cell by cell
+    std::array<int, CELLS + 1> target{};
+    int cursorRow = 0, cursorCol = 0;
+    long moves = 0;
+};
+
+int byteAt(const std::string& s, int position) {  // position from 1
+    return static_cast<unsigned char>(s[static_cast<std::size_t>(position - 1)]);
+}
+
+// Board construction, for the start record number the game drew.
+Model construct(std::string_view file, int startRecordNumber) {
+    Model m;
+    std::string startRecord, pictureRecord;
+    std::size_t pos = 0;
+    for (int read = 1;; ++read) {
+        const std::optional<con::Item> item = con::parseItem(file, pos);
+        if (!item) {  // input past end of file
+            m.ends = true;
+            return m;
+        }
+        startRecord = item->text;
+        pos = item->next;
+        if (read == 1) pictureRecord = startRecord;
+        if (read == startRecordNumber || con::atEndOfItems(file, pos)) break;
+    }
+    const int startLength = static_cast<int>(startRecord.size());
+    const int pictureLength = static_cast<int>(pictureRecord.size());
+
+    for (int k = 1; k <= CELLS; ++k) {
+        const bool hasChar = 2 * k - 1 <= startLength;
+        const int pictureColor = 2 * k <= pictureLength ? byteAt(pictureRecord, 2 * k) : 0;
+        // The start record's colour, or the picture's left over from the parse before.
+        const int startColor = 2 * k <= startLength ? byteAt(startRecord, 2 * k) : pictureColor;
+        const int ch = hasChar ? byteAt(startRecord, 2 * k - 1) : -1;
+        if (pictureColor > 31 || startColor > 31 || ch + 35 > 255) {
+            m.ends = true;  // setColors, or the miniature's character, refused
+            return m;
+        }
+        m.target[k] = pictureColor;
+        const auto pictureAttr = static_cast<std::uint8_t>(fuzz::attributeOf(pictureColor));
+        m.picture[k] = hasChar ? Cell{static_cast<std::uint8_t>(ch), pictureAttr} : Cell{BLANK, FRAME_BLANK_ATTR};
+        m.mini[k] = hasChar ? Cell{static_cast<std::uint8_t>(ch + 35), pictureAttr} : Cell{BLANK, CLEARED_ATTR};
+        m.board[k] = hasChar ? Cell{static_cast<std::uint8_t>(ch),
+                                    static_cast<std::uint8_t>(fuzz::attributeOf(startColor))}
+                             : Cell{BLANK, FRAME_BLANK_ATTR};
+    }
+    m.picture[CELLS] = Cell{BLANK, 0};
+    m.mini[CELLS] = Cell{BLANK, 0};
+
+    // The hole: the first dark grey cell; without one the cursor stays after cell 25.
+    m.cursorRow = 15;
+    m.cursorCol = 26;
+    for (int k = 1; k <= CELLS; ++k) {
+        if (m.board[k].attr != FRAME_BLANK_ATTR) continue;
+        m.board[k] = Cell{BLOCK, 0};
+        m.cursorRow = cellRow(k);
+        m.cursorCol = cellCol(k) + 1;
+        break;
+    }
+    return m;
+}
+
+int cellAt(int row, int col) { return 5 * ((row - 7) / 2) + (col - 17) / 2 + 1; }
+
+// One arrow key in the main loop: the move, its count and the win test.
+void move(Model& m, char direction) {
+    const int r = m.cursorRow, c = m.cursorCol;
+    int sourceRow = r, sourceCol = c - 1;
+    bool refused = false;
+    switch (direction) {
+    case 'P': refused = r < 8; sourceRow = r - 2; break;
+    case 'H': refused = r > 14; sourceRow = r + 2; break;
+    case 'M': refused = c < 20; sourceCol = c - 3; break;
+    default: refused = c > 24; sourceCol = c + 1; break;
+    }
+    if (refused) return;
+    Cell& hole = m.board[cellAt(r, c - 1)];
+    Cell& source = m.board[cellAt(sourceRow, sourceCol)];
+    const int sourceAttr = direction == 'H' ? source.attr % 16 : source.attr;
+    const int holeAttr = hole.attr;
+    if (sourceAttr > 31 || holeAttr > 31) {  // a blinking attribute handed to setColors
+        m.ends = true;
+        return;
+    }
+    const Cell moved{source.ch, static_cast<std::uint8_t>(fuzz::attributeOf(sourceAttr))};
+    const Cell left{hole.ch, static_cast<std::uint8_t>(fuzz::attributeOf(holeAttr))};
+    hole = moved;
+    source = left;
+    m.cursorRow = sourceRow;
+    m.cursorCol = sourceCol + 1;
+    ++m.moves;
+
+    bool solved = m.board[CELLS].attr == 0;
+    for (int k = 1; k < CELLS && solved; ++k) solved = m.board[k].attr == m.target[k];
+    m.solved = solved;
+}
+
+std::string where(const char* what, int k) { return std::string(what) + " cell " + std::to_string(k); }
+
+void expectCell(const Cell& got, const Cell& want, const char* what, int k) {
+    FUZZ_CHECK(got == want, where(what, k) + ": (" + std::to_string(got.ch) + ", " + std::to_string(got.attr) +
+                                 ") instead of (" + std::to_string(want.ch) + ", " + std::to_string(want.attr) + ")");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool filesReady = [] {
+        // One file under the seven names: a symbolic link each, made once.
+        for (int n = 2; n <= 7; ++n) {
+            const std::string link = fuzz::scratchPath("bigclr" + std::to_string(n) + ".dat");
+            fuzz::removeFile(link);
+            FUZZ_CHECK(::symlink("bigclr1.dat", link.c_str()) == 0, "cannot link " + link);
+        }
+        return true;
+    }();
+    (void)filesReady;
+
+    std::vector<char> keys;
+    std::size_t used = 0;
+    if (size > 0) {
+        const std::size_t count = data[0] % 16;
+        used = 1;
+        while (keys.size() < count && used < size) keys.push_back(static_cast<char>(data[used++] & 3));
+    }
+    const std::string_view file(reinterpret_cast<const char*>(data) + used, size - used);
+    fuzz::writeFile(fuzz::scratchPath("bigclr1.dat"), file);
+    fuzz::writeFile(fuzz::scratchPath("bigmove.dat"), std::string("\x0F\x27\x20\x20", 4));
+    fuzz::writeFile(fuzz::scratchPath("bigclock.dat"), "59:59");
+
+    fake::FakePlatform fp;
+    fp.keys.tail = fuzz::IDLE_TAIL;
+    for (char k : keys) fp.keys.typeScan(SCANS[static_cast<int>(k)]);
+    con::Console console(fp.platform(), fuzz::scratchDir());
+    puzzle::Game game(console);
+    const fuzz::Outcome outcome = fuzz::runGame(game);
+
+    FUZZ_CHECK(game.startRecordNumber >= 2 && game.startRecordNumber <= 24, "start record out of range");
+    Model m = construct(file, game.startRecordNumber);
+    for (char k : keys) {
+        if (m.ends || m.solved) break;
+        move(m, DIRECTIONS[static_cast<int>(k)]);
+    }
+
+    static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;  // for looking at one input
+    if (trace)
+        std::fprintf(stderr, "start record %d: %s, %ld moves%s\n", game.startRecordNumber,
+                     m.ends ? "the trap ends it" : "play goes on", m.moves, m.solved ? ", solved" : "");
+    if (m.ends) {
+        FUZZ_CHECK(outcome == fuzz::Outcome::Ended, "the program went on where the rules end it");
+        return 0;
+    }
+    FUZZ_CHECK(outcome == fuzz::Outcome::KeysExhausted, "the trap ended the program on a drawable board");
+    FUZZ_CHECK(game.moveCount == m.moves, "move count " + std::to_string(game.moveCount) + " instead of " +
+                                               std::to_string(m.moves));
+    for (int k = 1; k <= CELLS; ++k)
+        FUZZ_CHECK(game.targetColors[k] == m.target[k], where("target colour of", k));
+    if (m.solved) return 0;  // the verdict screen waits for Esc or Return
+
+    const con::TextConsole& screen = console.screen();
+    FUZZ_CHECK(screen.activePage() == puzzle::PLAY_PAGE && screen.visiblePage() == puzzle::PLAY_PAGE,
+                "the playing page is not active and visible");
+    FUZZ_CHECK(screen.cursorRow() == m.cursorRow && screen.cursorCol() == m.cursorCol,
+                "the cursor is at " + std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorCol()) +
+                    ", the hole says " + std::to_string(m.cursorRow) + "," + std::to_string(m.cursorCol));
+    for (int k = 1; k <= CELLS; ++k) {
+        expectCell(screen.cell(puzzle::PLAY_PAGE, cellRow(k), cellCol(k)), m.board[k], "board", k);
+        expectCell(screen.cell(puzzle::PICTURE_PAGE, cellRow(k), cellCol(k)), m.picture[k], "picture", k);
+        expectCell(screen.cell(puzzle::PLAY_PAGE, 3 + (k - 1) / 5, 33 + (k - 1) % 5), m.mini[k], "miniature", k);
+    }
+    // What the display was last given is the playing page as it stands.
+    for (int row = 1; row <= con::ROWS; ++row)
+        for (int col = 1; col <= con::COLS; ++col)
+            FUZZ_CHECK(fp.display.last.at(row, col) == screen.cell(puzzle::PLAY_PAGE, row, col),
+                        "the display lags the playing page at " + std::to_string(row) + "," + std::to_string(col));
+    return 0;
+}
