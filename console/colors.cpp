@@ -84,8 +84,11 @@ std::string sgrForeground(ColorMode mode, int color, int previous) {
         case ColorMode::Ansi8: {
             const bool bright = color >= 8;
             std::string params;
-            if (previous < 0 || bright != (previous >= 8)) params = bright ? "1" : "22";
-            if (previous < 0 || ansiBase(previous) != ansiBase(color)) {
+            const bool boldChanges = previous < 0 || bright != (previous >= 8);
+            if (boldChanges) params = bright ? "1" : "22";
+            // Some emulators brighten the colour when bold comes on but keep it
+            // bright when bold goes off, so the hue is sent again with "22".
+            if (previous < 0 || ansiBase(previous) != ansiBase(color) || (boldChanges && !bright)) {
                 if (!params.empty()) params += ';';
                 params += std::to_string(30 + ansiBase(color));
             }

@@ -1,0 +1,194 @@
+// The libvterm screen behind VtScreen.
+#include "vtscreen.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+
+namespace e2e {
+
+namespace {
+
+constexpr std::array<Rgb, 16> CGA = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+// ANSI colour i (red second) is CGA colour ANSI_TO_CGA[i] (blue second).
+constexpr std::array<int, 8> ANSI_TO_CGA = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+int distance(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+struct VtScreenEvents {
+    static int setTermProp(VTermProp prop, VTermValue* val, void* user) {
+        auto* self = static_cast<VtScreen*>(user);
+        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
+        if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = val->boolean != 0;
+        return 1;
+    }
+    static int bell(void* user) {
+        ++static_cast<VtScreen*>(user)->bells_;
+        return 1;
+    }
+};
+
+namespace {
+
+const VTermScreenCallbacks CALLBACKS = {
+    nullptr,  // damage
+    nullptr,  // moverect
+    nullptr,  // movecursor
+    VtScreenEvents::setTermProp,
+    VtScreenEvents::bell,
+    nullptr,  // resize
+    nullptr,  // sb_pushline
+    nullptr,  // sb_popline
+};
+
+}  // namespace
+
+Rgb cgaColor(int color) { return CGA[static_cast<std::size_t>(color & 15)]; }
+
+int nearestCga(Rgb rgb) {
+    int best = 0;
+    for (int i = 1; i < 16; ++i)
+        if (distance(rgb, CGA[i]) < distance(rgb, CGA[best])) best = i;
+    return best;
+}
+
+VtScreen::VtScreen(int rows, int cols) : rows_(rows), cols_(cols) {
+    vt_ = vterm_new(rows, cols);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &CALLBACKS, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    VTermState* state = vterm_obtain_state(vt_);
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = CGA[static_cast<std::size_t>(i < 8 ? ANSI_TO_CGA[i] : 8 + ANSI_TO_CGA[i - 8])];
+        VTermColor col;
+        vterm_color_rgb(&col, c.r, c.g, c.b);
+        vterm_state_set_palette_color(state, i, &col);
+    }
+    vterm_state_set_bold_highbright(state, 1);
+}
+
+VtScreen::~VtScreen() { vterm_free(vt_); }
+
+void VtScreen::feed(std::string_view bytes) {
+    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void VtScreen::resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+}
+
+bool VtScreen::cellAt(int row, int col, void* cell) const {
+    if (row < 1 || row > rows_ || col < 1 || col > cols_) return false;
+    return vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, static_cast<VTermScreenCell*>(cell)) != 0;
+}
+
+char32_t VtScreen::codepoint(int row, int col) const {
+    VTermScreenCell cell{};
+    if (!cellAt(row, col, &cell)) return U' ';
+    return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+std::string VtScreen::text(int row, int col) const {
+    VTermScreenCell cell{};
+    if (!cellAt(row, col, &cell) || cell.chars[0] == 0) return " ";
+    std::string s;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) s += utf8(cell.chars[i]);
+    return s;
+}
+
+std::string VtScreen::rowText(int row, int col, int count) const {
+    const int last = count < 0 ? cols_ : std::min(cols_, col + count - 1);
+    std::string s;
+    for (int c = col; c <= last; ++c) s += text(row, c);
+    return s;
+}
+
+namespace {
+
+Rgb toRgb(const VTermScreen* screen, VTermColor color) {
+    vterm_screen_convert_color_to_rgb(screen, &color);
+    return {color.rgb.red, color.rgb.green, color.rgb.blue};
+}
+
+}  // namespace
+
+Rgb VtScreen::fg(int row, int col) const {
+    VTermScreenCell cell{};
+    if (!cellAt(row, col, &cell)) return {};
+    return toRgb(screen_, cell.fg);
+}
+
+Rgb VtScreen::bg(int row, int col) const {
+    VTermScreenCell cell{};
+    if (!cellAt(row, col, &cell)) return {};
+    return toRgb(screen_, cell.bg);
+}
+
+bool VtScreen::bold(int row, int col) const {
+    VTermScreenCell cell{};
+    return cellAt(row, col, &cell) && cell.attrs.bold;
+}
+
+bool VtScreen::blinkAttribute(int row, int col) const {
+    VTermScreenCell cell{};
+    return cellAt(row, col, &cell) && cell.attrs.blink;
+}
+
+int VtScreen::cursorRow() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+}
+
+int VtScreen::cursorCol() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col + 1;
+}
+
+std::string VtScreen::dump() const {
+    std::string s;
+    for (int r = 1; r <= rows_; ++r) {
+        std::string line = rowText(r);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        s += (r < 10 ? " " : "") + std::to_string(r) + "|" + line + "\n";
+    }
+    return s;
+}
+
+}  // namespace e2e

@@ -1,0 +1,184 @@
+// The key decoder: the sequences terminals send, terminfo's own strings, the Esc
+// timeout, sequences split across reads, and unknown sequences swallowed.
+#include "console/keydecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/termcaps.h"
+
+namespace {
+
+using con::Key;
+
+std::vector<Key> decodeAll(con::KeyDecoder& d) {
+    std::vector<Key> keys;
+    while (auto k = d.next()) keys.push_back(*k);
+    return keys;
+}
+
+std::vector<Key> decode(const std::string& bytes, con::KeyDecoder d = con::KeyDecoder{}) {
+    d.feed(bytes);
+    std::vector<Key> keys = decodeAll(d);
+    d.timedOut();
+    for (Key k : decodeAll(d)) keys.push_back(k);
+    return keys;
+}
+
+std::string show(const std::vector<Key>& keys) {
+    std::string s;
+    for (Key k : keys) s += (k.extended ? "x" : "c") + std::to_string(k.code) + " ";
+    return s;
+}
+
+Key scan(int s) { return Key::scan(static_cast<std::uint8_t>(s)); }
+Key chr(int c) { return Key::character(static_cast<std::uint8_t>(c)); }
+
+struct Case {
+    const char* bytes;
+    Key key;
+};
+
+TEST(KeyDecoder, SequencesOfCommonTerminalsGiveTheirPcKeys) {
+    const Case cases[] = {
+        // Arrows: normal and application cursor mode, with modifiers, rxvt's shifted ones.
+        {"\x1b[A", scan(72)}, {"\x1b[B", scan(80)}, {"\x1b[C", scan(77)}, {"\x1b[D", scan(75)},
+        {"\x1bOA", scan(72)}, {"\x1bOB", scan(80)}, {"\x1bOC", scan(77)}, {"\x1bOD", scan(75)},
+        {"\x1b[1;5A", scan(72)}, {"\x1b[1;2D", scan(75)}, {"\x1bO5C", scan(77)}, {"\x1b[b", scan(80)},
+        // F1-F4 in their three forms, F5-F12.
+        {"\x1bOP", scan(59)}, {"\x1bOQ", scan(60)}, {"\x1bOR", scan(61)}, {"\x1bOS", scan(62)},
+        {"\x1b[11~", scan(59)}, {"\x1b[12~", scan(60)}, {"\x1b[13~", scan(61)}, {"\x1b[14~", scan(62)},
+        {"\x1b[[A", scan(59)}, {"\x1b[[B", scan(60)}, {"\x1b[[C", scan(61)}, {"\x1b[[D", scan(62)},
+        {"\x1b[[E", scan(63)}, {"\x1b[1;2P", scan(59)},
+        {"\x1b[15~", scan(63)}, {"\x1b[17~", scan(64)}, {"\x1b[18~", scan(65)}, {"\x1b[19~", scan(66)},
+        {"\x1b[20~", scan(67)}, {"\x1b[21~", scan(68)}, {"\x1b[23~", scan(133)}, {"\x1b[24~", scan(134)},
+        {"\x1b[21;5~", scan(68)}, {"\x1b[15^", scan(63)},
+        // The editing keys.
+        {"\x1b[H", scan(71)}, {"\x1b[F", scan(79)}, {"\x1bOH", scan(71)}, {"\x1bOF", scan(79)},
+        {"\x1b[1~", scan(71)}, {"\x1b[4~", scan(79)}, {"\x1b[7~", scan(71)}, {"\x1b[8~", scan(79)},
+        {"\x1b[2~", scan(82)}, {"\x1b[3~", scan(83)}, {"\x1b[5~", scan(73)}, {"\x1b[6~", scan(81)},
+        {"\x1b[2$", scan(82)},
+        // The keypad in application mode.
+        {"\x1bOp", chr('0')}, {"\x1bOq", chr('1')}, {"\x1bOu", chr('5')}, {"\x1bOy", chr('9')},
+        {"\x1bOM", chr(13)}, {"\x1bOk", chr('+')}, {"\x1bOm", chr('-')}, {"\x1bOj", chr('*')},
+        {"\x1bOn", chr('.')}, {"\x1bOo", chr('/')},
+        // Alt+1..Alt+0 stand in for F1..F10.
+        {"\x1b" "1", scan(59)}, {"\x1b" "2", scan(60)}, {"\x1b" "9", scan(67)}, {"\x1b" "0", scan(68)},
+        // Plain bytes.
+        {"\r", chr(13)}, {"\n", chr(13)}, {"\x7f", chr(8)}, {"\b", chr(8)}, {"\t", chr(9)},
+        {"a", chr('a')}, {"Z", chr('Z')}, {"5", chr('5')}, {" ", chr(' ')}, {"\x03", chr(3)},
+        // UTF-8 characters that code page 437 has.
+        {"\xc3\xa9", chr(0x82)}, {"\xc2\xa3", chr(0x9C)}, {"\xc3\x9f", chr(0xE1)}, {"\xe2\x96\x88", chr(0xDB)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Key> got = decode(c.bytes);
+        EXPECT_EQ(got, std::vector<Key>{c.key}) << "bytes " << testing::PrintToString(std::string(c.bytes))
+                                                << " gave " << show(got);
+    }
+}
+
+TEST(KeyDecoder, UnknownSequencesAndCharactersAreSwallowedWhole) {
+    const std::string cases[] = {
+        "\x1b[200~",           // bracketed paste start
+        "\x1b[?1;2c",          // a device attributes reply
+        "\x1b[I",              // focus in
+        "\x1b[99~",            // no such key
+        "\x1bOz",              // no such SS3 key
+        "\x1b[[Z",             // no such console key
+        "\xe2\x82\xac",        // the euro sign is not in code page 437
+        "\x80", "\xff",        // not UTF-8
+        std::string(1, '\0'),  // Ctrl+Space
+    };
+    for (const std::string& c : cases) {
+        const std::string bytes = c + "k";
+        EXPECT_EQ(decode(bytes), std::vector<Key>{chr('k')}) << testing::PrintToString(bytes);
+    }
+}
+
+TEST(KeyDecoder, KeysOfOneReadComeInOrder) {
+    EXPECT_EQ(decode("ab\x1b[A\x1bOP\r\x1b[21~\x1bOq"),
+              (std::vector<Key>{chr('a'), chr('b'), scan(72), scan(59), chr(13), scan(68), chr('1')}));
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeoutThenIsTheEscKey) {
+    con::KeyDecoder d;
+    d.feed("\x1b");
+    EXPECT_FALSE(d.next());
+    EXPECT_TRUE(d.waiting());
+    d.timedOut();
+    EXPECT_EQ(d.next(), chr(27));
+    EXPECT_FALSE(d.waiting());
+    EXPECT_FALSE(d.next());
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
+    const std::string sequences[] = {"\x1b[A", "\x1b[21~", "\x1bOP", "\x1b[[B", "\x1b[1;5C", "\xe2\x96\x88"};
+    for (const std::string& s : sequences)
+        for (std::size_t cut = 1; cut < s.size(); ++cut) {
+            con::KeyDecoder d;
+            d.feed(s.substr(0, cut));
+            EXPECT_FALSE(d.next()) << testing::PrintToString(s) << " cut at " << cut;
+            EXPECT_TRUE(d.waiting());
+            d.feed(s.substr(cut));
+            const std::vector<Key> got = decodeAll(d);
+            EXPECT_EQ(got.size(), 1u) << testing::PrintToString(s) << " cut at " << cut << ": " << show(got);
+        }
+}
+
+TEST(KeyDecoder, EscBeforeOtherKeysIsItsOwnKey) {
+    EXPECT_EQ(decode("\x1bx"), (std::vector<Key>{chr(27), chr('x')}));
+    EXPECT_EQ(decode("\x1b\x1b"), (std::vector<Key>{chr(27), chr(27)}));
+    EXPECT_EQ(decode("\x1b\x1b[A"), (std::vector<Key>{chr(27), scan(72)}));
+    // A sequence cut short by the timeout: Esc, then what came as characters.
+    EXPECT_EQ(decode("\x1b["), (std::vector<Key>{chr(27), chr('[')}));
+}
+
+TEST(KeyDecoder, RunawaySequenceIsDroppedAndDecodingGoesOn) {
+    const std::string noise = "\x1b[" + std::string(40, '1');
+    con::KeyDecoder d;
+    d.feed(noise);
+    EXPECT_TRUE(decodeAll(d).empty());
+    d.feed("q");
+    EXPECT_EQ(decodeAll(d), std::vector<Key>{chr('q')});
+}
+
+TEST(KeyDecoder, HeldBytesAndReset) {
+    con::KeyDecoder d;
+    d.feed("a\x1b[2");
+    EXPECT_EQ(d.next(), chr('a'));
+    EXPECT_FALSE(d.next());
+    EXPECT_EQ(d.held(), "\x1b[2");
+    d.reset();
+    EXPECT_EQ(d.held(), "");
+    EXPECT_FALSE(d.waiting());
+    d.feed("~");
+    EXPECT_EQ(decodeAll(d), std::vector<Key>{chr('~')});
+}
+
+TEST(KeyDecoder, TerminfoStringsTakePrecedence) {
+    // A terminal whose F1 sends something no built-in rule knows, and whose F2
+    // sends what would otherwise be an arrow.
+    con::KeyDecoder d({{"\x1b[Oa", scan(59)}, {"\x1b[A", scan(60)}});
+    EXPECT_EQ(decode("\x1b[Oa\x1b[A\x1b[B", d), (std::vector<Key>{scan(59), scan(60), scan(80)}));
+}
+
+TEST(KeyDecoder, EveryKeyStringOfCommonTerminfoEntriesDecodes) {
+    int loaded = 0;
+    for (const char* term : {"xterm-256color", "xterm", "linux", "screen", "tmux-256color", "rxvt-unicode", "vt220"}) {
+        std::string why;
+        auto caps = con::TermCaps::load(term, -1, why);
+        if (!caps) continue;  // not every entry is installed everywhere
+        ++loaded;
+        con::KeyDecoder d(caps->keys);
+        for (const auto& [bytes, key] : caps->keys) {
+            const std::vector<Key> got = decode(bytes, d);
+            EXPECT_EQ(got, std::vector<Key>{key}) << term << " " << testing::PrintToString(bytes) << " gave "
+                                                  << show(got);
+        }
+    }
+    EXPECT_GE(loaded, 3);  // xterm-256color, xterm and linux come with the base package
+}
+
+}  // namespace

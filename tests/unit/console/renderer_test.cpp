@@ -1,0 +1,225 @@
+// The renderer, checked on a terminal emulator: whatever sequence of frames it is
+// given, the emulated screen must show exactly the page (glyphs at their columns,
+// strokes carried on, CGA colours, the blink phase, the cursor), in every colour
+// mode, terminal size and set of capabilities, and it must stay frugal with bytes.
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "vtscreen.h"
+
+namespace {
+
+using con::ColorMode;
+using con::Frame;
+
+con::TermCaps capsFor(const char* term) {
+    std::string why;
+    auto caps = con::TermCaps::load(term, -1, why);
+    if (!caps) throw std::runtime_error(std::string(term) + ": " + why);
+    return *caps;
+}
+
+// Only absolute cursor addressing and the least else: every motion falls back to cup.
+con::TermCaps bareCaps() {
+    con::TermCaps c = capsFor("xterm-256color");
+    c.hpa = c.vpa = c.cuf = c.cub = c.cuu = c.cud = c.cuf1 = c.cub1 = c.cuu1 = c.cud1 = c.cr = "";
+    c.el = c.ed = "";
+    return c;
+}
+
+int expectedFg(const con::Cell& cell, bool blinkOn) {
+    if ((cell.attr & 0x80) && !blinkOn) return (cell.attr >> 4) & 7;
+    return cell.attr & 15;
+}
+
+// The first difference between the emulated screen and what the frame should look
+// like there, or "" when there is none.
+std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer& r) {
+    const int w = r.cellWidth();
+    const int rows = std::min(s.rows(), con::ROWS);
+    char where[64];
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= con::COLS; ++col) {
+            const con::Cell& cell = f.at(row, col);
+            const int tc = r.terminalColumn(col);
+            std::snprintf(where, sizeof where, "cell %d,%d (terminal column %d): ", row, col, tc);
+            if (s.codepoint(row, tc) != con::cp437ToUnicode(cell.ch))
+                return where + std::string("glyph ") + s.text(row, tc) + " for code " + std::to_string(cell.ch);
+            if (w == 2 && s.codepoint(row, tc + 1) != con::cp437ToUnicode(con::continuationOf(cell.ch)))
+                return where + std::string("second column ") + s.text(row, tc + 1);
+            for (int k = 0; k < w; ++k) {
+                if (e2e::nearestCga(s.fg(row, tc + k)) != expectedFg(cell, f.blinkOn))
+                    return where + std::string("foreground ") + std::to_string(e2e::nearestCga(s.fg(row, tc + k)));
+                if (e2e::nearestCga(s.bg(row, tc + k)) != ((cell.attr >> 4) & 7))
+                    return where + std::string("background ") + std::to_string(e2e::nearestCga(s.bg(row, tc + k)));
+                if (s.blinkAttribute(row, tc + k)) return where + std::string("the terminal's own blink is on");
+            }
+        }
+    // Nothing of an earlier screen survives beside or below the page.
+    for (int row = 1; row <= s.rows(); ++row)
+        for (int col = row <= rows ? con::COLS * w + 1 : 1; col <= s.cols(); ++col)
+            if (s.codepoint(row, col) != U' ')
+                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " + s.text(row, col);
+    const bool cursorShown = f.cursorVisible && f.cursorRow <= rows;
+    if (s.cursorVisible() != cursorShown) return std::string("cursor ") + (s.cursorVisible() ? "shown" : "hidden");
+    if (cursorShown && (s.cursorRow() != f.cursorRow || s.cursorCol() != r.terminalColumn(f.cursorCol)))
+        return "cursor at " + std::to_string(s.cursorRow()) + "," + std::to_string(s.cursorCol());
+    return {};
+}
+
+con::Cell randomCell(std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    con::Cell c;
+    c.ch = static_cast<std::uint8_t>(byte(rng));
+    c.attr = static_cast<std::uint8_t>(byte(rng));
+    return c;
+}
+
+void mutate(Frame& f, std::mt19937& rng) {
+    std::uniform_int_distribution<int> pick(0, 99), row(1, con::ROWS), col(1, con::COLS);
+    const int kind = pick(rng);
+    if (kind < 10) {  // a whole new page
+        for (auto& c : f.cells) c = randomCell(rng);
+    } else if (kind < 20) {  // a row of text in one colour, as printing does
+        const int r = row(rng);
+        const con::Cell pen = randomCell(rng);
+        for (int c = col(rng); c <= con::COLS; ++c) f.at(r, c) = {static_cast<std::uint8_t>('A' + c % 26), pen.attr};
+    } else {  // a few cells here and there, as a move does
+        const int n = 1 + pick(rng) % 6;
+        for (int i = 0; i < n; ++i) f.at(row(rng), col(rng)) = randomCell(rng);
+    }
+    if (pick(rng) < 30) f.blinkOn = !f.blinkOn;
+    if (pick(rng) < 30) f.cursorVisible = !f.cursorVisible;
+    if (pick(rng) < 40) {
+        f.cursorRow = row(rng);
+        f.cursorCol = col(rng);
+    }
+}
+
+struct Config {
+    const char* name;
+    int rows, cols;
+    ColorMode mode;
+    int capsKind;  // 0 xterm-256color, 1 linux, 2 bare
+};
+
+TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
+    const Config configs[] = {
+        {"80x25 direct", 25, 80, ColorMode::Direct, 0},   {"80x24 palette", 24, 80, ColorMode::Palette256, 0},
+        {"40x25 ansi16", 25, 40, ColorMode::Ansi16, 0},   {"60x30 ansi8", 30, 60, ColorMode::Ansi8, 0},
+        {"100x40 palette", 40, 100, ColorMode::Palette256, 0}, {"80x25 linux", 25, 80, ColorMode::Ansi8, 1},
+        {"80x24 bare", 24, 80, ColorMode::Direct, 2},     {"45x24 bare", 24, 45, ColorMode::Ansi16, 2},
+    };
+    for (const Config& cfg : configs) {
+        SCOPED_TRACE(cfg.name);
+        con::TermCaps caps = cfg.capsKind == 0 ? capsFor("xterm-256color") : cfg.capsKind == 1 ? capsFor("linux") : bareCaps();
+        con::Renderer r(caps, cfg.mode, cfg.rows, cfg.cols);
+        e2e::VtScreen screen(cfg.rows, cfg.cols);
+        // Whatever the terminal showed before is drawn over.
+        for (int i = 0; i < cfg.rows; ++i) screen.feed("\x1b[" + std::to_string(i + 1) + ";1H" + std::string(cfg.cols, '#'));
+        std::mt19937 rng(2024);
+        Frame f;
+        for (auto& c : f.cells) c = randomCell(rng);
+        for (int step = 0; step < 80; ++step) {
+            screen.feed(r.render(f));
+            const std::string m = mismatch(screen, f, r);
+            ASSERT_EQ(m, "") << "after frame " << step << "\n" << screen.dump();
+            mutate(f, rng);
+        }
+    }
+}
+
+TEST(Renderer, UnchangedFrameSendsNothingAndOneColourChangeIsSentOnce) {
+    con::Renderer r(capsFor("xterm-256color"), ColorMode::Palette256, 25, 80);
+    Frame f;
+    r.render(f);
+    EXPECT_EQ(r.render(f), "");
+    f.at(5, 5) = {'X', 0x1E};
+    f.at(5, 6) = {'Y', 0x1E};
+    const std::string out = r.render(f);
+    std::size_t sgr = 0;
+    for (std::size_t p = out.find("\x1b["); p != std::string::npos; p = out.find("\x1b[", p + 1)) {
+        const std::size_t end = out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz`{|}~", p + 2);
+        if (end != std::string::npos && out[end] == 'm') ++sgr;
+    }
+    EXPECT_EQ(sgr, 1u) << testing::PrintToString(out);
+    EXPECT_NE(out.find("X Y "), std::string::npos) << testing::PrintToString(out);
+}
+
+// A move on the playing screen: two board squares change and the move count's
+// four characters are written again.
+TEST(Renderer, MoveCostsFewBytes) {
+    for (ColorMode mode : {ColorMode::Direct, ColorMode::Palette256, ColorMode::Ansi16, ColorMode::Ansi8}) {
+        con::Renderer r(capsFor("xterm-256color"), mode, 24, 80);
+        Frame f;
+        for (int row = 7; row <= 15; row += 2)
+            for (int col = 17; col <= 25; col += 2) f.at(row, col) = {0xDB, static_cast<std::uint8_t>(1 + (row + col) % 15)};
+        f.at(11, 21) = {0xDB, 0x00};  // the hole
+        const std::string count = "   9";
+        for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(count[i]), 0x0E};
+        r.render(f);
+        std::swap(f.at(11, 21), f.at(11, 23));
+        const std::string next = "  10";
+        for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(next[i]), 0x0E};
+        const std::size_t bytes = r.render(f).size();
+        std::printf("a move costs %zu bytes (colour mode %d)\n", bytes, static_cast<int>(mode));
+        EXPECT_LT(bytes, 160u);
+    }
+}
+
+TEST(Renderer, TooSmallTerminalShowsTheRequestUntilEnlarged) {
+    con::Renderer r(capsFor("xterm-256color"), ColorMode::Direct, 20, 30);
+    e2e::VtScreen screen(20, 30);
+    Frame f;
+    f.at(1, 1) = {'Q', 0x1F};
+    screen.feed(r.render(f));
+    EXPECT_EQ(screen.rowText(1), std::string(con::ENLARGE_REQUEST).substr(0, 30));
+    EXPECT_FALSE(screen.cursorVisible());
+    f.at(2, 2) = {'R', 0x1F};
+    EXPECT_EQ(r.render(f), "");  // the program goes on underneath
+
+    r.resize(25, 80);
+    screen.resize(25, 80);
+    f.cursorVisible = true;
+    screen.feed(r.render(f));
+    EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+}
+
+TEST(Renderer, ResizeRedrawsWholeForTheNewLayout) {
+    con::Renderer r(capsFor("xterm-256color"), ColorMode::Palette256, 25, 80);
+    e2e::VtScreen screen(25, 80);
+    std::mt19937 rng(7);
+    Frame f;
+    for (auto& c : f.cells) c = randomCell(rng);
+    screen.feed(r.render(f));
+    for (auto [rows, cols] : {std::pair{24, 40}, std::pair{30, 79}, std::pair{25, 80}, std::pair{24, 132}}) {
+        r.resize(rows, cols);
+        screen.resize(rows, cols);
+        screen.feed(r.render(f));
+        EXPECT_EQ(mismatch(screen, f, r), "") << rows << "x" << cols << "\n" << screen.dump();
+    }
+}
+
+TEST(Renderer, StrokesThatRunOnFillTheSecondColumn) {
+    struct Case {
+        std::uint8_t code, second;
+    };
+    const Case cases[] = {
+        {0xCD, 0xCD}, {0xC4, 0xC4}, {0xDB, 0xDB}, {0xDF, 0xDF}, {0xDC, 0xDC}, {0xB1, 0xB1},  // ═ ─ █ ▀ ▄ ▒
+        {0xC9, 0xCD}, {0xC8, 0xCD}, {0xCC, 0xCD}, {0xCB, 0xCD}, {0xCA, 0xCD}, {0xCE, 0xCD},  // ╔ ╚ ╠ ╦ ╩ ╬
+        {0xD5, 0xCD}, {0xD4, 0xCD}, {0xC6, 0xCD}, {0xD1, 0xCD}, {0xCF, 0xCD}, {0xD8, 0xCD},  // ╒ ╘ ╞ ╤ ╧ ╪
+        {0xDA, 0xC4}, {0xC0, 0xC4}, {0xC3, 0xC4}, {0xC2, 0xC4}, {0xC1, 0xC4}, {0xC5, 0xC4},  // ┌ └ ├ ┬ ┴ ┼
+        {0xD6, 0xC4}, {0xD3, 0xC4}, {0xC7, 0xC4}, {0xD2, 0xC4}, {0xD0, 0xC4}, {0xD7, 0xC4},  // ╓ ╙ ╟ ╥ ╨ ╫
+        {0xBB, ' '}, {0xBC, ' '}, {0xBF, ' '}, {0xD9, ' '}, {0xBA, ' '}, {0xB3, ' '},        // ╗ ╝ ┐ ┘ ║ │
+        {0xB9, ' '}, {0xB4, ' '}, {0xDD, ' '}, {0xDE, ' '}, {'A', ' '}, {0, ' '}, {255, ' '},
+    };
+    for (const Case& c : cases) EXPECT_EQ(con::continuationOf(c.code), c.second) << int(c.code);
+}
+
+}  // namespace
