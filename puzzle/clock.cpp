@@ -18,14 +18,20 @@ std::string twoDigits(long part) {
 
 }  // namespace
 
-// The time of day starts again from 0 at midnight. A reading below the one
-// before means the day has turned, so a whole day is added from then on and a
-// game played across midnight keeps counting.
+// The time of day starts again from 0 at midnight, and the clocks may be put
+// back (summer time ending). A reading far below the one before means the day
+// has turned, so a whole day is added from then on; a smaller step back is taken
+// up, so the game's second goes on from where it stood. Either way a game keeps
+// counting instead of showing a negative time.
 long Game::clockSecond() {
+    constexpr long DAY = 86400;
     const long reading = static_cast<long>(std::floor(con.clockSeconds()));
-    if (lastClockSecond >= 0 && reading < lastClockSecond) ++daysTurned;
-    lastClockSecond = reading;
-    return reading + 86400 * daysTurned;
+    if (lastClockSecond >= 0 && reading + clockOffset < lastClockSecond) {
+        const long drop = lastClockSecond - (reading + clockOffset);
+        clockOffset += drop > DAY / 2 ? DAY : drop;
+    }
+    lastClockSecond = reading + clockOffset;
+    return lastClockSecond;
 }
 
 void Game::refreshClock() {
@@ -37,15 +43,16 @@ void Game::refreshClock() {
     clockStarted = true;
     elapsedSeconds = e;
 
-    // The refresh runs many times a second, so one carry per refresh keeps the
-    // parts at E mod 60 and (E div 60) mod 60: the text has no hours.
+    // The carries keep the parts at E mod 60 and (E div 60) mod 60: the text has
+    // no hours. Usually one carry is due at most, but after a wait that was not
+    // held (the disk prompt) E may have jumped by minutes, so carry until it fits.
     long seconds = e - 60 * minuteCarries;
-    if (seconds > 59) {
+    while (seconds > 59) {
         ++minuteCarries;
         seconds = e - 60 * minuteCarries;
     }
     long minutes = e / 60 - 60 * hourCarries;
-    if (minutes > 59) {
+    while (minutes > 59) {
         ++hourCarries;
         minutes = e / 60 - 60 * hourCarries;
     }

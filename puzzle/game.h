@@ -31,7 +31,8 @@ inline constexpr con::Micros PAUSE_300 = 50'000;
 inline constexpr con::Micros PAUSE_2000 = 150'000;
 inline constexpr con::Micros PAUSE_5000 = 2'000'000;
 
-// Board geometry: cell k (1-25) lies at row 5 + 2i, column 15 + 2j.
+// Board geometry: cell k (1-25), in board row i and column j (1-5), lies at
+// screen row 5 + 2i and column 15 + 2j.
 inline constexpr int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
 inline constexpr int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
 
@@ -103,9 +104,9 @@ struct Game {
     long minuteCarries = 0;
     long hourCarries = 0;
     std::string elapsedText;
-    long daysTurned = 0;     // midnights passed since the clock started
+    long clockOffset = 0;    // seconds added to clockSeconds(): midnights passed, clocks put back
     long lastClockSecond = -1;
-    long clockSecond();      // whole seconds of clockSeconds(), counting on past midnight
+    long clockSecond();      // whole seconds of clockSeconds(), never going back
     void refreshClock();
     void holdClock();
     void waitKeyClockHeld();

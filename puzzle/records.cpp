@@ -59,8 +59,10 @@ bool Game::movesRecordBeaten() const { return moveCount < bestMoves; }
 
 // The clock text shows playing time modulo one hour, so a game of an hour or
 // more would compare by its minutes past the hour; such a game is no record.
+// Nor is a game solved by keys typed ahead before the clock first showed: its
+// empty text would be stored as five blanks, a record no game could beat.
 bool Game::timeRecordBeaten() const {
-    return elapsedSeconds < ONE_HOUR && bytesLess(elapsedText, bestTimeText);
+    return clockStarted && elapsedSeconds < ONE_HOUR && bytesLess(elapsedText, bestTimeText);
 }
 
 // The records in memory stay as they are: the program is replaced right after,

@@ -235,3 +235,37 @@ TEST_F(ClockTest, HoldAcrossMidnight) {
 
 }  // namespace
 }  // namespace puzzle::testing
+
+namespace puzzle::testing {
+namespace {
+
+// A wait that is not held (the disk prompt) can let minutes pass between two
+// refreshes; the text must still never show a part above 59.
+TEST_F(ClockTest, JumpOfMinutesBetweenRefreshesStillGivesAWellFormedText) {
+    preparePlayPage();
+    game->refreshClock();
+    fp.clock.advanceBy(185 * SECOND);
+    game->refreshClock();
+    EXPECT_EQ(game->elapsedText, "03:05");
+    fp.clock.advanceBy(2 * 3600 * SECOND + 61 * SECOND);
+    game->refreshClock();
+    EXPECT_EQ(game->elapsedText, "04:06");
+    EXPECT_TRUE(wellFormed(game->elapsedText));
+}
+
+// Clocks put back an hour in the autumn: the game clock goes on from where it
+// stood rather than running backwards or leaping a day.
+TEST_F(ClockTest, ClockPutBackAnHourKeepsCountingOn) {
+    preparePlayPage();
+    game->refreshClock();
+    playSeconds(10);
+    fp.clock.midnightOffset -= 3600;
+    playSeconds(5);
+    EXPECT_TRUE(wellFormed(game->elapsedText)) << game->elapsedText;
+    EXPECT_GE(game->elapsedSeconds, 10);
+    EXPECT_LE(game->elapsedSeconds, 15);
+    EXPECT_LT(game->elapsedSeconds, 3600) << "a game of seconds must not pass the hour rule";
+}
+
+}  // namespace
+}  // namespace puzzle::testing

@@ -39,6 +39,7 @@ struct RecordsTest : PuzzleFixture {
         game->moveCount = moves;
         game->elapsedSeconds = seconds;
         game->elapsedText = text;
+        game->clockStarted = !text.empty();  // the clock shows from its first refresh
     }
 };
 
@@ -138,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"two hours", REC_9999, "59:59", 10000, 7200, "00:00", REC_9999, "59:59"},
         SaveCase{"just under the hour", REC_9999, "59:59", 9000, 3598, "59:58", bytes({0x28, 0x23, 0x20, 0x20}),
                  "59:58"},
+        // Solved by typed-ahead keys before the clock first showed: no time to store.
+        SaveCase{"clock never shown", REC_9999, "59:59", 3, 0, "", bytes({0x03, 0x00, 0x20, 0x20}), "59:59"},
         // Only record 1 is rewritten; the rest of a longer file stays.
         SaveCase{"longer files", REC_9999 + "tail", "59:59 and so on", 57, 600, "10:00", REC_57 + "tail",
                  "10:00 and so on"}),
@@ -181,6 +184,7 @@ TEST_F(RecordsTest, ResetWritesShowsAndRaisesTheMemoryRecord) {
     preparePlayPage();
     game->loadRecords();
     game->moveCount = 12;
+    game->clockStarted = true;
     game->elapsedText = "00:42";
     console->setCursor(13, 20);
     game->resetRecords();
