@@ -25,7 +25,9 @@ std::string programPath(const std::string& name) { return "./" + name; }
 ExecLauncher::ExecLauncher(Terminal& terminal, std::function<void()> beforeLeaving)
     : terminal_(terminal), beforeLeaving_(std::move(beforeLeaving)) {}
 
-int ExecLauncher::probe(const std::string& name) {
+int ExecLauncher::probe(const std::string& name) { return probeProgram(name); }
+
+int probeProgram(const std::string& name) {
     const std::string path = programPath(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;

@@ -11,6 +11,10 @@
 
 namespace con {
 
+// 0 when ./name in the current directory is a program that can be started,
+// otherwise the errno that says why not (ENOENT, EACCES, ...).
+int probeProgram(const std::string& name);
+
 class ExecLauncher : public Launcher {
 public:
     // beforeLeaving runs before the process ends (to close the audio device).

@@ -51,11 +51,9 @@ const KeyCap KEY_CAPS[] = {
     {"khome", Key::scan(71)},        {"kend", Key::scan(79)},
     {"kpp", Key::scan(73)},          {"knp", Key::scan(81)},
     {"kich1", Key::scan(82)},        {"kdch1", Key::scan(83)},
-    // The keypad's corners and centre with Num Lock off.
-    {"ka1", Key::scan(71)},          {"ka3", Key::scan(73)},
-    {"kb2", Key::scan(76)},          {"kc1", Key::scan(79)},
-    {"kc3", Key::scan(81)},          {"kent", Key::character(13)},
-    {"kbs", Key::character(8)},
+    {"kent", Key::character(13)},    {"kbs", Key::character(8)},
+    // Not ka1 ka3 kb2 kc1 kc3: xterm's entry gives them the keypad's application
+    // digit sequences (ESC O w, ...), which must stay digits for Num Lock on.
 };
 
 }  // namespace

@@ -92,6 +92,17 @@ void onStop(int sig) {
     sigaddset(&set, sig);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(sig);
+    // Continued, or never stopped: the kernel discards a stop signal sent to an
+    // orphaned process group (a program started without job control). Either way
+    // the terminal is taken again here if SIGCONT's handler has not done it (and
+    // left for SIGCONT to take when the program goes on in the background).
+    if (mode == SUSPENDED && inForeground()) {
+        tcsetattr(ttyFd, TCSANOW, &rawModes);
+        writeAll(enterBytes);
+        mode = ACTIVE;
+        redraw = 1;
+        poke();
+    }
     struct sigaction sa{};
     sa.sa_handler = onStop;
     sigemptyset(&sa.sa_mask);

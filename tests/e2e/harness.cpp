@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,10 @@ bool Session::waitForScreenText(std::string_view utf8, std::chrono::milliseconds
     return waitFor([&] { return screenContains(utf8); }, timeout);
 }
 
+bool Session::waitForPageContains(std::string_view utf8, std::chrono::milliseconds timeout) {
+    return waitFor([&] { return pageContains(utf8); }, timeout);
+}
+
 int Session::rows() const {
     std::lock_guard lock(mu_);
     return screen_.rows();
@@ -269,6 +274,12 @@ std::string Session::pageText(int row, int col, int count) const {
     std::string s;
     for (int c = col; c < col + count && c <= 40; ++c) s += screen_.text(row, pageColumn(c));
     return s;
+}
+bool Session::pageContains(std::string_view utf8) const {
+    std::lock_guard lock(mu_);
+    for (int r = 1; r <= std::min(screen_.rows(), 25); ++r)
+        if (pageRow(r).find(utf8) != std::string::npos) return true;
+    return false;
 }
 int Session::pageFg(int row, int col) const { return fgCga(row, pageColumn(col)); }
 int Session::pageBg(int row, int col) const { return bgCga(row, pageColumn(col)); }

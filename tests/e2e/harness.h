@@ -59,6 +59,13 @@
 
 #include "vtscreen.h"
 
+// Options are meant to be written with designated initializers, naming only what
+// differs from the defaults; GCC 12 warns about every member left out even though
+// all have defaults, so that warning is off in files that use the harness.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -123,7 +130,10 @@ public:
     bool waitForText(int row, int col, std::string_view utf8, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     bool waitForPageText(int row, int col, std::string_view utf8,
                          std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    // Text anywhere on the terminal (as written there: in double width the page's
+    // letters stand two columns apart), or anywhere on the page.
     bool waitForScreenText(std::string_view utf8, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    bool waitForPageContains(std::string_view utf8, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
     // The terminal screen.
     int rows() const;
@@ -147,6 +157,7 @@ public:
     // count page cells from (row, col), the glyph of each (its first column).
     std::string pageText(int row, int col, int count = 1) const;
     std::string pageRow(int row) const { return pageText(row, 1, 40); }
+    bool pageContains(std::string_view utf8) const;
     int pageFg(int row, int col) const;
     int pageBg(int row, int col) const;
     // The page column under the cursor (0 if the cursor is not on a cell's first column).

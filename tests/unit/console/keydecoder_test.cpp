@@ -164,6 +164,17 @@ TEST(KeyDecoder, TerminfoStringsTakePrecedence) {
     EXPECT_EQ(decode("\x1b[Oa\x1b[A\x1b[B", d), (std::vector<Key>{scan(59), scan(60), scan(80)}));
 }
 
+TEST(KeyDecoder, KeypadDigitsStayDigitsWithTerminfoKeysLoaded) {
+    std::string why;
+    auto caps = con::TermCaps::load("xterm-256color", -1, why);
+    ASSERT_TRUE(caps) << why;
+    for (int digit = 0; digit <= 9; ++digit) {
+        const std::string bytes = std::string("\x1bO") + static_cast<char>('p' + digit);
+        EXPECT_EQ(decode(bytes, con::KeyDecoder(caps->keys)), std::vector<Key>{chr('0' + digit)}) << digit;
+    }
+    EXPECT_EQ(decode("\x1bOM", con::KeyDecoder(caps->keys)), std::vector<Key>{chr(13)});
+}
+
 TEST(KeyDecoder, EveryKeyStringOfCommonTerminfoEntriesDecodes) {
     int loaded = 0;
     for (const char* term : {"xterm-256color", "xterm", "linux", "screen", "tmux-256color", "rxvt-unicode", "vt220"}) {

@@ -1,0 +1,378 @@
+// The real terminal end to end: condemo in a pseudo-terminal, read back through
+// the emulator. Layout, colours, blink, cursor, keys, resizing, and the terminal
+// given back on every way out.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace keys = e2e::keys;
+
+constexpr int LOG_FIRST_ROW = 15, LOG_ROWS = 8;
+
+struct Demo {
+    e2e::ScratchDir dir;
+    e2e::Session session;
+
+    explicit Demo(e2e::Options o = {}) : session(prepare(dir, std::move(o))) {}
+
+    static e2e::Options prepare(const e2e::ScratchDir& dir, e2e::Options o) {
+        dir.link("condemo", CONDEMO);
+        o.argv = {"./condemo"};
+        o.workdir = dir.path();
+        o.env.emplace_back("CONDEMO_NEXT", "condemo");
+        // No audio device: the console's bell is the terminal's, which these tests hear.
+        if (o.audioDriver == "dummy") o.audioDriver = "none";
+        return o;
+    }
+
+    bool ready() { return session.waitForPageText(1, 1, "CONDEMO") && session.waitForPageText(13, 1, "LAST:"); }
+
+    // The key names condemo has written, as one text.
+    std::string log() const {
+        std::string s;
+        for (int r = LOG_FIRST_ROW; r < LOG_FIRST_ROW + LOG_ROWS; ++r) s += session.pageRow(r);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+    bool waitForLog(const std::string& text) {
+        return session.waitFor([&] { return log().find(text) != std::string::npos; });
+    }
+};
+
+const char* const BOX[] = {
+    "╔═╤═╦═╗┌─┬┐╒╕╓╖",
+    "╟─┼─╫─╢├─┼┤╞╡╟╢",
+    "╚═╧═╩═╝└─┴┘╘╛╙╜",
+    "█▀▄░▒▓▌▐■·═─│║",
+};
+
+TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
+    for (int cols : {80, 40, 100}) {
+        SCOPED_TRACE(cols);
+        Demo d({.cols = cols});
+        ASSERT_TRUE(d.ready()) << d.session.dump();
+        auto& s = d.session;
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
+        EXPECT_EQ(s.pageText(24, 1, 15), "q n m b t c x a");
+        if (cols >= 80) {
+            EXPECT_EQ(s.rowText(1, 1, 14), "C O N D E M O ");
+            // The second column carries strokes on to the right, and nothing else.
+            struct Second {
+                int row, pageCol;
+                const char* text;
+            };
+            const Second seconds[] = {
+                {6, 1, "═"}, {6, 2, "═"}, {6, 3, "═"}, {6, 7, " "}, {6, 8, "─"}, {6, 11, " "}, {6, 12, "═"},
+                {6, 14, "─"}, {7, 1, "─"}, {7, 5, "─"}, {7, 7, " "}, {9, 1, "█"}, {9, 2, "▀"}, {9, 3, "▄"},
+                {9, 4, "░"}, {9, 7, " "}, {9, 11, "═"}, {9, 13, " "}, {3, 16, "█"}, {4, 1, " "},
+            };
+            for (const Second& c : seconds)
+                EXPECT_EQ(s.text(c.row, 2 * c.pageCol), c.text) << "row " << c.row << " page column " << c.pageCol;
+            EXPECT_EQ(s.bgCga(4, 6), 2);  // the blank half of "C" is in the cell's colours
+        } else {
+            EXPECT_EQ(s.rowText(1, 1, 7), "CONDEMO");
+        }
+        EXPECT_EQ(s.rowText(1, 81), std::string(cols > 80 ? cols - 80 : 0, ' '));
+    }
+}
+
+TEST(Terminal, ColoursReadBackAsTheirCgaColours) {
+    struct Setup {
+        const char* name;
+        std::string term;
+        std::vector<std::pair<std::string, std::string>> env;
+        bool exact;
+    };
+    const Setup setups[] = {
+        {"256 colours", "xterm-256color", {}, false},
+        {"direct colour", "xterm-256color", {{"COLORTERM", "truecolor"}}, true},
+        {"24bit", "xterm", {{"COLORTERM", "24bit"}}, true},
+        {"8 colours", "xterm", {}, false},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        Demo d({.env = setup.env, .term = setup.term});
+        ASSERT_TRUE(d.ready()) << d.session.dump();
+        auto& s = d.session;
+        for (int c = 0; c < 16; ++c) {
+            EXPECT_EQ(s.pageFg(3, 1 + c), c) << "foreground " << c;
+            if (setup.exact) {
+                EXPECT_EQ(s.fg(3, s.pageColumn(1 + c)), e2e::cgaColor(c)) << "foreground " << c;
+            }
+        }
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_EQ(s.pageBg(4, 1 + c), c) << "background " << c;
+            EXPECT_EQ(s.pageFg(4, 1 + c), 15);
+            if (setup.exact) {
+                EXPECT_EQ(s.bg(4, s.pageColumn(1 + c)), e2e::cgaColor(c)) << "background " << c;
+            }
+        }
+        EXPECT_EQ(s.pageFg(1, 1), 14);
+        EXPECT_EQ(s.pageBg(1, 1), 1);
+    }
+}
+
+TEST(Terminal, BlinkingCellAlternatesAndItsNeighbourDoesNot) {
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    auto& s = d.session;
+    // Both phases, twice, within a few seconds: "B" (light red on blue, blinking)
+    // shows its foreground, then only its background.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(s.waitFor([&] { return s.pageFg(11, 1) == 12; }, 3s)) << "foreground phase " << i;
+        EXPECT_TRUE(s.waitFor([&] { return s.pageFg(11, 1) == 1; }, 3s)) << "background phase " << i;
+        EXPECT_EQ(s.pageFg(11, 3), 12);
+        EXPECT_EQ(s.pageText(11, 1), "B");
+        EXPECT_EQ(s.pageBg(11, 1), 1);
+    }
+}
+
+TEST(Terminal, CursorShowsWhereThePageHasItAndHidesWhenHidden) {
+    for (int cols : {80, 40}) {
+        SCOPED_TRACE(cols);
+        Demo d({.cols = cols});
+        ASSERT_TRUE(d.ready()) << d.session.dump();
+        auto& s = d.session;
+        ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible(); })) << s.dump();
+        EXPECT_EQ(s.cursorRow(), 12);
+        EXPECT_EQ(s.cursorCol(), cols >= 80 ? 39 : 20);
+        EXPECT_EQ(s.pageCursorCol(), 20);
+        s.send("c");
+        EXPECT_TRUE(s.waitFor([&] { return !s.cursorVisible(); })) << s.dump();
+        s.send("c");
+        EXPECT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursorRow() == 12; })) << s.dump();
+    }
+}
+
+TEST(Terminal, RowTwentyFiveShowsOnlyWhenThereIsRoom) {
+    {
+        Demo d({.rows = 25});
+        ASSERT_TRUE(d.ready());
+        EXPECT_EQ(d.session.pageText(25, 1, 6), "ROW 25");
+    }
+    {
+        Demo d({.rows = 24});
+        ASSERT_TRUE(d.ready());
+        EXPECT_EQ(d.session.pageText(24, 1, 15), "q n m b t c x a");
+        EXPECT_FALSE(d.session.screenContains("ROW 25"));
+        EXPECT_EQ(d.session.pageText(1, 1, 7), "CONDEMO");  // nothing scrolled
+    }
+}
+
+TEST(Terminal, KeysDecodeEndToEnd) {
+    struct Press {
+        std::string bytes;
+        const char* name;
+    };
+    std::vector<Press> presses = {
+        {keys::UP, "UP"},          {keys::DOWN, "DOWN"},       {keys::LEFT, "LEFT"},   {keys::RIGHT, "RIGHT"},
+        {keys::APP_UP, "UP"},      {keys::APP_LEFT, "LEFT"},   {keys::HOME, "HOME"},   {keys::PGDN, "PGDN"},
+        {keys::KEYPAD_ENTER, "RET"}, {keys::RETURN, "RET"},    {keys::BACKSPACE, "BS"}, {"\xc3\xa9", "#130"},
+    };
+    for (int n = 1; n <= 10; ++n) presses.push_back({keys::F(n), nullptr});
+    for (int n = 0; n <= 9; ++n) presses.push_back({keys::keypad(n), nullptr});
+    for (int n = 1; n <= 10; ++n) presses.push_back({keys::alt(static_cast<char>('0' + n % 10)), nullptr});
+
+    std::vector<std::string> names;
+    for (const Press& p : presses) names.emplace_back(p.name ? p.name : "");
+    for (int n = 1; n <= 10; ++n) names[12 + n - 1] = "F" + std::to_string(n);
+    for (int n = 0; n <= 9; ++n) names[22 + n] = std::to_string(n);
+    for (int n = 1; n <= 10; ++n) names[32 + n - 1] = "F" + std::to_string(n);
+
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    // In three batches, so the log (eight rows) holds each one whole.
+    for (std::size_t from = 0; from < presses.size(); from += 16) {
+        std::string typed, expected;
+        for (std::size_t i = from; i < std::min(presses.size(), from + 16); ++i) {
+            typed += presses[i].bytes;
+            expected += names[i] + " ";
+        }
+        expected.pop_back();  // the log's last blank is not read back
+        d.session.send(typed);
+        EXPECT_TRUE(d.waitForLog(expected)) << "expected: " << expected << "\nlog: " << d.log() << "\n" << d.session.dump();
+    }
+    // A lone Esc is the Esc key once nothing follows it.
+    d.session.send(keys::ESC);
+    EXPECT_TRUE(d.waitForLog("ESC")) << d.session.dump();
+    EXPECT_TRUE(d.session.waitForPageText(13, 7, "ESC "));
+}
+
+TEST(Terminal, ResizeRedrawsAtOnce) {
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    auto& s = d.session;
+    s.resize(25, 40);
+    EXPECT_TRUE(s.waitForText(1, 1, "CONDEMO PID")) << s.dump();
+    EXPECT_TRUE(s.waitForText(6, 1, BOX[0])) << s.dump();
+    s.resize(20, 30);
+    EXPECT_TRUE(s.waitForText(1, 1, "Please enlarge")) << s.dump();
+    s.send("z");  // the program goes on underneath
+    s.resize(24, 80);
+    EXPECT_TRUE(s.waitForText(1, 1, "C O N D E M O")) << s.dump();
+    EXPECT_TRUE(s.waitForPageText(13, 7, "z")) << s.dump();
+    EXPECT_EQ(s.pageText(6, 1, 7), "╔═╤═╦═╗");
+}
+
+struct WayOut {
+    const char* name;
+    std::string keys;  // what ends the program, or empty for a signal
+    int signal;        // sent with kill() when keys is empty
+    e2e::ExitStatus status;
+    const char* message;  // expected on the main screen afterwards (stderr), or nullptr
+};
+
+TEST(Terminal, TerminalIsRestoredOnEveryWayOut) {
+    const WayOut ways[] = {
+        {"q: endProgram", "q", 0, {true, 0, 0}, nullptr},
+        {"Ctrl-C", "\x03", 0, {false, -1, SIGINT}, nullptr},
+        {"SIGTERM", "", SIGTERM, {false, -1, SIGTERM}, nullptr},
+        {"SIGHUP", "", SIGHUP, {false, -1, SIGHUP}, nullptr},
+        {"an exception", "x", 0, {true, 1, 0}, "condemo was asked to fail"},
+        {"abort", "a", 0, {false, -1, SIGABRT}, nullptr},
+        {"the error report", "m", 0, {true, 0, 0}, nullptr},
+    };
+    for (const WayOut& w : ways) {
+        SCOPED_TRACE(w.name);
+        Demo d;
+        auto& s = d.session;
+        ASSERT_TRUE(d.ready()) << s.dump();
+        ASSERT_TRUE(s.altScreen());
+        ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible(); }));
+        s.send("c");  // hide the cursor, so showing it again is the restore's doing
+        ASSERT_TRUE(s.waitFor([&] { return !s.cursorVisible(); }));
+        if (!w.keys.empty())
+            s.send(w.keys);
+        else
+            kill(s.pid(), w.signal);
+        if (w.keys == "m") {
+            EXPECT_TRUE(s.waitForPageContains("File not found")) << s.dump();
+            EXPECT_TRUE(s.waitForPageContains("Hit any key to return to system")) << s.dump();
+            EXPECT_TRUE(s.altScreen());
+            s.send(" ");
+        }
+        const auto status = s.waitExit();
+        ASSERT_TRUE(status) << s.dump();
+        EXPECT_EQ(*status, w.status) << e2e::describe(*status);
+        EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible(); })) << s.dump();
+        if (w.message) {
+            EXPECT_TRUE(s.waitForScreenText(w.message)) << s.dump();
+        }
+        const std::string tail = s.output().back().bytes;
+        EXPECT_EQ(tail.find("\x1b[?1h"), std::string::npos);  // keypad transmit not left on
+    }
+}
+
+TEST(Terminal, HangUpEndsTheProgramInsteadOfSpinning) {
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    d.session.closeMaster();
+    const auto status = d.session.waitExit();
+    ASSERT_TRUE(status) << "still running after the terminal closed";
+    EXPECT_TRUE(status->signal == SIGHUP || (status->exited && status->code != 0)) << e2e::describe(*status);
+}
+
+TEST(Terminal, BellRingsTheTerminalWithoutAnAudioDevice) {
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    d.session.send("b");
+    EXPECT_TRUE(d.session.waitFor([&] { return d.session.bells() == 1; })) << d.session.bells();
+    d.session.send("bb");
+    EXPECT_TRUE(d.session.waitFor([&] { return d.session.bells() == 3; })) << d.session.bells();
+}
+
+TEST(Terminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    // Under a shell with job control, as a player's program runs: Ctrl-Z stops it,
+    // the shell reports, and "fg" continues it.
+    e2e::ScratchDir dir;
+    dir.link("condemo", CONDEMO);
+    e2e::Session s({.argv = {"/bin/sh", "-c", "set -m; ./condemo; echo STOPPED-OR-DONE; fg; echo FINISHED"},
+                    .workdir = dir.path(),
+                    .audioDriver = "none"});
+    ASSERT_TRUE(s.waitForPageText(1, 1, "CONDEMO")) << s.dump();
+    s.send("k");
+    ASSERT_TRUE(s.waitForPageText(13, 7, "k")) << s.dump();
+    s.send("\x1a");
+    // The shell reports on the main screen and continues the program at once, so
+    // the steps are read from what was written, in order.
+    const auto written = [&] {
+        std::string all;
+        for (const auto& chunk : s.output()) all += chunk.bytes;
+        return all;
+    };
+    ASSERT_TRUE(s.waitFor([&] { return written().find("STOPPED-OR-DONE") != std::string::npos; })) << s.dump();
+    EXPECT_TRUE(s.waitFor([&] { return s.altScreen() && s.pageText(1, 1, 7) == "CONDEMO"; })) << s.dump();
+    const std::string all = written();
+    const std::size_t report = all.find("STOPPED-OR-DONE");
+    const std::size_t left = all.rfind("\x1b[?1049l", report);
+    const std::size_t shown = all.rfind("\x1b[?25h", report);
+    const std::size_t back = all.find("\x1b[?1049h", report);
+    EXPECT_NE(left, std::string::npos) << "main screen not given back before the shell spoke";
+    EXPECT_NE(shown, std::string::npos) << "cursor not shown before the shell spoke";
+    EXPECT_NE(back, std::string::npos) << "alternate screen not taken again";
+    EXPECT_EQ(all.find("\x1b[?1049h", left), back) << "nothing drawn on the alternate screen while stopped";
+    EXPECT_TRUE(s.waitForPageText(13, 7, "k")) << s.dump();
+    s.send("j");
+    EXPECT_TRUE(s.waitForPageText(13, 7, "j")) << s.dump();
+    s.send("q");
+    EXPECT_TRUE(s.waitForScreenText("FINISHED")) << s.dump();
+    EXPECT_FALSE(s.altScreen());
+}
+
+TEST(Terminal, StopWithoutJobControlKeepsPlaying) {
+    // Started directly in its own session, nobody could continue a stopped program:
+    // the kernel ignores the stop, and the program takes its terminal again.
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    d.session.send("\x1a");
+    d.session.send("w");
+    EXPECT_TRUE(d.session.waitForPageText(13, 7, "w")) << d.session.dump();
+    EXPECT_TRUE(d.session.waitFor([&] { return d.session.altScreen(); })) << d.session.dump();
+    EXPECT_TRUE(d.session.waitForPageText(1, 1, "CONDEMO")) << d.session.dump();
+}
+
+TEST(Terminal, UnusableTerminalSaysSoInOneLine) {
+    Demo d({.term = "no-such-terminal-type"});
+    const auto status = d.session.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
+    EXPECT_TRUE(d.session.waitForScreenText("no-such-terminal-type")) << d.session.dump();
+    EXPECT_FALSE(d.session.altScreen());
+}
+
+TEST(Terminal, NoTerminalAtAllSaysSo) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();  // no controlling terminal
+        dup2(out[1], STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(STDIN_FILENO);
+        execl(CONDEMO, CONDEMO, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+    EXPECT_NE(text.find("not a terminal"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+}  // namespace
