@@ -12,12 +12,13 @@
 //   rows 15-22 the names of the keys so far, separated by blanks
 //   row 24   the commands
 //   row 25   "ROW 25" in black on light grey
-//   the cursor is shown at row 12, column 20 (c toggles it)
+//   the cursor is shown at row 12, column 20 (C toggles it)
 //
 // Keys: q ends (endProgram); n replaces the program by $CONDEMO_NEXT (runProgram,
 // with $CONDEMO_GEN counted up); m runs a program that does not exist (error 53,
-// the console's error report); b beeps; t plays a short tone; c shows or hides the
-// cursor; x throws an exception out of the program; a aborts.
+// the console's error report); B beeps; T plays a short tone; C shows or hides the
+// cursor; X throws an exception out of the program; A aborts. Every other key is
+// only named, so tests can type lower-case text freely.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,11 +86,11 @@ public:
             if (k == "q") c_.endProgram();
             if (k == "n") replace();
             if (k == "m") c_.runProgram("no-such-program");
-            if (k == "b") c_.beep();
-            if (k == "t") c_.playTone(440, 4);
-            if (k == "c") toggleCursor();
-            if (k == "x") throw std::runtime_error("condemo was asked to fail");
-            if (k == "a") std::abort();
+            if (k == "B") c_.beep();
+            if (k == "T") c_.playTone(440, 4);
+            if (k == "C") toggleCursor();
+            if (k == "X") throw std::runtime_error("condemo was asked to fail");
+            if (k == "A") std::abort();
         }
     }
 
@@ -113,7 +114,7 @@ private:
         at(11, 1, 28, 1, "B");
         at(11, 3, 12, 1, "N");
         at(13, 1, 7, 0, "LAST:");
-        at(24, 1, 8, 0, "q n m b t c x a");
+        at(24, 1, 8, 0, "q n m B T C X A");
         at(25, 1, 0, 7, "ROW 25");
         c_.setColors(7, 0);
         c_.setCursorVisible(true);

@@ -36,7 +36,12 @@ struct Demo {
         return o;
     }
 
-    bool ready() { return session.waitForPageText(1, 1, "CONDEMO") && session.waitForPageText(13, 1, "LAST:"); }
+    // The first frame is complete once the cursor stands where it is put last.
+    bool ready() {
+        return session.waitFor([&] {
+            return session.pageText(1, 1, 7) == "CONDEMO" && session.cursorVisible() && session.cursorRow() == 12;
+        });
+    }
 
     // The key names condemo has written, as one text.
     std::string log() const {
@@ -64,7 +69,7 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
         ASSERT_TRUE(d.ready()) << d.session.dump();
         auto& s = d.session;
         for (int r = 0; r < 4; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
-        EXPECT_EQ(s.pageText(24, 1, 15), "q n m b t c x a");
+        EXPECT_EQ(s.pageText(24, 1, 15), "q n m B T C X A");
         if (cols >= 80) {
             EXPECT_EQ(s.rowText(1, 1, 14), "C O N D E M O ");
             // The second column carries strokes on to the right, and nothing else.
@@ -148,9 +153,9 @@ TEST(Terminal, CursorShowsWhereThePageHasItAndHidesWhenHidden) {
         EXPECT_EQ(s.cursorRow(), 12);
         EXPECT_EQ(s.cursorCol(), cols >= 80 ? 39 : 20);
         EXPECT_EQ(s.pageCursorCol(), 20);
-        s.send("c");
+        s.send("C");
         EXPECT_TRUE(s.waitFor([&] { return !s.cursorVisible(); })) << s.dump();
-        s.send("c");
+        s.send("C");
         EXPECT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursorRow() == 12; })) << s.dump();
     }
 }
@@ -164,7 +169,7 @@ TEST(Terminal, RowTwentyFiveShowsOnlyWhenThereIsRoom) {
     {
         Demo d({.rows = 24});
         ASSERT_TRUE(d.ready());
-        EXPECT_EQ(d.session.pageText(24, 1, 15), "q n m b t c x a");
+        EXPECT_EQ(d.session.pageText(24, 1, 15), "q n m B T C X A");
         EXPECT_FALSE(d.session.screenContains("ROW 25"));
         EXPECT_EQ(d.session.pageText(1, 1, 7), "CONDEMO");  // nothing scrolled
     }
@@ -239,8 +244,8 @@ TEST(Terminal, TerminalIsRestoredOnEveryWayOut) {
         {"Ctrl-C", "\x03", 0, {false, -1, SIGINT}, nullptr},
         {"SIGTERM", "", SIGTERM, {false, -1, SIGTERM}, nullptr},
         {"SIGHUP", "", SIGHUP, {false, -1, SIGHUP}, nullptr},
-        {"an exception", "x", 0, {true, 1, 0}, "condemo was asked to fail"},
-        {"abort", "a", 0, {false, -1, SIGABRT}, nullptr},
+        {"an exception", "X", 0, {true, 1, 0}, "condemo was asked to fail"},
+        {"abort", "A", 0, {false, -1, SIGABRT}, nullptr},
         {"the error report", "m", 0, {true, 0, 0}, nullptr},
     };
     for (const WayOut& w : ways) {
@@ -250,7 +255,7 @@ TEST(Terminal, TerminalIsRestoredOnEveryWayOut) {
         ASSERT_TRUE(d.ready()) << s.dump();
         ASSERT_TRUE(s.altScreen());
         ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible(); }));
-        s.send("c");  // hide the cursor, so showing it again is the restore's doing
+        s.send("C");  // hide the cursor, so showing it again is the restore's doing
         ASSERT_TRUE(s.waitFor([&] { return !s.cursorVisible(); }));
         if (!w.keys.empty())
             s.send(w.keys);
@@ -286,9 +291,9 @@ TEST(Terminal, HangUpEndsTheProgramInsteadOfSpinning) {
 TEST(Terminal, BellRingsTheTerminalWithoutAnAudioDevice) {
     Demo d;
     ASSERT_TRUE(d.ready()) << d.session.dump();
-    d.session.send("b");
+    d.session.send("B");
     EXPECT_TRUE(d.session.waitFor([&] { return d.session.bells() == 1; })) << d.session.bells();
-    d.session.send("bb");
+    d.session.send("BB");
     EXPECT_TRUE(d.session.waitFor([&] { return d.session.bells() == 3; })) << d.session.bells();
 }
 
