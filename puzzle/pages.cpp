@@ -85,6 +85,12 @@ void Game::showHelp() {
 // Only F2 closes the picture page. savedRow and savedCol still hold the hole's
 // cursor as the main loop last saved it, so nothing is saved here.
 void Game::showPicture() {
+    // Play resumes at the saved cursor, which marks the hole. The main loop saves
+    // it on every empty poll, but keys typed ahead can bring F2 before the first
+    // one (or right after a refused move), so it is saved here too: the same place
+    // in every other case, and the board is never lost.
+    savedRow = con.cursorRow();
+    savedCol = con.cursorCol();
     for (;;) {
         con.selectPages(PICTURE_PAGE, PICTURE_PAGE);
         holdClock();

@@ -222,3 +222,26 @@ TEST_F(PagesTest, HelpAfterTimeOut) {
 
 }  // namespace
 }  // namespace puzzle::testing
+
+namespace puzzle::testing {
+namespace {
+
+// F2 typed ahead, before the main loop has polled once, still hands the board
+// back with the cursor on the hole: the next arrow moves the square below it.
+TEST_F(PagesTest, PictureTypedAheadKeepsTheHole) {
+    writePatterns(middleHolePatterns());
+    fp.keys.fn(2);
+    fp.keys.fn(2);
+    fp.keys.up();
+    fp.keys.tail = 300 * MS;
+    ASSERT_EQ(run(), "keys");
+    EXPECT_EQ(game->moveCount, 1);
+    EXPECT_EQ(attr(PLAY_PAGE, 13, 21), 0) << "the hole moved down one cell";
+    EXPECT_EQ(attr(PLAY_PAGE, 11, 21), 4) << "the square from below (cell 18) took its place";
+    int holes = 0;
+    for (int k = 1; k <= 25; ++k) holes += attr(PLAY_PAGE, cellRow(k), cellCol(k)) == 0;
+    EXPECT_EQ(holes, 1);
+}
+
+}  // namespace
+}  // namespace puzzle::testing
