@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <string_view>
 #include <cstdio>
 #include <optional>
 
@@ -85,50 +87,84 @@ public:
         SignalsBlocked blocked;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
         std::unique_ptr<SdlAudio> audio(new SdlAudio);
-        SDL_AudioSpec want{};
-        want.freq = AUDIO_RATE;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = BUFFER_SAMPLES;
-        want.callback = &SdlAudio::callback;
-        want.userdata = audio.get();
-        SDL_AudioSpec have{};
-        // Any rate the device likes; SDL converts format and channels for us.
-        audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (audio->device_ == 0) return nullptr;  // the destructor quits the subsystem
-        // A tone that starts with nothing queued sounds this much later: the device
-        // reads up to two buffers ahead, and the console hands over the next tone
-        // only once this one has ended, a little late when it wakes late.
-        const std::int64_t lead = 2 * std::int64_t{have.samples} + LEAD_MARGIN * have.freq / 1'000'000;
-        SDL_LockAudioDevice(audio->device_);
-        audio->wave_.emplace(have.freq, lead);
-        SDL_UnlockAudioDevice(audio->device_);
-        SDL_PauseAudioDevice(audio->device_, 0);
+        if (!audio->openDevice()) return nullptr;  // the destructor quits the subsystem
+        // The disk driver starts its file afresh on every open: keep one recording.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        audio->mayClose_ = !(driver && std::string_view(driver) == "disk");
         return audio;
     }
 
     ~SdlAudio() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        closeDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool available() const override { return true; }
 
     void tone(Micros t0, Micros t1, int hz) override {
+        if (device_ == 0) {
+            StderrMuted muted;
+            SignalsBlocked blocked;
+            if (!openDevice()) return;  // the device went away: silent, same timing
+        }
         SDL_LockAudioDevice(device_);
         wave_->schedule(t0, t1, hz);
         SDL_UnlockAudioDevice(device_);
+        lastEnd_ = t1;
     }
 
     void cut() override {
+        if (device_ == 0) return;
         SDL_LockAudioDevice(device_);
         wave_->clear();
         SDL_UnlockAudioDevice(device_);
     }
 
+    // An open device wakes its thread every buffer even when silent; after a few
+    // quiet seconds it is closed, and the next tone opens it again.
+    void rest() override {
+        if (device_ == 0 || !mayClose_) return;
+        const Micros now = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (now - lastEnd_ >= REST_AFTER) closeDevice();
+    }
+
 private:
     SdlAudio() = default;
+
+    bool openDevice() {
+        SDL_AudioSpec want{};
+        want.freq = AUDIO_RATE;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = BUFFER_SAMPLES;
+        want.callback = &SdlAudio::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // Any rate the device likes; SDL converts format and channels for us.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (device_ == 0) return false;
+        // A tone that starts with nothing queued sounds this much later: the device
+        // reads up to two buffers ahead, and the console hands over the next tone
+        // only once this one has ended, a little late when it wakes late.
+        const std::int64_t lead = 2 * std::int64_t{have.samples} + LEAD_MARGIN * have.freq / 1'000'000;
+        SDL_LockAudioDevice(device_);
+        wave_.emplace(have.freq, lead);
+        SDL_UnlockAudioDevice(device_);
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void closeDevice() {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+    static constexpr Micros REST_AFTER = 3'000'000;
+    bool mayClose_ = true;
+    Micros lastEnd_ = 0;
 
     // Runs on SDL's audio thread with the device lock held.
     static void callback(void* self, Uint8* stream, int bytes) {

@@ -86,6 +86,9 @@ public:
     virtual void bell(Micros t0, Micros t1) { tone(t0, t1, BELL_HZ); }
     // Silence from now on: whatever still sounds or is scheduled is dropped.
     virtual void cut() = 0;
+    // Nothing sounds and the program is about to idle: the device may rest
+    // (after a while without sound it can be closed, and opened again by a tone).
+    virtual void rest() {}
 };
 
 class Launcher {

@@ -113,7 +113,8 @@ void Console::waitUntil(Micros deadline) { readKeysUntil(deadline); }
 
 std::string Console::pollKey() {
     readKeysUntil(platform_.clock.now());
-    if (!screen_.keyWaiting() && lastPollEmpty_) {
+    if (!screen_.keyWaiting() && lastPollEmpty_ && !busyPolling_) {
+        if (toneEnd_ <= platform_.clock.now()) platform_.audio.rest();
         // Nothing can change for a polling program before a key arrives or the
         // clock's whole second turns, so sleep until one of them happens.
         double s = platform_.clock.secondsSinceMidnight();

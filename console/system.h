@@ -82,6 +82,9 @@ public:
     // The one-character text of a character code; codes outside 0-255 raise error 5.
     std::string chr(int code);
 
+    // The benchmark's comparison: polls that never sleep, as the original loop ran.
+    void setBusyPolling(bool busy) { busyPolling_ = busy; }
+
     // Brings the display up to date with the visible page (done by every poll and wait).
     void refreshDisplay();
     TextConsole& screen() { return screen_; }
@@ -103,6 +106,7 @@ private:
     Frame shown_{};
     bool everShown_ = false;
     bool lastPollEmpty_ = false;
+    bool busyPolling_ = false;
     Micros toneEnd_ = 0;
     std::mt19937 random_{12345};
 };
