@@ -71,6 +71,7 @@ std::optional<TermCaps> TermCaps::load(const char* term, int fd, std::string& wh
     caps.entryCols = numberCap("cols", 80);
     caps.cup = stringCap("cup");
     if (caps.cup.empty()) {
+        del_curterm(cur_term);
         why = "this terminal cannot address the cursor";
         return std::nullopt;
     }
@@ -102,6 +103,8 @@ std::optional<TermCaps> TermCaps::load(const char* term, int fd, std::string& wh
         std::string s = stringCap(k.capname);
         if (!s.empty()) caps.keys.emplace_back(std::move(s), k.key);
     }
+    // Everything needed is copied out; formatting with tiparm needs no entry.
+    del_curterm(cur_term);
     return caps;
 }
 
