@@ -39,9 +39,11 @@
 // Environment: the child gets this process's environment without COLORTERM, TERM,
 // LINES, COLUMNS and the programs' hand-over variables, then TERM=options.term and
 // options.env. Audio follows SDL's variables; the default Options set
-// SDL_AUDIODRIVER=dummy so no test makes a sound or depends on a sound device
-// (with it the console beeps through "audio", not the terminal bell). Set
-// audioDriver to "" to leave it alone, or to "disk" with SDL_DISKAUDIOFILE to record.
+// SDL_AUDIODRIVER=none, a driver SDL does not have, so the program runs as on a
+// machine without a sound device: silent tones with the same timing, and beeps as
+// the terminal's bell (counted by bells()). No test makes a sound or depends on a
+// sound device. Set audioDriver to "disk" (with SDL_DISKAUDIOFILE) to record the
+// sound, to "dummy" for a device that plays nothing, or to "" to leave it alone.
 #pragma once
 
 #include <sys/types.h>
@@ -96,7 +98,7 @@ struct Options {
     std::string workdir;                                   // empty: the current directory
     int rows = 25, cols = 80;
     std::string term = "xterm-256color";
-    std::string audioDriver = "dummy";  // SDL_AUDIODRIVER; empty leaves it alone
+    std::string audioDriver = "none";  // SDL_AUDIODRIVER; empty leaves it alone
 };
 
 struct ExitStatus {

@@ -27,7 +27,7 @@ struct Demo {
     static e2e::Options prepare(const e2e::ScratchDir& dir, std::vector<std::pair<std::string, std::string>> env) {
         dir.link("condemo", CONDEMO);
         env.emplace_back("CONDEMO_NEXT", "condemo");
-        return {.argv = {"./condemo"}, .env = std::move(env), .workdir = dir.path(), .audioDriver = "none"};
+        return {.argv = {"./condemo"}, .env = std::move(env), .workdir = dir.path()};
     }
 
     // The generation's first frame is complete once the cursor stands where it is put last.

@@ -31,8 +31,6 @@ struct Demo {
         o.argv = {"./condemo"};
         o.workdir = dir.path();
         o.env.emplace_back("CONDEMO_NEXT", "condemo");
-        // No audio device: the console's bell is the terminal's, which these tests hear.
-        if (o.audioDriver == "dummy") o.audioDriver = "none";
         return o;
     }
 
@@ -303,8 +301,7 @@ TEST(Terminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     e2e::ScratchDir dir;
     dir.link("condemo", CONDEMO);
     e2e::Session s({.argv = {"/bin/sh", "-c", "set -m; ./condemo; echo STOPPED-OR-DONE; fg; echo FINISHED"},
-                    .workdir = dir.path(),
-                    .audioDriver = "none"});
+                    .workdir = dir.path()});
     ASSERT_TRUE(s.waitForPageText(1, 1, "CONDEMO")) << s.dump();
     s.send("k");
     ASSERT_TRUE(s.waitForPageText(13, 7, "k")) << s.dump();
