@@ -1,0 +1,170 @@
+// Small shared helpers for the end-to-end tests of the games: a known pattern
+// fixture, a game directory laid out around it, a screen compared with a table of
+// expected texts and colours, and what the kernel says a process is running.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace fixtures {
+
+inline constexpr unsigned char SQUARE = 219;  // the full block
+inline constexpr int HOLE_MARK = 8;           // colour of the hole in a start record
+
+// The colour codes of the 25 cells, row by row from the top left.
+using Colours = std::array<int, 25>;
+
+// A picture with a different neighbour almost everywhere, so a slid square shows.
+// Cell 25 is where the hole belongs; its colour is the hole mark, so the start
+// below is a true rearrangement of the picture.
+inline constexpr Colours PICTURE = {
+    1,  2,  3,  4,  5,   //
+    6,  7,  9,  11, 12,  //
+    14, 15, 1,  2,  3,   //
+    4,  5,  6,  7,  9,   //
+    11, 12, 14, 15, 8,
+};
+// The start: the hole in the middle (cell 13), cells 1 and 2 swapped, so every
+// arrow moves a square and the board is far from solved.
+inline constexpr Colours START = {
+    2,  1,  3,  4,  5,   //
+    6,  7,  9,  11, 12,  //
+    14, 15, 8,  2,  3,   //
+    4,  5,  6,  7,  9,   //
+    11, 12, 14, 15, 1,
+};
+inline constexpr int START_HOLE = 13;
+
+// Screen position of cell k (1-25) of the board.
+inline int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
+inline int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+
+// One 50-byte pattern record: for each cell its square character, then its colour.
+inline std::string patternRecord(const Colours& colours, unsigned char square = SQUARE) {
+    std::string r;
+    for (int c : colours) {
+        r += static_cast<char>(square);
+        r += static_cast<char>(c);
+    }
+    return r;
+}
+
+// A pattern file: record 1 the picture, records 2-24 all the same start.
+inline std::string patternFile(const Colours& picture, const Colours& start) {
+    std::string file = patternRecord(picture) + "\r\n";
+    for (int n = 2; n <= 24; ++n) file += patternRecord(start) + "\r\n";
+    return file;
+}
+
+// Record 1 of "bigmove.dat": signed 16-bit, low byte first, two blanks.
+inline std::string movesRecord(int moves) {
+    const auto v = static_cast<unsigned short>(static_cast<short>(moves));
+    return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8), ' ', ' '};
+}
+
+struct Game {
+    bool zembrak = true;  // ./zembrak in the directory
+    bool vorlith = true;  // ./vorlith in the directory
+    bool patterns = true;  // the seven pattern files
+    Colours picture = PICTURE;
+    Colours start = START;
+    int bestMoves = 123;
+    std::string bestTime = "07:42";
+};
+
+// Lays out a game directory: the programs, the same pattern file under all seven
+// names (so the random choice of file and record does not matter), the records.
+inline void layOut(const e2e::ScratchDir& dir, const Game& game = {}) {
+    if (game.zembrak) dir.link("zembrak", ZEMBRAK);
+    if (game.vorlith) dir.link("vorlith", VORLITH);
+    if (game.patterns) {
+        const std::string file = patternFile(game.picture, game.start);
+        for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", file);
+    }
+    dir.write("bigmove.dat", movesRecord(game.bestMoves));
+    dir.write("bigclock.dat", game.bestTime);
+}
+
+// What a stretch of page cells should show. In text, "?" matches any glyph (a
+// value that changes, like the clock), whose colours are still checked.
+struct Span {
+    int row, col;
+    std::string text;  // UTF-8, one code point per cell
+    int fg, bg;
+};
+
+inline std::vector<std::string> codePoints(const std::string& utf8) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xf0) n = 4;
+        else if (lead >= 0xe0) n = 3;
+        else if (lead >= 0xc0) n = 2;
+        out.push_back(utf8.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// Compares rows 1..lastRow of the page with the spans; every cell no span covers
+// must be a blank on black. A blank's foreground cannot be seen, so it is not
+// compared. Returns one line per wrong cell (empty: the page is as expected).
+inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>& spans, int lastRow) {
+    struct Want {
+        std::string glyph = " ";
+        int fg = -1, bg = 0;
+    };
+    std::array<std::array<Want, 41>, 26> want{};
+    for (const Span& sp : spans) {
+        int col = sp.col;
+        for (const std::string& g : codePoints(sp.text)) want[sp.row][col++] = {g, sp.fg, sp.bg};
+    }
+    std::string out;
+    for (int r = 1; r <= lastRow; ++r)
+        for (int c = 1; c <= 40; ++c) {
+            const Want& w = want[r][c];
+            const std::string got = s.pageText(r, c);
+            const int fg = s.pageFg(r, c), bg = s.pageBg(r, c);
+            const bool glyphOk = w.glyph == "?" || got == w.glyph;
+            const bool fgOk = w.glyph == " " || w.fg < 0 || fg == w.fg;
+            if (!glyphOk || !fgOk || bg != w.bg)
+                out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want \"" + w.glyph + "\" " +
+                       std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", got \"" + got + "\" " +
+                       std::to_string(fg) + " on " + std::to_string(bg) + "\n";
+        }
+    return out;
+}
+
+// The page row (1 to the last terminal row) that holds a text, or 0.
+inline int pageRowWith(const e2e::Session& s, const std::string& utf8) {
+    for (int r = 1; r <= s.rows() && r <= 25; ++r)
+        if (s.pageRow(r).find(utf8) != std::string::npos) return r;
+    return 0;
+}
+
+// The program a process runs now, and its command line (arguments joined by blanks).
+inline std::string processExe(pid_t pid) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+}
+inline std::string processCmdline(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string s{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    for (char& ch : s)
+        if (ch == '\0') ch = ' ';
+    return s;
+}
+// The built program a test linked into its directory, as the kernel names it.
+inline std::string builtProgram(const char* path) { return std::filesystem::canonical(path).string(); }
+
+}  // namespace fixtures
