@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -26,7 +27,8 @@ struct Demo {
 
     static e2e::Options prepare(const e2e::ScratchDir& dir, std::vector<std::pair<std::string, std::string>> env) {
         dir.link("condemo", CONDEMO);
-        env.emplace_back("CONDEMO_NEXT", "condemo");
+        const bool nextGiven = std::any_of(env.begin(), env.end(), [](const auto& e) { return e.first == "CONDEMO_NEXT"; });
+        if (!nextGiven) env.emplace_back("CONDEMO_NEXT", "condemo");
         return {.argv = {"./condemo"}, .env = std::move(env), .workdir = dir.path()};
     }
 
@@ -129,6 +131,25 @@ TEST(Launch, MissingProgramIsRefusedAndNothingChanges) {
     const auto status = s.waitExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->exited) << e2e::describe(*status);
+}
+
+TEST(Launch, FailedExecGivesTheTerminalBackToTheProgram) {
+    // Executable and readable, so it passes the look-up, but no program: execv
+    // fails, and the error report must run in a terminal still in raw mode.
+    Demo d(std::vector<std::pair<std::string, std::string>>{{"CONDEMO_NEXT", "broken"}});
+    d.dir.write("broken", "this is not a program\n");
+    chmod(d.dir.file("broken").c_str(), 0755);
+    auto& s = d.session;
+    ASSERT_TRUE(d.ready(1)) << s.dump();
+    s.send("n");
+    ASSERT_TRUE(s.waitForPageContains("Hit any key to return to system")) << s.dump();
+    EXPECT_TRUE(s.altScreen());
+    EXPECT_TRUE(s.pageRow(1).starts_with("CONDEMO PID " + std::to_string(s.pid()) + " ARGS 0 GEN 1"));
+    s.send("k");  // one key, no Return: only a raw terminal delivers it
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status) << s.dump();
+    EXPECT_TRUE(status->exited) << e2e::describe(*status);
+    EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible(); })) << s.dump();
 }
 
 // probeProgram looks in the current directory, so these run in a scratch one.
