@@ -1,0 +1,498 @@
+// The keys that leave the board for a while, end to end: vorlith in a
+// pseudo-terminal on a known board. F1 help, F2 picture, F9 time-out and F10
+// reset, seen on the screen and in the record files, with the clock held.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
+
+// --- the board --------------------------------------------------------------------
+
+constexpr int CELLS = 25;
+constexpr int HOLE_MARK = 8;
+constexpr char BLOCK = '\xDB';
+// Colours a pattern record can carry, the hole mark left out, so every square
+// of the picture is told from its neighbours.
+constexpr std::array<int, 12> PALETTE = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15};
+
+int pictureColour(int k) { return PALETTE[static_cast<std::size_t>(k - 1) % PALETTE.size()]; }
+int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
+int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+
+using Colours = std::array<int, CELLS + 1>;  // entries 1-25
+
+// The start: the hole in the middle, so every arrow moves a square; the
+// picture's square of that cell waits in the corner.
+constexpr int HOLE = 13, BELOW = 18, LEFT_OF = 12, RIGHT_OF = 14;
+Colours startColours() {
+    Colours c{};
+    for (int k = 1; k <= CELLS; ++k) c[k] = pictureColour(k);
+    c[CELLS] = pictureColour(HOLE);
+    c[HOLE] = HOLE_MARK;
+    return c;
+}
+
+std::string record(const Colours& c) {
+    std::string r;
+    for (int k = 1; k <= CELLS; ++k) {
+        r += BLOCK;
+        r += static_cast<char>(c[k]);
+    }
+    return r + "\r\n";
+}
+
+// Record 1 the picture, records 2-24 all the same start: whichever file and
+// record the game draws, the board is known.
+std::string patternFile() {
+    Colours picture{};
+    for (int k = 1; k <= CELLS; ++k) picture[k] = pictureColour(k);
+    std::string file = record(picture);
+    for (int n = 2; n <= 24; ++n) file += record(startColours());
+    return file;
+}
+
+std::string movesRecord(int moves) {
+    return {static_cast<char>(moves & 0xFF), static_cast<char>((moves >> 8) & 0xFF), ' ', ' '};
+}
+
+const std::string RESET_MOVES("\x0F\x27\x20\x20", 4);
+
+// --- the screen -------------------------------------------------------------------
+
+struct Cell {
+    std::string text;
+    int fg = 0, bg = 0;
+};
+using Screen = std::vector<Cell>;  // 25 rows of 40, row by row
+constexpr int ROWS = 25, COLS = 40;
+std::size_t at(int row, int col) { return static_cast<std::size_t>((row - 1) * COLS + col - 1); }
+
+Screen snapshot(const e2e::Session& s) {
+    Screen screen;
+    for (int r = 1; r <= ROWS; ++r)
+        for (int c = 1; c <= COLS; ++c) screen.push_back({s.pageText(r, c), s.pageFg(r, c), s.pageBg(r, c)});
+    return screen;
+}
+
+using CellFilter = std::function<bool(int row, int col)>;
+
+// What the player would see differ: the glyph, its colour, the background. A
+// blank shows no foreground. Cells the filter names are left out. Empty when
+// nothing differs; otherwise the first few differences.
+std::string differences(const Screen& want, const Screen& got, const CellFilter& skip = {}) {
+    std::string out;
+    int shown = 0;
+    for (int r = 1; r <= ROWS; ++r)
+        for (int c = 1; c <= COLS; ++c) {
+            if (skip && skip(r, c)) continue;
+            const Cell& w = want[at(r, c)];
+            const Cell& g = got[at(r, c)];
+            const bool same = w.text == g.text && w.bg == g.bg && (w.text == " " || w.fg == g.fg);
+            if (same || ++shown > 8) continue;
+            out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want '" + w.text + "' " +
+                   std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", got '" + g.text + "' " +
+                   std::to_string(g.fg) + " on " + std::to_string(g.bg) + "\n";
+        }
+    return out;
+}
+
+// The code points of a UTF-8 text, one per cell.
+std::vector<std::string> glyphs(const std::string& utf8) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xF0) n = 4;
+        else if (lead >= 0xE0) n = 3;
+        else if (lead >= 0xC0) n = 2;
+        out.push_back(utf8.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+void put(Screen& screen, int row, int col, const std::string& utf8, int fg) {
+    for (const std::string& g : glyphs(utf8)) screen[at(row, col++)] = {g, fg, 0};
+}
+
+bool isClockCell(int row, int col) { return row == 12 && col >= 33 && col <= 37; }
+bool isRecordCell(int row, int col) { return (row == 11 || row == 16) && col >= 3 && col <= 7; }
+
+// The clock box as seconds, when it shows a time.
+std::optional<int> clockValue(const e2e::Session& s) {
+    const std::string t = s.pageText(12, 33, 5);
+    if (t.size() != 5 || t[2] != ':') return std::nullopt;
+    for (int i : {0, 1, 3, 4})
+        if (t[static_cast<std::size_t>(i)] < '0' || t[static_cast<std::size_t>(i)] > '9') return std::nullopt;
+    return ((t[0] - '0') * 10 + (t[1] - '0')) * 60 + (t[3] - '0') * 10 + (t[4] - '0');
+}
+
+bool showsHole(const e2e::Session& s, int k) {
+    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
+           s.pageBg(cellRow(k), cellCol(k)) == 0;
+}
+bool showsSquare(const e2e::Session& s, int k, int colour) {
+    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == colour &&
+           s.pageBg(cellRow(k), cellCol(k)) == 0;
+}
+std::string moveBox(const e2e::Session& s) { return s.pageText(22, 20, 4); }
+
+const std::array<const char*, 23> HELP_LINES = {
+    "Use the F2 key to view the finished",
+    "puzzle and then arrange the colored",
+    "squares to match that puzzle, with as",
+    "few moves as possible.",
+    "",
+    "Use the arrow keys on the Num Key Pad",
+    "to move the colored squares.",
+    "",
+    "The lowest number of moves will be",
+    "recorded and shown in the box at the",
+    "left middle part of the screen.",
+    "The fastest time the puzzle was solved",
+    "is shown in the box below this box.",
+    "The box at the bottom center of the",
+    "screen shows you the total number of",
+    "moves that you have made.",
+    "",
+    "When you have solved the puzzle",
+    "correctly the computer will notify you",
+    "with a little celebrating and a",
+    "message.",
+    "",
+    "Press the F1 key to begin ",
+};
+
+bool helpShown(const e2e::Session& s) {
+    return s.pageRow(1).starts_with(HELP_LINES[0]) && s.pageRow(23).starts_with(HELP_LINES[22]);
+}
+
+// The picture page: the board frame, the finished picture with a black corner,
+// and how to leave it. Nothing else.
+Screen picturePage() {
+    Screen screen(ROWS * COLS, Cell{" ", 7, 0});
+    put(screen, 6, 16, "╔═╦═╦═╦═╦═╗", 8);
+    for (int r = 7; r <= 15; ++r) put(screen, r, 16, r % 2 ? "║ ║ ║ ║ ║ ║" : "╠═╬═╬═╬═╬═╣", 8);
+    put(screen, 16, 16, "╚═╩═╩═╩═╩═╝", 8);
+    for (int k = 1; k < CELLS; ++k) put(screen, cellRow(k), cellCol(k), "█", pictureColour(k));
+    put(screen, 20, 29, "F2 = RETURN", 2);
+    return screen;
+}
+
+// --- the game ---------------------------------------------------------------------
+
+struct RecordFiles {
+    std::optional<std::string> moves = movesRecord(57);
+    std::optional<std::string> clock = "12:34";
+};
+
+class Puzzle {
+public:
+    explicit Puzzle(const RecordFiles& records = {}) : session(start(dir, records)) {}
+
+    // The playing screen is complete once the clock shows and the hole is marked.
+    bool ready() {
+        return session.waitFor(
+            [&] { return clockValue(session) && session.pageText(20, 29, 9) == "F2 = PEEK" && showsHole(session, HOLE); },
+            20s);
+    }
+
+    // Waits for the clock to move on, so what follows has most of a second before the next change.
+    bool waitForClockTick() {
+        const auto now = clockValue(session);
+        return session.waitFor([&] { return clockValue(session) != now; }, 5s);
+    }
+
+    std::string file(const std::string& name) const { return dir.exists(name) ? dir.read(name) : "(missing)"; }
+
+    e2e::ScratchDir dir;
+    e2e::Session session;
+
+private:
+    static e2e::Options start(const e2e::ScratchDir& dir, const RecordFiles& records) {
+        dir.link("vorlith", VORLITH);
+        dir.link("zembrak", ZEMBRAK);
+        const std::string pattern = patternFile();
+        for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", pattern);
+        if (records.moves) dir.write("bigmove.dat", *records.moves);
+        if (records.clock) dir.write("bigclock.dat", *records.clock);
+        // No audio device: the bell goes to the terminal, where bells() counts it.
+        return {.argv = {"./vorlith"}, .workdir = dir.path(), .audioDriver = "none"};
+    }
+};
+
+std::string runningProgram(const e2e::Session& s) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/" + std::to_string(s.pid()) + "/exe", ec).string();
+}
+
+struct KeyCase {
+    const char* name;
+    std::string key;
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+std::string caseName(const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; }
+
+// --- F1: help ---------------------------------------------------------------------
+
+class HelpPage : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(HelpPage, ShowsTheHelpTextAndGivesBackTheUnchangedGameWithTheClockHeld) {
+    const std::string& key = GetParam().key;
+    Puzzle p;
+    auto& s = p.session;
+    ASSERT_TRUE(p.ready()) << s.dump();
+    ASSERT_TRUE(p.waitForClockTick()) << s.dump();
+    const Screen before = snapshot(s);
+    const int clockBefore = *clockValue(s);
+    const auto opened = e2e::Clock::now();
+    s.send(key);
+    ASSERT_TRUE(s.waitFor([&] { return helpShown(s) && s.cursorVisible(); })) << s.dump();
+
+    for (int r = 1; r <= ROWS; ++r) {
+        const std::string line = r <= 23 ? HELP_LINES[static_cast<std::size_t>(r - 1)] : "";
+        EXPECT_EQ(s.pageRow(r), line + std::string(static_cast<std::size_t>(COLS) - line.size(), ' ')) << "row " << r;
+        for (int c = 1; c <= COLS; ++c) {
+            EXPECT_EQ(s.pageBg(r, c), 0) << "row " << r << " col " << c;
+            if (c <= static_cast<int>(line.size()) && line[static_cast<std::size_t>(c - 1)] != ' ') {
+                EXPECT_EQ(s.pageFg(r, c), 2) << "row " << r << " col " << c;
+            }
+        }
+    }
+    // Just after "Press the F1 key to begin ".
+    EXPECT_EQ(s.cursorRow(), 23);
+    EXPECT_EQ(s.pageCursorCol(), 29);
+
+    // Every other key rings the bell and leaves the help on view; F10 resets nothing.
+    for (const std::string& other : {std::string("x"), keys::ESC, keys::RETURN, keys::UP, keys::F(2), keys::F(9),
+                                     keys::F(10), keys::alt('2')}) {
+        const int bells = s.bells();
+        s.send(other);
+        ASSERT_TRUE(s.waitFor([&] { return s.bells() > bells; })) << "no bell for a key on the help page\n"
+                                                                   << s.dump();
+        EXPECT_TRUE(helpShown(s)) << s.dump();
+    }
+    EXPECT_EQ(p.file("bigmove.dat"), movesRecord(57));
+    EXPECT_EQ(p.file("bigclock.dat"), "12:34");
+
+    // Time enough on the help page that a clock not held would show it.
+    std::this_thread::sleep_until(opened + 4s);
+    s.send(key);
+    const auto playScreenBack = [&] {
+        const auto clock = clockValue(s);
+        return differences(before, snapshot(s), isClockCell).empty() && clock && *clock >= clockBefore &&
+               *clock <= clockBefore + 2;
+    };
+    EXPECT_TRUE(s.waitFor(playScreenBack)) << differences(before, snapshot(s), isClockCell) << "clock before "
+                                           << clockBefore << "\n"
+                                           << s.dump();
+    EXPECT_FALSE(s.cursorVisible());
+    EXPECT_EQ(s.pageFg(12, 33), 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpPage,
+                         ::testing::Values(KeyCase{"f1", keys::F(1)}, KeyCase{"alt_1", keys::alt('1')}), caseName);
+
+// --- F2: the finished picture -----------------------------------------------------
+
+class PicturePage : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PicturePage, ShowsTheFinishedPictureAndGivesBackTheBoardWithItsHole) {
+    const std::string& key = GetParam().key;
+    Puzzle p;
+    auto& s = p.session;
+    ASSERT_TRUE(p.ready()) << s.dump();
+    ASSERT_TRUE(p.waitForClockTick()) << s.dump();
+    const Screen before = snapshot(s);
+    const int clockBefore = *clockValue(s);
+    s.send(key);
+    const Screen want = picturePage();
+    EXPECT_TRUE(s.waitFor([&] { return differences(want, snapshot(s)).empty(); }))
+        << differences(want, snapshot(s)) << s.dump();
+
+    // F1 does not open the help from here: it only rings the bell.
+    const int bells = s.bells();
+    s.send(keys::F(1));
+    ASSERT_TRUE(s.waitFor([&] { return s.bells() > bells; })) << s.dump();
+    EXPECT_EQ(differences(want, snapshot(s)), "");
+
+    s.send(key);
+    EXPECT_TRUE(s.waitFor([&] {
+        const auto clock = clockValue(s);
+        return differences(before, snapshot(s), isClockCell).empty() && clock && *clock <= clockBefore + 2;
+    })) << differences(before, snapshot(s), isClockCell)
+        << s.dump();
+
+    // The cursor still marks the hole: up slides the square below it.
+    s.send(keys::UP);
+    EXPECT_TRUE(s.waitFor([&] {
+        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColours()[BELOW]) && showsHole(s, BELOW);
+    })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PicturePage,
+                         ::testing::Values(KeyCase{"f2", keys::F(2)}, KeyCase{"alt_2", keys::alt('2')}), caseName);
+
+// --- F9: time-out -----------------------------------------------------------------
+
+struct TimeOutCase {
+    const char* name;
+    std::string endKey;
+    // What the key that ends the time-out goes on to do; frozen is the held clock.
+    std::function<void(Puzzle&, int frozen)> then;
+};
+void PrintTo(const TimeOutCase& c, std::ostream* os) { *os << c.name; }
+
+// Back in play: the clock in yellow again, going on from where it stood.
+bool clockGoesOnFrom(const e2e::Session& s, int frozen) {
+    const auto clock = clockValue(s);
+    return clock && *clock >= frozen && *clock <= frozen + 1 && s.pageFg(12, 33) == 14;
+}
+
+const TimeOutCase TIME_OUT_CASES[] = {
+    {"arrow_makes_its_move", keys::RIGHT,
+     [](Puzzle& p, int frozen) {
+         auto& s = p.session;
+         EXPECT_TRUE(s.waitFor([&] {
+             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColours()[LEFT_OF]) && showsHole(s, LEFT_OF) &&
+                    clockGoesOnFrom(s, frozen);
+         })) << s.dump();
+     }},
+    {"f1_opens_the_help", keys::F(1),
+     [](Puzzle& p, int frozen) {
+         auto& s = p.session;
+         ASSERT_TRUE(s.waitFor([&] { return helpShown(s); })) << s.dump();
+         s.send(keys::F(1));
+         EXPECT_TRUE(s.waitFor([&] { return moveBox(s) == "   0" && showsHole(s, HOLE) && clockGoesOnFrom(s, frozen); }))
+             << s.dump();
+     }},
+    {"f10_is_not_acted_on", keys::F(10),
+     [](Puzzle& p, int frozen) {
+         auto& s = p.session;
+         EXPECT_TRUE(s.waitFor([&] { return clockGoesOnFrom(s, frozen); })) << s.dump();
+         EXPECT_EQ(s.pageText(11, 3, 5), "   57");
+         EXPECT_EQ(p.file("bigmove.dat"), movesRecord(57));
+         EXPECT_EQ(p.file("bigclock.dat"), "12:34");
+     }},
+    {"esc_leaves_for_the_menu", keys::ESC,
+     [](Puzzle& p, int) {
+         auto& s = p.session;
+         EXPECT_TRUE(s.waitForPageText(2, 14, "TESSELMORAVINE")) << s.dump();
+         EXPECT_EQ(runningProgram(s), fs::canonical(ZEMBRAK).string());
+     }},
+};
+
+class TimeOut : public ::testing::TestWithParam<TimeOutCase> {};
+
+TEST_P(TimeOut, BlinksTheClockRedAndHoldsItUntilAKeyWhichThenCounts) {
+    Puzzle p;
+    auto& s = p.session;
+    ASSERT_TRUE(p.ready()) << s.dump();
+    s.send(keys::F(9));
+    const auto began = e2e::Clock::now();
+
+    std::optional<std::string> frozen;  // the text first seen in red
+    bool red = false, hidden = false, moved = false;
+    const auto allCells = [&](const std::function<bool(int col)>& test) {
+        for (int c = 33; c <= 37; ++c)
+            if (!test(c)) return false;
+        return true;
+    };
+    const bool observed = s.waitFor(
+        [&] {
+            const std::string text = s.pageText(12, 33, 5);
+            if (allCells([&](int c) { return s.pageFg(12, c) == 4 && s.pageBg(12, c) == 0; })) {
+                red = true;
+                if (!frozen) frozen = text;
+            } else if (frozen && allCells([&](int c) { return s.pageFg(12, c) == s.pageBg(12, c); })) {
+                hidden = true;
+            }
+            if (frozen && text != *frozen) moved = true;
+            // Several blink phases, and long enough that a running clock would have moved.
+            return red && hidden && e2e::Clock::now() - began >= 3s;
+        },
+        15s);
+    ASSERT_TRUE(observed) << "red phase seen: " << red << ", hidden phase seen: " << hidden << "\n" << s.dump();
+    EXPECT_FALSE(moved) << "the clock text changed during the time-out";
+    const auto frozenSeconds = clockValue(s);
+    ASSERT_TRUE(frozenSeconds) << s.dump();
+
+    s.send(GetParam().endKey);
+    GetParam().then(p, *frozenSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingKeys, TimeOut, ::testing::ValuesIn(TIME_OUT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- F10: reset of the records ----------------------------------------------------
+
+struct ResetCase {
+    const char* name;
+    RecordFiles files;
+    const char* movesShown;
+    const char* clockShown;
+    std::string key;
+};
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
+
+const ResetCase RESET_CASES[] = {
+    {"records_of_earlier_games", {}, "   57", "12:34", keys::F(10)},
+    // Created empty at start-up: a record of 0 and five NULs, shown blank.
+    {"no_record_files_yet", {std::nullopt, std::nullopt}, "    0", "     ", keys::F(10)},
+    {"alt_0", {}, "   57", "12:34", keys::alt('0')},
+};
+
+class ResetRecords : public ::testing::TestWithParam<ResetCase> {};
+
+TEST_P(ResetRecords, RewritesBothFilesAtOnceAndShowsThemWhilePlayGoesOn) {
+    const ResetCase& c = GetParam();
+    Puzzle p(c.files);
+    auto& s = p.session;
+    ASSERT_TRUE(p.ready()) << s.dump();
+    EXPECT_EQ(s.pageText(11, 3, 5), c.movesShown);
+    EXPECT_EQ(s.pageText(16, 3, 5), c.clockShown);
+    ASSERT_TRUE(p.waitForClockTick()) << s.dump();
+    const Screen before = snapshot(s);
+    const int clockBefore = *clockValue(s);
+
+    s.send(c.key);
+    const auto recordsShown = [&] {
+        if (s.pageText(11, 3, 5) != " 9999" || s.pageText(16, 3, 5) != "59:59") return false;
+        for (int col = 3; col <= 7; ++col)
+            if ((col > 3 && s.pageFg(11, col) != 14) || s.pageFg(16, col) != 14) return false;
+        return true;
+    };
+    ASSERT_TRUE(s.waitFor(recordsShown)) << s.dump();
+    // The files are written before the box shows them.
+    EXPECT_EQ(p.file("bigmove.dat"), RESET_MOVES);
+    EXPECT_EQ(p.file("bigclock.dat"), "59:59");
+    EXPECT_EQ(differences(before, snapshot(s), [](int r, int col) { return isClockCell(r, col) || isRecordCell(r, col); }),
+              "");
+
+    // Play goes on from the same hole, with the count and the clock running.
+    s.send(keys::LEFT);
+    EXPECT_TRUE(s.waitFor([&] {
+        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColours()[RIGHT_OF]) && showsHole(s, RIGHT_OF);
+    })) << s.dump();
+    EXPECT_TRUE(s.waitFor([&] { return clockValue(s) > clockBefore; }, 5s)) << s.dump();
+    EXPECT_TRUE(recordsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ResetRecords, ::testing::ValuesIn(RESET_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
