@@ -1,0 +1,251 @@
+// vorlith's playing screen in a real terminal, from a known pattern fixture: every
+// cell of the page with its colours, the moves of the arrow keys and their count,
+// and the clock, at 40 and 80 columns and with row 25 cut off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace keys = e2e::keys;
+using fixtures::Colours;
+using fixtures::Span;
+
+struct Size {
+    int rows, cols;
+};
+std::string sizeName(const Size& s) { return std::to_string(s.cols) + "x" + std::to_string(s.rows); }
+
+// The board as it stands: the colour of every cell and where the hole is.
+struct Board {
+    Colours colours = fixtures::START;
+    int hole = fixtures::START_HOLE;
+
+    // Slides the square on the far side of the hole into it; false when that
+    // square would come from outside the board.
+    bool slide(const std::string& direction) {
+        const int row = (hole - 1) / 5, col = (hole - 1) % 5;
+        int from = 0;
+        if (direction == "down" && row > 0) from = hole - 5;
+        if (direction == "up" && row < 4) from = hole + 5;
+        if (direction == "right" && col > 0) from = hole - 1;
+        if (direction == "left" && col < 4) from = hole + 1;
+        if (!from) return false;
+        colours[hole - 1] = colours[from - 1];
+        colours[from - 1] = fixtures::HOLE_MARK;
+        hole = from;
+        return true;
+    }
+};
+
+std::vector<Span> box(int top, int left, int fg, int bg) {
+    return {{top, left, "╔═════╗", fg, bg},
+            {top + 1, left, "║     ║", fg, bg},
+            {top + 2, left, "╠═════╣", fg, bg},
+            {top + 3, left, "║     ║", fg, bg},
+            {top + 4, left, "╚═════╝", fg, bg}};
+}
+
+// Everything the playing page shows, in drawing order (later spans cover earlier
+// ones). count is the move box's four value columns, 20-23 of row 22.
+std::vector<Span> playingScreen(const Board& board, const std::string& count) {
+    std::vector<Span> s;
+    const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
+
+    // The board frame and its border of blocks, dark grey.
+    s.push_back({6, 16, "╔═╦═╦═╦═╦═╗", 8, 0});
+    for (int r = 7; r <= 15; r += 2) s.push_back({r, 16, "║ ║ ║ ║ ║ ║", 8, 0});
+    for (int r = 8; r <= 14; r += 2) s.push_back({r, 16, "╠═╬═╬═╬═╬═╣", 8, 0});
+    s.push_back({16, 16, "╚═╩═╩═╩═╩═╝", 8, 0});
+    s.push_back({5, 15, "█████████████", 8, 0});
+    for (int r = 6; r <= 16; ++r) {
+        s.push_back({r, 15, "█", 8, 0});
+        s.push_back({r, 27, "█", 8, 0});
+    }
+    s.push_back({17, 15, "█████████████", 8, 0});
+
+    add(box(19, 18, 13, 0));  // the move box
+    s.push_back({22, 20, count, 4, 0});
+    s.push_back({20, 19, "COUNT", 10, 5});
+
+    s.push_back({2, 1, "┌───────┐", 10, 5});  // the records title box
+    s.push_back({3, 1, "│       │", 10, 5});
+    s.push_back({4, 1, "│       │", 10, 5});
+    s.push_back({5, 1, "└───────┘", 10, 5});
+    s.push_back({3, 3, "SCORE", 15, 5});
+    s.push_back({4, 2, "RECORDS", 15, 5});
+
+    add(box(8, 2, 2, 0));  // the moves record, as stored: 123
+    s.push_back({9, 3, "moves", 4, 2});
+    s.push_back({11, 3, "  123", 14, 0});
+    add(box(13, 2, 3, 0));  // the time record, as stored
+    s.push_back({14, 3, "time-", 1, 3});
+    s.push_back({16, 3, "07:42", 14, 0});
+
+    add(box(9, 32, 6, 0));  // the clock, whatever time it shows
+    s.push_back({10, 33, "TIMER", 1, 6});
+    s.push_back({12, 33, "??:??", 14, 0});
+
+    // The miniature: small squares in the colours of the finished picture, the
+    // hole's corner left black.
+    for (int k = 1; k <= 24; ++k)
+        s.push_back({3 + (k - 1) / 5, 33 + (k - 1) % 5, "■", fixtures::PICTURE[k - 1], 0});
+
+    for (int k = 1; k <= 25; ++k)
+        if (k != board.hole)
+            s.push_back({fixtures::cellRow(k), fixtures::cellCol(k), "█", board.colours[k - 1], 0});
+    // The hole is a block in black on black.
+    s.push_back({fixtures::cellRow(board.hole), fixtures::cellCol(board.hole), "█", 0, 0});
+
+    s.push_back({19, 2, "F1 = HELP", 1, 0});
+    s.push_back({21, 2, "F9 = TIME-OUT", 1, 0});
+    s.push_back({23, 1, "F10 = RESET", 4, 0});
+    s.push_back({24, 7, "RECORDS", 4, 0});
+    s.push_back({23, 29, "Esc = MENU", 1, 0});
+    s.push_back({20, 29, "F2 = PEEK", 2, 0});
+    return s;
+}
+
+bool isClockText(const std::string& t) {
+    return t.size() == 5 && t[2] == ':' && std::isdigit(static_cast<unsigned char>(t[0])) &&
+           std::isdigit(static_cast<unsigned char>(t[1])) && std::isdigit(static_cast<unsigned char>(t[3])) &&
+           std::isdigit(static_cast<unsigned char>(t[4]));
+}
+
+struct Puzzle {
+    e2e::ScratchDir dir;
+    e2e::Session session;
+
+    explicit Puzzle(Size size) : session(prepare(dir, size)) {}
+
+    static e2e::Options prepare(const e2e::ScratchDir& dir, Size size) {
+        fixtures::layOut(dir);
+        return {.argv = {"./vorlith"}, .workdir = dir.path(), .rows = size.rows, .cols = size.cols};
+    }
+
+    int lastRow() const { return std::min(session.rows(), 25); }
+
+    // The screen is complete once the main loop runs: its first idle pass shows the clock.
+    bool playing() {
+        return session.waitFor([&] { return isClockText(session.pageText(12, 33, 5)); });
+    }
+    std::string mismatches(const Board& board, const std::string& count) const {
+        return fixtures::pageMismatches(session, playingScreen(board, count), lastRow());
+    }
+};
+
+const Size SIZES[] = {{25, 80}, {25, 40}, {24, 80}};
+
+class PlayingScreen : public testing::TestWithParam<Size> {};
+
+TEST_P(PlayingScreen, ShowsTheWholePageInItsColoursWithTheStartArrangement) {
+    Puzzle p(GetParam());
+    ASSERT_TRUE(p.playing()) << p.session.dump();
+    EXPECT_EQ(p.mismatches(Board{}, "   0"), "") << p.session.dump();
+    EXPECT_FALSE(p.session.cursorVisible());
+    EXPECT_TRUE(p.session.altScreen());
+    if (p.session.rows() == 24) {
+        // Row 24 is the last one shown; the legend's "RECORDS" there is not scrolled away.
+        EXPECT_EQ(p.session.pageText(24, 7, 7), "RECORDS");
+    }
+}
+
+TEST_P(PlayingScreen, SquaresFillBothColumnsOfAWideCell) {
+    if (GetParam().cols < 80) GTEST_SKIP() << "one terminal column per cell";
+    Puzzle p(GetParam());
+    ASSERT_TRUE(p.playing()) << p.session.dump();
+    for (int k = 1; k <= 25; ++k) {
+        if (k == fixtures::START_HOLE) continue;
+        const int row = fixtures::cellRow(k), second = 2 * fixtures::cellCol(k);
+        EXPECT_EQ(p.session.text(row, second), "█") << "cell " << k;
+        EXPECT_EQ(p.session.fgCga(row, second), fixtures::START[k - 1]) << "cell " << k;
+    }
+}
+
+struct MoveCase {
+    const char* name;
+    Size size;
+    bool applicationArrows;  // ESC O A ... as the keypad sends them in application mode
+};
+
+class Moves : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(Moves, ArrowsSlideSquaresAndCountAndARefusedMoveDoesNotCount) {
+    const MoveCase& c = GetParam();
+    Puzzle p(c.size);
+    ASSERT_TRUE(p.playing()) << p.session.dump();
+
+    const auto key = [&](const std::string& direction) {
+        if (direction == "up") return c.applicationArrows ? keys::APP_UP : keys::UP;
+        if (direction == "down") return c.applicationArrows ? keys::APP_DOWN : keys::DOWN;
+        if (direction == "left") return c.applicationArrows ? keys::APP_LEFT : keys::LEFT;
+        return c.applicationArrows ? keys::APP_RIGHT : keys::RIGHT;
+    };
+    // From the middle: two squares slide down, the third down arrow finds the hole
+    // in the top row and is refused, then moves the other ways. Each step names the
+    // count the move box shows after it.
+    struct Step {
+        const char* direction;
+        const char* count;
+    };
+    const Step steps[] = {
+        {"down", "   1"}, {"down", "   2"}, {"down", "   2"}, {"left", "   3"},
+        {"up", "   4"},   {"right", "   5"}, {"right", "   6"},
+    };
+    Board board;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.direction) + " to count" + step.count);
+        board.slide(step.direction);
+        p.session.send(key(step.direction));
+        // A refused move changes nothing, so its step is only confirmed by the next one.
+        const bool shown = p.session.waitFor([&] { return p.mismatches(board, step.count).empty(); });
+        ASSERT_TRUE(shown) << p.mismatches(board, step.count) << p.session.dump();
+        EXPECT_FALSE(p.session.cursorVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayingScreen, testing::ValuesIn(SIZES),
+                         [](const auto& info) { return sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Keys, Moves,
+                         testing::Values(MoveCase{"ArrowsAt80x25", {25, 80}, false},
+                                         MoveCase{"KeypadArrowsAt40x25", {25, 40}, true},
+                                         MoveCase{"ArrowsAt80x24", {24, 80}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Replays what the program wrote and tells whether the page ever showed a text at a
+// place: a waiting test may see only the last of several quick screens.
+bool everShown(const e2e::Session& s, int row, int col, const std::string& text, e2e::Clock::time_point* when) {
+    e2e::VtScreen replay(s.rows(), s.cols());
+    const auto column = [&](int c) { return s.cols() >= 80 ? 2 * c - 1 : c; };
+    for (const e2e::OutputChunk& chunk : s.output()) {
+        replay.feed(chunk.bytes);
+        std::string shown;
+        for (int c = col; c < col + static_cast<int>(text.size()); ++c) shown += replay.text(row, column(c));
+        if (shown == text) {
+            if (when) *when = chunk.at;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Clock, StartsAtZeroAndCountsTheSeconds) {
+    Puzzle p({25, 80});
+    ASSERT_TRUE(p.session.waitForPageText(12, 33, "00:01", 5s)) << p.session.dump();
+    e2e::Clock::time_point zero{}, one{};
+    ASSERT_TRUE(everShown(p.session, 12, 33, "00:00", &zero)) << "the clock begins at 00:00";
+    ASSERT_TRUE(everShown(p.session, 12, 33, "00:01", &one));
+    EXPECT_LT(zero, one);
+    EXPECT_EQ(p.session.pageFg(12, 33), 14);
+    // And on: the next second follows.
+    EXPECT_TRUE(p.session.waitForPageText(12, 33, "00:02", 5s)) << p.session.dump();
+    // The clock ticking does not disturb the board.
+    EXPECT_EQ(p.mismatches(Board{}, "   0"), "") << p.session.dump();
+}
+
+}  // namespace
