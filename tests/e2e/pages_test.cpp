@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
@@ -22,53 +23,16 @@ namespace fs = std::filesystem;
 
 // --- the board --------------------------------------------------------------------
 
+using fixtures::cellCol;
+using fixtures::cellRow;
 constexpr int CELLS = 25;
-constexpr int HOLE_MARK = 8;
-constexpr char BLOCK = '\xDB';
-// Colours a pattern record can carry, the hole mark left out, so every square
-// of the picture is told from its neighbours.
-constexpr std::array<int, 12> PALETTE = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15};
 
-int pictureColour(int k) { return PALETTE[static_cast<std::size_t>(k - 1) % PALETTE.size()]; }
-int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
-int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+// The start board has its hole in the middle; these are its neighbours.
+constexpr int HOLE = fixtures::START_HOLE, BELOW = 18, LEFT_OF = 12, RIGHT_OF = 14;
+int startColour(int k) { return fixtures::START[static_cast<std::size_t>(k - 1)]; }
+int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
 
-using Colours = std::array<int, CELLS + 1>;  // entries 1-25
-
-// The start: the hole in the middle, so every arrow moves a square; the
-// picture's square of that cell waits in the corner.
-constexpr int HOLE = 13, BELOW = 18, LEFT_OF = 12, RIGHT_OF = 14;
-Colours startColours() {
-    Colours c{};
-    for (int k = 1; k <= CELLS; ++k) c[k] = pictureColour(k);
-    c[CELLS] = pictureColour(HOLE);
-    c[HOLE] = HOLE_MARK;
-    return c;
-}
-
-std::string record(const Colours& c) {
-    std::string r;
-    for (int k = 1; k <= CELLS; ++k) {
-        r += BLOCK;
-        r += static_cast<char>(c[k]);
-    }
-    return r + "\r\n";
-}
-
-// Record 1 the picture, records 2-24 all the same start: whichever file and
-// record the game draws, the board is known.
-std::string patternFile() {
-    Colours picture{};
-    for (int k = 1; k <= CELLS; ++k) picture[k] = pictureColour(k);
-    std::string file = record(picture);
-    for (int n = 2; n <= 24; ++n) file += record(startColours());
-    return file;
-}
-
-std::string movesRecord(int moves) {
-    return {static_cast<char>(moves & 0xFF), static_cast<char>((moves >> 8) & 0xFF), ' ', ' '};
-}
-
+using fixtures::movesRecord;
 const std::string RESET_MOVES("\x0F\x27\x20\x20", 4);
 
 // --- the screen -------------------------------------------------------------------
@@ -108,25 +72,6 @@ std::string differences(const Screen& want, const Screen& got, const CellFilter&
                    std::to_string(g.fg) + " on " + std::to_string(g.bg) + "\n";
         }
     return out;
-}
-
-// The code points of a UTF-8 text, one per cell.
-std::vector<std::string> glyphs(const std::string& utf8) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
-        out.push_back(utf8.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
-void put(Screen& screen, int row, int col, const std::string& utf8, int fg) {
-    for (const std::string& g : glyphs(utf8)) screen[at(row, col++)] = {g, fg, 0};
 }
 
 bool isClockCell(int row, int col) { return row == 12 && col >= 33 && col <= 37; }
@@ -183,26 +128,21 @@ bool helpShown(const e2e::Session& s) {
 
 // The picture page: the board frame, the finished picture with a black corner,
 // and how to leave it. Nothing else.
-Screen picturePage() {
-    Screen screen(ROWS * COLS, Cell{" ", 7, 0});
-    put(screen, 6, 16, "╔═╦═╦═╦═╦═╗", 8);
-    for (int r = 7; r <= 15; ++r) put(screen, r, 16, r % 2 ? "║ ║ ║ ║ ║ ║" : "╠═╬═╬═╬═╬═╣", 8);
-    put(screen, 16, 16, "╚═╩═╩═╩═╩═╝", 8);
-    for (int k = 1; k < CELLS; ++k) put(screen, cellRow(k), cellCol(k), "█", pictureColour(k));
-    put(screen, 20, 29, "F2 = RETURN", 2);
-    return screen;
+std::vector<fixtures::Span> picturePage() {
+    std::vector<fixtures::Span> spans{{6, 16, "╔═╦═╦═╦═╦═╗", 8, 0}, {16, 16, "╚═╩═╩═╩═╩═╝", 8, 0}};
+    for (int r = 7; r <= 15; ++r) spans.push_back({r, 16, r % 2 ? "║ ║ ║ ║ ║ ║" : "╠═╬═╬═╬═╬═╣", 8, 0});
+    for (int k = 1; k < CELLS; ++k) spans.push_back({cellRow(k), cellCol(k), "█", pictureColour(k), 0});
+    spans.push_back({20, 29, "F2 = RETURN", 2, 0});
+    return spans;
 }
 
 // --- the game ---------------------------------------------------------------------
 
-struct RecordFiles {
-    std::optional<std::string> moves = movesRecord(57);
-    std::optional<std::string> clock = "12:34";
-};
 
 class Puzzle {
 public:
-    explicit Puzzle(const RecordFiles& records = {}) : session(start(dir, records)) {}
+    // Records of earlier games, 57 moves and 12:34, or no record files at all.
+    explicit Puzzle(bool recordFiles = true) : session(start(dir, recordFiles)) {}
 
     // The playing screen is complete once the clock shows and the hole is marked.
     bool ready() {
@@ -223,22 +163,16 @@ public:
     e2e::Session session;
 
 private:
-    static e2e::Options start(const e2e::ScratchDir& dir, const RecordFiles& records) {
-        dir.link("vorlith", VORLITH);
-        dir.link("zembrak", ZEMBRAK);
-        const std::string pattern = patternFile();
-        for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", pattern);
-        if (records.moves) dir.write("bigmove.dat", *records.moves);
-        if (records.clock) dir.write("bigclock.dat", *records.clock);
+    static e2e::Options start(const e2e::ScratchDir& dir, bool recordFiles) {
+        fixtures::layOut(dir, {.bestMoves = 57, .bestTime = "12:34"});
+        if (!recordFiles) {
+            fs::remove(dir.file("bigmove.dat"));
+            fs::remove(dir.file("bigclock.dat"));
+        }
         // No audio device: the bell goes to the terminal, where bells() counts it.
         return {.argv = {"./vorlith"}, .workdir = dir.path(), .audioDriver = "none"};
     }
 };
-
-std::string runningProgram(const e2e::Session& s) {
-    std::error_code ec;
-    return fs::read_symlink("/proc/" + std::to_string(s.pid()) + "/exe", ec).string();
-}
 
 struct KeyCase {
     const char* name;
@@ -320,15 +254,15 @@ TEST_P(PicturePage, ShowsTheFinishedPictureAndGivesBackTheBoardWithItsHole) {
     const Screen before = snapshot(s);
     const int clockBefore = *clockValue(s);
     s.send(key);
-    const Screen want = picturePage();
-    EXPECT_TRUE(s.waitFor([&] { return differences(want, snapshot(s)).empty(); }))
-        << differences(want, snapshot(s)) << s.dump();
+    const auto want = picturePage();
+    EXPECT_TRUE(s.waitFor([&] { return fixtures::pageMismatches(s, want, 25).empty(); }))
+        << fixtures::pageMismatches(s, want, 25) << s.dump();
 
     // F1 does not open the help from here: it only rings the bell.
     const int bells = s.bells();
     s.send(keys::F(1));
     ASSERT_TRUE(s.waitFor([&] { return s.bells() > bells; })) << s.dump();
-    EXPECT_EQ(differences(want, snapshot(s)), "");
+    EXPECT_EQ(fixtures::pageMismatches(s, want, 25), "");
 
     s.send(key);
     EXPECT_TRUE(s.waitFor([&] {
@@ -340,7 +274,7 @@ TEST_P(PicturePage, ShowsTheFinishedPictureAndGivesBackTheBoardWithItsHole) {
     // The cursor still marks the hole: up slides the square below it.
     s.send(keys::UP);
     EXPECT_TRUE(s.waitFor([&] {
-        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColours()[BELOW]) && showsHole(s, BELOW);
+        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColour(BELOW)) && showsHole(s, BELOW);
     })) << s.dump();
 }
 
@@ -368,7 +302,7 @@ const TimeOutCase TIME_OUT_CASES[] = {
      [](Puzzle& p, int frozen) {
          auto& s = p.session;
          EXPECT_TRUE(s.waitFor([&] {
-             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColours()[LEFT_OF]) && showsHole(s, LEFT_OF) &&
+             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColour(LEFT_OF)) && showsHole(s, LEFT_OF) &&
                     clockGoesOnFrom(s, frozen);
          })) << s.dump();
      }},
@@ -392,7 +326,7 @@ const TimeOutCase TIME_OUT_CASES[] = {
      [](Puzzle& p, int) {
          auto& s = p.session;
          EXPECT_TRUE(s.waitForPageText(2, 14, "TESSELMORAVINE")) << s.dump();
-         EXPECT_EQ(runningProgram(s), fs::canonical(ZEMBRAK).string());
+         EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(ZEMBRAK));
      }},
 };
 
@@ -442,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(EndingKeys, TimeOut, ::testing::ValuesIn(TIME_OUT_CASES
 
 struct ResetCase {
     const char* name;
-    RecordFiles files;
+    bool recordFiles;
     const char* movesShown;
     const char* clockShown;
     std::string key;
@@ -450,17 +384,17 @@ struct ResetCase {
 void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 const ResetCase RESET_CASES[] = {
-    {"records_of_earlier_games", {}, "   57", "12:34", keys::F(10)},
+    {"records_of_earlier_games", true, "   57", "12:34", keys::F(10)},
     // Created empty at start-up: a record of 0 and five NULs, shown blank.
-    {"no_record_files_yet", {std::nullopt, std::nullopt}, "    0", "     ", keys::F(10)},
-    {"alt_0", {}, "   57", "12:34", keys::alt('0')},
+    {"no_record_files_yet", false, "    0", "     ", keys::F(10)},
+    {"alt_0", true, "   57", "12:34", keys::alt('0')},
 };
 
 class ResetRecords : public ::testing::TestWithParam<ResetCase> {};
 
 TEST_P(ResetRecords, RewritesBothFilesAtOnceAndShowsThemWhilePlayGoesOn) {
     const ResetCase& c = GetParam();
-    Puzzle p(c.files);
+    Puzzle p(c.recordFiles);
     auto& s = p.session;
     ASSERT_TRUE(p.ready()) << s.dump();
     EXPECT_EQ(s.pageText(11, 3, 5), c.movesShown);
@@ -486,7 +420,7 @@ TEST_P(ResetRecords, RewritesBothFilesAtOnceAndShowsThemWhilePlayGoesOn) {
     // Play goes on from the same hole, with the count and the clock running.
     s.send(keys::LEFT);
     EXPECT_TRUE(s.waitFor([&] {
-        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColours()[RIGHT_OF]) && showsHole(s, RIGHT_OF);
+        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColour(RIGHT_OF)) && showsHole(s, RIGHT_OF);
     })) << s.dump();
     EXPECT_TRUE(s.waitFor([&] { return clockValue(s) > clockBefore; }, 5s)) << s.dump();
     EXPECT_TRUE(recordsShown());
