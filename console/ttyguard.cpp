@@ -140,8 +140,13 @@ void arm(int fd, const termios& saved, const termios& raw, std::string_view ente
     install(SIGWINCH, onResize, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
     install(SIGTSTP, onStop, SA_RESTART);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    // A signal the program was started ignoring (nohup) stays ignored.
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        struct sigaction current{};
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
         install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+    }
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
     static bool hooked = false;
     if (!hooked) {
         hooked = true;

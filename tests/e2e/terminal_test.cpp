@@ -286,6 +286,18 @@ TEST(Terminal, HangUpEndsTheProgramInsteadOfSpinning) {
     EXPECT_TRUE(status->signal == SIGHUP || (status->exited && status->code != 0)) << e2e::describe(*status);
 }
 
+TEST(Terminal, ClosedTerminalEndsAProgramThatIgnoresHangUps) {
+    // Started under nohup, no SIGHUP comes: the program sees its terminal gone.
+    e2e::ScratchDir dir;
+    dir.link("condemo", CONDEMO);
+    e2e::Session s({.argv = {"/bin/sh", "-c", "trap '' HUP; exec ./condemo"}, .workdir = dir.path()});
+    ASSERT_TRUE(s.waitForPageText(1, 1, "CONDEMO")) << s.dump();
+    s.closeMaster();
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status) << "still running after the terminal closed";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0})) << e2e::describe(*status);
+}
+
 TEST(Terminal, BellRingsTheTerminalWithoutAnAudioDevice) {
     Demo d;
     ASSERT_TRUE(d.ready()) << d.session.dump();
