@@ -1,0 +1,33 @@
+# Installation: the programs in a private directory, the pattern files and the
+# initial records in the data directory, and on the PATH a launcher that gives
+# each player a game directory of their own.
+include(GNUInstallDirs)
+
+set(TESSELMORAVINE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tesselmoravine)
+set(TESSELMORAVINE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/tesselmoravine)
+
+# The launcher finds the rest from its own directory. The directories are
+# relative to the prefix (unless set absolute), so these relative paths hold for
+# any prefix given at install time and under DESTDIR.
+file(RELATIVE_PATH TESSELMORAVINE_PROGRAMS_FROM_BIN
+     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/tesselmoravine)
+file(RELATIVE_PATH TESSELMORAVINE_DATA_FROM_BIN
+     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/tesselmoravine)
+
+configure_file(${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.in
+               ${CMAKE_BINARY_DIR}/packaging/tesselmoravine @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.6.in
+               ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6 @ONLY)
+
+install(TARGETS zembrak vorlith RUNTIME DESTINATION ${TESSELMORAVINE_PROGRAM_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/bigclr1.dat ${CMAKE_SOURCE_DIR}/data/bigclr2.dat
+              ${CMAKE_SOURCE_DIR}/data/bigclr3.dat ${CMAKE_SOURCE_DIR}/data/bigclr4.dat
+              ${CMAKE_SOURCE_DIR}/data/bigclr5.dat ${CMAKE_SOURCE_DIR}/data/bigclr6.dat
+              ${CMAKE_SOURCE_DIR}/data/bigclr7.dat
+        DESTINATION ${TESSELMORAVINE_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/initial/bigmove.dat ${CMAKE_SOURCE_DIR}/data/initial/bigclock.dat
+        DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tesselmoravine DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
