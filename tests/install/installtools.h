@@ -1,0 +1,40 @@
+// Helpers for the installation tests: shell commands, a staged installation, the
+// Debian package, and the launcher started in a pseudo-terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace inst {
+
+// The text in single quotes for /bin/sh.
+std::string quote(const std::string& text);
+
+struct CommandResult {
+    int status = -1;     // exit status, -1 when it did not exit normally
+    std::string output;  // standard output and error together
+};
+// Runs a /bin/sh command line.
+CommandResult run(const std::string& commandLine);
+
+std::string readFile(const std::string& path);
+
+// `cmake --install` of this build tree with --prefix /usr under DESTDIR=root;
+// returns the launcher's path (root/usr/bin/tesselmoravine).
+std::string stageInstall(const std::string& root);
+
+// Builds the Debian package of this build tree in dir; returns its path.
+std::string buildDebianPackage(const std::string& dir);
+
+// The launcher in an 80 x 25 pseudo-terminal for a player whose HOME is home,
+// with XDG_DATA_HOME unset unless env sets it.
+e2e::Options launcherOptions(const std::vector<std::string>& argv, const std::string& home,
+                             std::vector<std::pair<std::string, std::string>> env = {});
+
+// Waits for the menu, chooses 3 and waits for the end; an empty text when all
+// went well, otherwise what went wrong with the screen.
+std::string playToMenuAndQuit(e2e::Session& session);
+
+}  // namespace inst

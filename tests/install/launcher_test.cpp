@@ -1,0 +1,153 @@
+// The launcher of a staged installation (DESTDIR): the player's game directory,
+// made once and kept, the menu started in it, and the refusals.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "harness.h"
+#include "installtools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = scratch_.path() + "/root";
+        home_ = scratch_.path() + "/home";
+        fs::create_directory(home_);
+        launcher_ = inst::stageInstall(root_);
+    }
+    std::string gameDir() const { return home_ + "/.local/share/tesselmoravine"; }
+    std::string installed(const std::string& path) const { return fs::canonical(root_ + "/usr/" + path).string(); }
+    // Where a link in the game directory leads, or "" when it is no link.
+    std::string linkTarget(const std::string& name) const {
+        const fs::path p = gameDir() + "/" + name;
+        if (!fs::is_symlink(p)) return "";
+        return fs::weakly_canonical(p).string();
+    }
+
+    e2e::ScratchDir scratch_;
+    std::string root_, home_, launcher_;
+};
+
+TEST_F(Launcher, MakesTheGameDirectoryOnceAndKeepsThePlayersRecords) {
+    {
+        e2e::Session first(inst::launcherOptions({launcher_}, home_));
+        const std::string problem = inst::playToMenuAndQuit(first);
+        ASSERT_EQ(problem, "");
+    }
+    ASSERT_TRUE(fs::is_directory(gameDir()));
+    EXPECT_EQ(linkTarget("zembrak"), installed("libexec/tesselmoravine/zembrak"));
+    EXPECT_EQ(linkTarget("vorlith"), installed("libexec/tesselmoravine/vorlith"));
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "bigclr" + std::to_string(n) + ".dat";
+        EXPECT_EQ(inst::readFile(gameDir() + "/" + name), inst::readFile(DATA_DIR "/" + name)) << name;
+    }
+    for (const std::string record : {"bigmove.dat", "bigclock.dat"}) {
+        EXPECT_FALSE(fs::is_symlink(gameDir() + "/" + record)) << record << " must be the player's own copy";
+        EXPECT_EQ(inst::readFile(gameDir() + "/" + record), inst::readFile(DATA_DIR "/initial/" + record)) << record;
+    }
+
+    // The player's moves record (42 moves), a link left by an installation that
+    // is gone, and a lost time record.
+    const std::string record("\x2a\x00  ", 4);
+    {
+        std::ofstream(gameDir() + "/bigmove.dat", std::ios::binary | std::ios::trunc) << record;
+    }
+    fs::remove(gameDir() + "/zembrak");
+    fs::create_symlink("/nonexistent/tesselmoravine/zembrak", gameDir() + "/zembrak");
+    fs::remove(gameDir() + "/bigclock.dat");
+    struct stat before{};
+    ASSERT_EQ(stat(gameDir().c_str(), &before), 0);
+
+    {
+        e2e::Session second(inst::launcherOptions({launcher_}, home_));
+        const std::string problem = inst::playToMenuAndQuit(second);
+        ASSERT_EQ(problem, "");
+    }
+    struct stat after{};
+    ASSERT_EQ(stat(gameDir().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the game directory was made again";
+    EXPECT_EQ(inst::readFile(gameDir() + "/bigmove.dat"), record);
+    EXPECT_EQ(linkTarget("zembrak"), installed("libexec/tesselmoravine/zembrak"));
+    EXPECT_EQ(inst::readFile(gameDir() + "/bigclock.dat"), inst::readFile(DATA_DIR "/initial/bigclock.dat"));
+}
+
+TEST_F(Launcher, StartedThroughALinkItStillFindsItsInstallation) {
+    fs::create_directory(home_ + "/bin");
+    fs::create_symlink(launcher_, home_ + "/bin/tesselmoravine");
+    e2e::Session s(inst::launcherOptions({home_ + "/bin/tesselmoravine"}, home_));
+    EXPECT_EQ(inst::playToMenuAndQuit(s), "");
+    EXPECT_EQ(linkTarget("vorlith"), installed("libexec/tesselmoravine/vorlith"));
+}
+
+TEST_F(Launcher, AnAbsoluteXdgDataHomeHoldsTheGameDirectoryARelativeOneIsIgnored) {
+    const std::string xdg = scratch_.path() + "/xdg";
+    {
+        e2e::Session s(inst::launcherOptions({launcher_}, home_, {{"XDG_DATA_HOME", xdg}}));
+        ASSERT_EQ(inst::playToMenuAndQuit(s), "");
+    }
+    EXPECT_TRUE(fs::exists(xdg + "/tesselmoravine/bigmove.dat"));
+    EXPECT_FALSE(fs::exists(gameDir()));
+    {
+        e2e::Session s(inst::launcherOptions({launcher_}, home_, {{"XDG_DATA_HOME", "relative/data"}}));
+        ASSERT_EQ(inst::playToMenuAndQuit(s), "");
+    }
+    EXPECT_TRUE(fs::exists(gameDir() + "/bigmove.dat"));
+    EXPECT_FALSE(fs::exists(home_ + "/relative"));
+}
+
+TEST_F(Launcher, HelpAndVersionAnswerWithoutStartingTheGame) {
+    const auto version = inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "tesselmoravine " TESSELMORAVINE_VERSION "\n");
+    const auto help = inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Usage: tesselmoravine"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find(gameDir()), std::string::npos) << "help names the game directory\n" << help.output;
+    const auto wrong = inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --play");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.output.find("unknown option: --play"), std::string::npos) << wrong.output;
+    EXPECT_FALSE(fs::exists(home_ + "/.local")) << "no game directory without a game";
+}
+
+TEST_F(Launcher, WithoutHomeOrXdgDataHomeItRefusesClearly) {
+    const auto r = inst::run("env -u HOME -u XDG_DATA_HOME " + inst::quote(launcher_));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("neither HOME nor XDG_DATA_HOME is set"), std::string::npos) << r.output;
+}
+
+TEST_F(Launcher, AGameDirectoryThatCannotBeMadeIsReported) {
+    const std::string blocker = scratch_.path() + "/a-file";
+    { std::ofstream(blocker) << "not a directory"; }
+    const auto r = inst::run("XDG_DATA_HOME=" + inst::quote(blocker) + " " + inst::quote(launcher_));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("cannot create the game directory " + blocker + "/tesselmoravine"), std::string::npos)
+        << r.output;
+}
+
+TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
+    // Root may write anywhere, so as root the launcher runs as nobody; the
+    // staged installation must then be open to others.
+    const std::string xdg = scratch_.path() + "/xdg";
+    fs::create_directories(xdg + "/tesselmoravine");
+    fs::permissions(xdg + "/tesselmoravine", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
+    fs::permissions(scratch_.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    std::string command = "XDG_DATA_HOME=" + inst::quote(xdg) + " " + inst::quote(launcher_);
+    if (geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups env " + command;
+    const auto r = inst::run(command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("the game directory " + xdg + "/tesselmoravine is not writable"), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::is_empty(xdg + "/tesselmoravine"));
+}
+
+}  // namespace
