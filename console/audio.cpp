@@ -29,7 +29,10 @@ public:
 
 #ifdef HAVE_SDL2
 
-constexpr int BUFFER_SAMPLES = 480;       // 10 ms at 48 kHz: a whole number of milliseconds
+// 8 ms at 32 kHz. A whole number of milliseconds keeps the disk driver, which
+// paces itself in whole milliseconds, at real time; and a power of two, since
+// SDL 2.26 sizes its buffer wrongly (too small) for other counts on some drivers.
+constexpr int BUFFER_SAMPLES = 256;
 constexpr Micros LEAD_MARGIN = 20'000;  // for the console waking late at a tone's end
 
 // While SDL sets up, stderr goes to /dev/null: the sound libraries report a missing

@@ -9,7 +9,7 @@
 
 namespace con {
 
-inline constexpr int AUDIO_RATE = 48'000;  // samples per second asked of the device
+inline constexpr int AUDIO_RATE = 32'000;  // samples per second asked of the device
 
 // True when this build can sound through SDL2.
 bool audioBuiltIn();
