@@ -65,6 +65,7 @@ void removeFile(const std::string& path) {
 void fail(const std::string& what) {
     std::fprintf(stderr, "\n*** fuzz check failed: %s\n", what.c_str());
     std::fflush(stderr);
+    removeScratch();  // abort skips the exit handlers
     std::abort();
 }
 
