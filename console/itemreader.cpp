@@ -85,7 +85,8 @@ std::string readUnquoted(Stream& in) {
         afterLineFeed = (c == LF);
         if (c != NUL && c != LF) text += c;
     }
-    const std::size_t first = text.find_first_not_of(std::string_view(" \t", 2));
+    constexpr char LEADING[] = {BLANK, TAB};
+    const std::size_t first = text.find_first_not_of(std::string_view(LEADING, 2));
     if (first == std::string::npos) return {};
     const std::size_t last = text.find_last_not_of(BLANK);
     return text.substr(first, last - first + 1);
