@@ -28,6 +28,17 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/bigclr1.dat ${CMAKE_SOURCE_DIR}/data/bigc
 install(FILES ${CMAKE_SOURCE_DIR}/data/initial/bigmove.dat ${CMAKE_SOURCE_DIR}/data/initial/bigclock.dat
         DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tesselmoravine DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Manual pages are installed compressed, without a name or time stamp inside.
+find_program(GZIP_PROGRAM gzip)
+if(GZIP_PROGRAM)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -k -f tesselmoravine.6
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/packaging
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6)
+  add_custom_target(manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+else()
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

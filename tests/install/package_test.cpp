@@ -47,7 +47,7 @@ TEST_F(DebianPackage, HoldsTheLauncherTheProgramsAndTheData) {
     std::vector<std::string> expected = {
         "usr/bin/tesselmoravine", "usr/libexec/tesselmoravine/zembrak", "usr/libexec/tesselmoravine/vorlith",
         "usr/share/tesselmoravine/initial/bigmove.dat", "usr/share/tesselmoravine/initial/bigclock.dat",
-        "usr/share/man/man6/tesselmoravine.6", "usr/share/applications/tesselmoravine.desktop"};
+        "usr/share/man/man6/tesselmoravine.6.gz", "usr/share/applications/tesselmoravine.desktop"};
     for (int n = 1; n <= 7; ++n) expected.push_back("usr/share/tesselmoravine/bigclr" + std::to_string(n) + ".dat");
     for (const auto& path : expected)
         EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n" << contents.output;
