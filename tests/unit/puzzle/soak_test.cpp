@@ -37,7 +37,6 @@ constexpr int PATTERN_FILES = 7;
 constexpr long KEYS_PER_GAME = 4000;  // at most, before a fresh start with another start record
 constexpr Micros LONGEST_WAIT = 3600 * fake::SECOND;
 constexpr long POLLS_PER_KEY_LIMIT = 100000;
-constexpr Micros FIRST_KEY_DELAY = 100 * fake::MS;
 constexpr int UNSCRAMBLED_EVERY = 4;  // one game in this many starts from the finished picture
 
 long fromEnvironment(const char* name, long fallback) {
@@ -107,11 +106,8 @@ public:
         modelReady_ = false;
         wonReturns_ = 0;
         planned_.reset();
-        // The first key comes after the first idle pass of the main loop. Typed
-        // ahead, an F2 would find savedRow and savedCol still where board
-        // construction left them, before the hole was marked, and the picture page
-        // would close with the cursor there: as the rules have it, but not play.
-        last_ = clock_.now() + FIRST_KEY_DELAY;
+        // The first key may come before the main loop has polled once: typed ahead.
+        last_ = clock_.now();
     }
     bool won() const { return mode_ == Mode::Won; }
     long keysThisGame() const { return keysThisGame_; }
