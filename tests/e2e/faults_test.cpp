@@ -6,7 +6,6 @@
 // written before the failure, byte for byte.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
@@ -23,45 +23,28 @@ namespace keys = e2e::keys;
 
 // --- the game directory ------------------------------------------------------------
 
-// Colours a pattern record can carry (0, 8, 10 and 13 cannot stand in a picture).
-constexpr std::array<int, 12> PICTURE_COLOURS = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15};
-int pictureColour(int cell) { return PICTURE_COLOURS[(cell - 1) % PICTURE_COLOURS.size()]; }
+using fixtures::cellCol;
+using fixtures::cellRow;
 
-std::string record(const std::array<int, 26>& colours) {
-    std::string r;
-    for (int k = 1; k <= 25; ++k) {
-        r += static_cast<char>(219);
-        r += static_cast<char>(colours[k]);
-    }
-    return r + "\r\n";
-}
-
-// The picture, and a start one move from it: the hole in cell 24 and that cell's
-// square in cell 25, so the left arrow solves the board and the down arrow does not.
-std::string patternFile() {
-    std::array<int, 26> picture{}, start{};
-    for (int k = 1; k <= 25; ++k) picture[k] = start[k] = pictureColour(k);
-    start[24] = 8;
-    start[25] = picture[24];
-    return record(picture) + record(start);
-}
-
-int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
-int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+// One move from the picture: the hole in cell 24 and that cell's square in cell 25,
+// so the left arrow solves the board and the down arrow does not.
+const fixtures::Colours START = [] {
+    fixtures::Colours c = fixtures::PICTURE;
+    std::swap(c[23], c[24]);
+    return c;
+}();
 
 // Record 1 of each file, and bytes after it that no write may touch.
-const std::string MOVES_BEFORE = std::string("\x2c\x01  ", 4) + "tail";  // 300 moves
+const std::string MOVES_BEFORE = fixtures::movesRecord(300) + "tail";
 const std::string CLOCK_BEFORE = "12:34\r\n";
-const std::string MOVES_RESET = std::string("\x0f\x27  ", 4) + "tail";   // F10: 9999
+const std::string MOVES_RESET = fixtures::movesRecord(9999) + "tail";  // F10
 const std::string CLOCK_RESET = "59:59\r\n";
-const std::string MOVES_ONE = std::string("\x01\x00  ", 4) + "tail";     // a game of one move
+const std::string MOVES_ONE = fixtures::movesRecord(1) + "tail";       // a game of one move
 
 struct GameDir {
     e2e::ScratchDir dir;
     GameDir() {
-        dir.link("vorlith", VORLITH);
-        dir.link("zembrak", ZEMBRAK);
-        for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", patternFile());
+        fixtures::layOut(dir, {.start = START});
         dir.write("bigmove.dat", MOVES_BEFORE);
         dir.write("bigclock.dat", CLOCK_BEFORE);
     }
@@ -245,7 +228,7 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // The whole start arrangement was read: every square in its colour, the hole black.
             for (int k = 1; k <= 25; ++k) {
                 if (k == 24) continue;
-                EXPECT_EQ(s.pageFg(cellRow(k), cellCol(k)), pictureColour(k == 25 ? 24 : k)) << "cell " << k;
+                EXPECT_EQ(s.pageFg(cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
             }
             EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), 0);
             EXPECT_EQ(run.game.moves(), MOVES_BEFORE);
@@ -259,7 +242,7 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // Play goes on from the same hole.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
-            EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), pictureColour(19));
+            EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), START[19 - 1]);
             EXPECT_EQ(run.game.moves(), MOVES_RESET);
             EXPECT_EQ(run.game.clock(), CLOCK_RESET);
             break;

@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
@@ -20,23 +21,18 @@ namespace {
 using namespace std::chrono_literals;
 namespace keys = e2e::keys;
 
-// A picture of colours a pattern record can carry, and a start one left arrow from it.
-std::string patternFile() {
-    constexpr std::array<int, 12> colours = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15};
-    std::string picture, start;
-    for (int k = 1; k <= 25; ++k) {
-        const int c = colours[(k - 1) % colours.size()];
-        const int s = k == 24 ? 8 : k == 25 ? colours[23 % colours.size()] : c;
-        picture += {static_cast<char>(219), static_cast<char>(c)};
-        start += {static_cast<char>(219), static_cast<char>(s)};
-    }
-    return picture + "\r\n" + start + "\r\n";
-}
+// One move from the picture: the hole in cell 24 and that cell's square in cell 25,
+// so the left arrow solves the board.
+const fixtures::Colours START = [] {
+    fixtures::Colours c = fixtures::PICTURE;
+    std::swap(c[23], c[24]);
+    return c;
+}();
 
-const std::string MOVES = std::string("\x2c\x01  ", 4) + "tail";  // 300 moves, and bytes after record 1
+const std::string MOVES = fixtures::movesRecord(300) + "tail";  // and bytes after record 1
 const std::string CLOCK = "12:34\r\n";
-const std::string MOVES_RESET = std::string("\x0f\x27  ", 4) + "tail";
-const std::string UNBEATABLE_MOVES = std::string("\xff\xff  ", 4);  // -1: no game has fewer moves
+const std::string MOVES_RESET = fixtures::movesRecord(9999) + "tail";
+const std::string UNBEATABLE_MOVES = fixtures::movesRecord(-1);  // no game has fewer moves
 const std::string UNBEATABLE_CLOCK = "00:00";                        // nor a shorter time
 
 enum class Trigger {
@@ -64,12 +60,13 @@ class ReadOnlyRecords : public testing::TestWithParam<ReadOnly> {};
 TEST_P(ReadOnlyRecords, AreReadAndTheFirstWriteEndsTheProgramWithTheFileUnchanged) {
     const ReadOnly& c = GetParam();
     e2e::ScratchDir dir;
-    dir.link("vorlith", VORLITH);
-    dir.link("zembrak", ZEMBRAK);
-    for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", patternFile());
+    fixtures::layOut(dir, {.start = START});
     const std::string moves = c.unbeatable ? UNBEATABLE_MOVES : MOVES;
     const std::string clock = c.unbeatable ? UNBEATABLE_CLOCK : CLOCK;
-    if (!c.movesMissing) dir.write("bigmove.dat", moves);
+    if (c.movesMissing)
+        std::filesystem::remove(dir.file("bigmove.dat"));
+    else
+        dir.write("bigmove.dat", moves);
     dir.write("bigclock.dat", clock);
 
     std::vector<std::pair<std::string, std::string>> env = {
@@ -152,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Records, ReadOnlyRecords, testing::ValuesIn(CASES),
 // The same with a file whose mode forbids writing, for a user whom the mode stops.
 TEST(ReadOnlyRecords, FileModeReadOnlyIsReadAndResetEndsTheProgram) {
     e2e::ScratchDir dir;
-    dir.link("vorlith", VORLITH);
-    for (int n = 1; n <= 7; ++n) dir.write("bigclr" + std::to_string(n) + ".dat", patternFile());
+    fixtures::layOut(dir, {.start = START});
     dir.write("bigmove.dat", MOVES);
     dir.write("bigclock.dat", CLOCK);
     ASSERT_EQ(chmod(dir.file("bigmove.dat").c_str(), 0444), 0);
