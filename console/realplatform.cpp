@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -37,6 +38,16 @@ public:
 std::unique_ptr<Audio> makeAudio() { return std::make_unique<SilentAudio>(); }
 #endif
 
+// TESSELMORAVINE_NAIVE=1 runs the program the way the original loop ran: a poll
+// that never sleeps and the whole page written again on every change. Nobody plays
+// like this; it is the baseline the benchmark measures the real loop against.
+constexpr const char* NAIVE_ENV = "TESSELMORAVINE_NAIVE";
+
+bool naive() {
+    const char* v = std::getenv(NAIVE_ENV);
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
     std::exit(1);
@@ -56,6 +67,10 @@ void runOnTerminal(const std::function<void(Console&)>& program) {
     ExecLauncher launcher(*terminal, [&audio] { audio.reset(); });
     try {
         Console console(Platform{clock, *terminal, *terminal, *audio, launcher});
+        if (naive()) {
+            console.setBusyPolling(true);
+            terminal->setFullRedraw(true);
+        }
         program(console);
         console.endProgram();
     } catch (const std::exception& e) {

@@ -98,7 +98,7 @@ Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) {
 std::string Renderer::render(const Frame& frame) {
     if (tooSmall()) return renderRequest();
     std::string out;
-    if (whole_)
+    if (whole_ || fullRedraw_)
         drawWhole(out, frame);
     else
         drawChanges(out, frame);

@@ -37,6 +37,9 @@ public:
     void resize(int rows, int cols);
     // The terminal's contents are unknown (start, resume, or a redraw request).
     void invalidate();
+    // Draws every frame whole instead of only its changes: the naive form of the
+    // loop, kept as the benchmark's baseline.
+    void setFullRedraw(bool on) { fullRedraw_ = on; }
 
     // The bytes that show frame, given everything sent so far.
     std::string render(const Frame& frame);
@@ -74,6 +77,7 @@ private:
     ColorMode mode_;
     int rows_, cols_;
     bool whole_ = true;  // the next frame is drawn whole
+    bool fullRedraw_ = false;
     bool requestShown_ = false;
     std::array<Drawn, ROWS * COLS> drawn_{};
     // Where the terminal's cursor is (1-based); unknown after writing the last column.

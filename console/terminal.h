@@ -46,6 +46,8 @@ public:
     void restore();
 
     const Renderer& renderer() const { return renderer_; }
+    // Every frame drawn whole (the benchmark's naive baseline).
+    void setFullRedraw(bool on) { renderer_.setFullRedraw(on); }
 
 private:
     void serviceSignals();

@@ -173,6 +173,30 @@ TEST(Renderer, MoveCostsFewBytes) {
     }
 }
 
+// The naive baseline: with full redraws every change rewrites the whole page, so
+// even a screen scribbled over since the last frame comes out right.
+TEST(Renderer, FullRedrawWritesTheWholePageOnEveryChange) {
+    con::Renderer r(capsFor("xterm-256color"), ColorMode::Palette256, 25, 80);
+    r.setFullRedraw(true);
+    e2e::VtScreen screen(25, 80);
+    std::mt19937 rng(11);
+    Frame f;
+    for (auto& c : f.cells) c = randomCell(rng);
+    const std::size_t first = r.render(f).size();
+    for (int step = 0; step < 3; ++step) {
+        f.at(7 + step, 17) = randomCell(rng);
+        for (int row = 1; row <= 25; ++row) screen.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(80, '#'));
+        const std::string out = r.render(f);
+        screen.feed(out);
+        EXPECT_EQ(mismatch(screen, f, r), "") << "after change " << step << "\n" << screen.dump();
+        EXPECT_GE(out.size(), first / 2) << "a change is a whole page, not a few cells";
+    }
+    // Switched off again, the next change costs only its cells.
+    r.setFullRedraw(false);
+    f.at(3, 3) = {'Z', 0x1E};
+    EXPECT_LT(r.render(f).size(), 40u);
+}
+
 TEST(Renderer, TooSmallTerminalShowsTheRequestUntilEnlarged) {
     con::Renderer r(capsFor("xterm-256color"), ColorMode::Direct, 20, 30);
     e2e::VtScreen screen(20, 30);
