@@ -182,14 +182,15 @@ TEST(Renderer, FullRedrawWritesTheWholePageOnEveryChange) {
     std::mt19937 rng(11);
     Frame f;
     for (auto& c : f.cells) c = randomCell(rng);
-    const std::size_t first = r.render(f).size();
+    const std::string first = r.render(f);
+    screen.feed(first);
     for (int step = 0; step < 3; ++step) {
         f.at(7 + step, 17) = randomCell(rng);
         for (int row = 1; row <= 25; ++row) screen.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(80, '#'));
         const std::string out = r.render(f);
         screen.feed(out);
         EXPECT_EQ(mismatch(screen, f, r), "") << "after change " << step << "\n" << screen.dump();
-        EXPECT_GE(out.size(), first / 2) << "a change is a whole page, not a few cells";
+        EXPECT_GE(out.size(), first.size() / 2) << "a change is a whole page, not a few cells";
     }
     // Switched off again, the next change costs only its cells.
     r.setFullRedraw(false);
