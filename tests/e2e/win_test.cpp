@@ -1,0 +1,462 @@
+// Winning, end to end: vorlith in a pseudo-terminal on a board one move from
+// solved. The solving move, the celebration heard through SDL's disk driver and
+// seen on the screen, the verdict, the choice, and the record files afterwards.
+// Each case sits through a whole celebration (about 17 s), so there are few.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "console/audio.h"
+#include "console/platform.h"
+#include "fixtures.h"
+#include "harness.h"
+#include "vtscreen.h"
+#include "tests/audio/samples.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
+using fixtures::cellCol;
+using fixtures::cellRow;
+using fixtures::Span;
+
+constexpr int CELLS = 25;
+int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
+
+// The picture with its hole one step away, in cell 24, and cell 24's square in
+// the corner: the left arrow slides that square back and solves the board.
+fixtures::Colours oneMoveFromSolved() {
+    fixtures::Colours start = fixtures::PICTURE;
+    start[24] = start[23];
+    start[23] = fixtures::HOLE_MARK;
+    return start;
+}
+
+bool showsHole(const e2e::Session& s, int k) {
+    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
+           s.pageBg(cellRow(k), cellCol(k)) == 0;
+}
+
+bool clockShows(const e2e::Session& s) {
+    const std::string t = s.pageText(12, 33, 5);
+    return t.size() == 5 && t[2] == ':' && std::isdigit(static_cast<unsigned char>(t[0])) &&
+           std::isdigit(static_cast<unsigned char>(t[4]));
+}
+
+// The playing screen before the solving move: clock running, hole in cell 24.
+bool solvable(const e2e::Session& s) {
+    return clockShows(s) && s.pageText(20, 29, 9) == "F2 = PEEK" && showsHole(s, 24);
+}
+bool readyToSolve(e2e::Session& s) {
+    return s.waitFor([&] { return solvable(s); }, 20s);
+}
+
+std::string blocks(int n) {
+    std::string b;
+    for (int i = 0; i < n; ++i) b += "█";
+    return b;
+}
+
+// Whether the page showed a text at row, col at any moment since output chunk
+// `from`. The output is played again byte by byte on a screen of its own, so a
+// frame that stood only for a moment, or came in one read with the next, counts.
+bool everShown(const e2e::Session& s, std::size_t from, int row, int col, const std::string& text) {
+    const auto cells = fixtures::codePoints(text);
+    e2e::VtScreen screen(s.rows(), s.cols());
+    const auto shows = [&] {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (screen.text(row, s.pageColumn(col + static_cast<int>(i))) != cells[i]) return false;
+        return true;
+    };
+    const auto chunks = s.output();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (i < from) {
+            screen.feed(chunks[i].bytes);
+            continue;
+        }
+        for (char byte : chunks[i].bytes) {
+            screen.feed(std::string_view(&byte, 1));
+            if (shows()) return true;
+        }
+    }
+    return false;
+}
+
+// --- the celebration on the screen -----------------------------------------------
+
+// Every cell of the board a full block: in the picture's colours (the corner
+// included), or in the blink's off phase all black.
+bool boardBlinks(const e2e::Session& s, bool onPhase) {
+    for (int k = 1; k <= CELLS; ++k) {
+        const int r = cellRow(k), c = cellCol(k);
+        if (s.pageText(r, c) != "█" || s.pageBg(r, c) != 0) return false;
+        if (s.pageFg(r, c) != (onPhase ? pictureColour(k) : 0)) return false;
+    }
+    return true;
+}
+
+bool wholeScreenIs(const e2e::Session& s, int background) {
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 40; ++c)
+            if (s.pageBg(r, c) != background || s.pageText(r, c) != " ") return false;
+    return true;
+}
+
+// Watches the celebration up to the verdict and returns the clock text it held:
+// the time the verdict and the record files go by.
+std::string watchCelebration(e2e::Session& s) {
+    std::string clock;
+    bool on = false, off = false;
+    // The tone sweeps come first, about 13 s.
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            if (boardBlinks(s, true) && !on) {
+                on = true;
+                clock = s.pageText(12, 33, 5);
+            }
+            off = off || boardBlinks(s, false);
+            return on && off;
+        },
+        40s))
+        << "blink phases seen: on " << on << ", off " << off << "\n"
+        << s.dump();
+
+    struct Flash {
+        const char* name;
+        int background;
+        bool seen = false;
+    };
+    std::array<Flash, 4> flashes{{{"red", 4}, {"green", 2}, {"brown", 6}, {"blue", 1}}};
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            for (Flash& f : flashes) f.seen = f.seen || wholeScreenIs(s, f.background);
+            return std::all_of(flashes.begin(), flashes.end(), [](const Flash& f) { return f.seen; });
+        },
+        20s))
+        << [&] {
+               std::string missing;
+               for (const Flash& f : flashes)
+                   if (!f.seen) missing += std::string(f.name) + " ";
+               return "colour pages not seen: " + missing;
+           }()
+        << "\n"
+        << s.dump();
+    return clock;
+}
+
+// --- the verdict ------------------------------------------------------------------
+
+std::vector<Span> withFooter(std::vector<Span> spans) {
+    spans.push_back({22, 15, "Esc for MENU", 2, 0});
+    spans.push_back({23, 8, "RETURN key to PLAY AGAIN ", 2, 0});
+    return spans;
+}
+
+std::vector<Span> twoRecordsScreen() {
+    return withFooter({
+        {5, 8, blocks(24), 4, 0},
+        {6, 8, "  YOU HOLD TWO RECORDS  ", 4, 2},
+        {7, 8, blocks(24), 4, 0},
+        {10, 3, "You used the LEAST NUMBER of Moves", 14, 0},
+        {12, 7, "and solved the puzzle in the", 14, 0},
+        {14, 11, "FASTEST TIME EVER!!", 14, 0},
+        {16, 12, blocks(17), 1, 0},
+        {17, 12, " CONGRATULATIONS ", 4, 1},
+        {18, 12, blocks(17), 1, 0},
+        {19, 12, " CONGRATULATIONS ", 4, 1},
+        {20, 12, blocks(17), 1, 0},
+    });
+}
+
+std::vector<Span> movesRecordScreen() {
+    return withFooter({
+        {5, 8, blocks(27), 4, 0},
+        {6, 8, " YOU HOLD THE MOVES RECORD ", 4, 3},
+        {7, 8, blocks(27), 4, 0},
+        {10, 6, "You solved the puzzle with the", 14, 0},
+        {12, 7, "LEAST NUMBER of Moves, ever.", 14, 0},
+        {16, 12, blocks(17), 1, 0},
+        {17, 12, " CONGRATULATIONS ", 4, 2},
+        {18, 12, blocks(17), 1, 0},
+    });
+}
+
+// One move, and the time the clock showed.
+std::vector<Span> wellDoneScreen(const std::string& clock) {
+    return withFooter({
+        {9, 14, blocks(11), 4, 0},
+        {10, 14, " WELL DONE ", 2, 4},
+        {11, 14, blocks(11), 4, 0},
+        {15, 8, "That took you", 1, 0},
+        {15, 21, " 1 ", 14, 0},
+        {15, 24, " moves.", 1, 0},
+        {17, 8, "TIME :", 1, 0},
+        {17, 14, clock, 14, 0},
+    });
+}
+
+// The verdict is complete when the cursor shows after the footer.
+bool verdictShown(e2e::Session& s, const std::vector<Span>& screen) {
+    return s.waitFor([&] {
+        return fixtures::pageMismatches(s, screen, 25).empty() && s.cursorVisible() && s.cursorRow() == 23 &&
+               s.pageCursorCol() == 33;
+    });
+}
+
+// --- the recording ----------------------------------------------------------------
+
+constexpr double TICKS_PER_SECOND = 18.2;
+constexpr int SWEEP_TICKS = 2 * 116;
+constexpr int BLINK_TONES = 7;
+
+double tickSamples() { return con::AUDIO_RATE / TICKS_PER_SECOND; }
+
+// The sweep: the longest run of sound by far, its tones back to back.
+samples::Span sweepOf(samples::Samples rec) {
+    samples::Span sweep;
+    for (const samples::Span& run : samples::soundingSpans(rec))
+        if (run.length > sweep.length) sweep = run;
+    return sweep;
+}
+
+// The file as far as it is written; empty before the driver has made it.
+std::vector<std::int16_t> loadSoFar(const std::string& path) {
+    try {
+        return samples::loadRawS16(path);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
+// Waits until something has sounded and stopped: the start-up tone is over, so
+// the sweep that follows is a run of its own.
+bool quietAfterSound(const std::string& path) {
+    const auto deadline = e2e::Clock::now() + 10s;
+    while (e2e::Clock::now() < deadline) {
+        const auto rec = loadSoFar(path);
+        const auto runs = samples::soundingSpans(rec);
+        if (!runs.empty() && runs.back().end() + con::AUDIO_RATE / 50 <= rec.size()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+std::vector<samples::Span> spansAfter(samples::Samples rec, const samples::Span& sweep) {
+    std::vector<samples::Span> after;
+    for (const samples::Span& run : samples::soundingSpans(rec))
+        if (run.start >= sweep.end()) after.push_back(run);
+    return after;
+}
+
+using Runs = std::vector<samples::Span>;
+
+double ticksOf(const Runs& runs) {
+    double samplesSounding = 0;
+    for (const samples::Span& run : runs) samplesSounding += static_cast<double>(run.length);
+    return samplesSounding / tickSamples();
+}
+
+// The disk driver writes at the pace of real time: waits until what has sounded
+// after the sweep is `enough`, with a little silence behind it.
+std::vector<std::int16_t> recording(const std::string& path, const std::function<bool(const Runs& after)>& enough) {
+    const auto deadline = e2e::Clock::now() + 10s;
+    std::vector<std::int16_t> rec;
+    for (;;) {
+        rec = loadSoFar(path);
+        const Runs after = spansAfter(rec, sweepOf(rec));
+        if (!after.empty() && enough(after) && after.back().end() + con::AUDIO_RATE / 50 <= rec.size()) return rec;
+        if (e2e::Clock::now() > deadline) return rec;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+double hzOver(samples::Samples rec, std::size_t from, double ticks) {
+    const double t = tickSamples();
+    // A twentieth of a tick off each end keeps the neighbouring tones out.
+    const auto start = from + static_cast<std::size_t>(t * 0.05);
+    const auto length = static_cast<std::size_t>(t * (ticks - 0.1));
+    return samples::frequency(rec, {start, length}, con::AUDIO_RATE);
+}
+
+void expectHz(const char* what, double measured, double want) {
+    std::printf("%-34s measured %8.2f Hz, want %6.0f Hz (%+.3f %%)\n", what, measured, want,
+                (measured - want) / want * 100);
+    EXPECT_NEAR(measured, want, want * 0.01) << what;
+}
+
+void expectTicks(const char* what, const samples::Span& span, double wantTicks) {
+    const double ticks = static_cast<double>(span.length) / tickSamples();
+    std::printf("%-34s measured %8.2f ticks, want %6.1f ticks\n", what, ticks, wantTicks);
+    EXPECT_NEAR(ticks, wantTicks, wantTicks * 0.01) << what;
+}
+
+// The sweep up from 360 Hz to 1510 Hz and back, one tick a tone, then a short
+// 2500 Hz tone after each of the seven passes of blinking squares.
+void expectCelebrationTones(samples::Samples rec) {
+    const double t = tickSamples();
+    const samples::Span sweep = sweepOf(rec);
+    ASSERT_GT(sweep.length, 0u) << "nothing sounded";
+    expectTicks("sweep, all of it", sweep, SWEEP_TICKS);
+    expectHz("sweep, first tick", hzOver(rec, sweep.start, 1), 360);
+    // Ticks 115 and 116 are the top: the last tone up and the first tone down.
+    expectHz("sweep, top (ticks 115-116)", hzOver(rec, sweep.start + static_cast<std::size_t>(115 * t), 2), 1510);
+    expectHz("sweep, last tick", hzOver(rec, sweep.end() - static_cast<std::size_t>(t), 1), 360);
+
+    // The solving move sounds no 50 Hz tone of its own before the sweep.
+    for (const samples::Span& run : samples::soundingSpans(rec)) {
+        if (run.end() <= sweep.start) {
+            EXPECT_GT(samples::frequency(rec, run, con::AUDIO_RATE), 100) << "a low tone before the sweep";
+        }
+    }
+
+    // Seven tones of 4 ticks: back to back when the pause between two passes is
+    // shorter than a tone, apart when it is longer; 28 ticks of 2500 Hz either way.
+    const Runs after = spansAfter(rec, sweep);
+    ASSERT_FALSE(after.empty()) << "no tones for the blinking squares";
+    EXPECT_LE(after.size(), static_cast<std::size_t>(BLINK_TONES));
+    for (const samples::Span& run : after)
+        expectHz("blinking squares' tone", samples::frequency(rec, run, con::AUDIO_RATE), 2500);
+    const double ticks = ticksOf(after);
+    std::printf("%-34s measured %8.2f ticks, want %6.1f ticks\n", "blinking squares' tones, all", ticks,
+                BLINK_TONES * 4.0);
+    EXPECT_NEAR(ticks, BLINK_TONES * 4.0, BLINK_TONES * 4.0 * 0.01);
+}
+
+// --- the cases --------------------------------------------------------------------
+
+class Finish {
+public:
+    explicit Finish(int bestMoves, const std::string& bestTime, bool record)
+        : session(start(dir, bestMoves, bestTime, record)) {}
+
+    e2e::ScratchDir dir;
+    e2e::Session session;
+
+    static constexpr const char* AUDIO_FILE = "speaker.raw";
+
+private:
+    static e2e::Options start(const e2e::ScratchDir& dir, int bestMoves, const std::string& bestTime, bool record) {
+        fixtures::layOut(dir, {.start = oneMoveFromSolved(), .bestMoves = bestMoves, .bestTime = bestTime});
+        e2e::Options o{.argv = {"./vorlith"}, .workdir = dir.path()};
+        if (record) {
+            o.audioDriver = "disk";
+            o.env = {{"SDL_DISKAUDIOFILE", dir.file(AUDIO_FILE)}};
+            o.unsetEnv = {"SDL_DISKAUDIODELAY"};  // the driver's own pace: real time
+        }
+        return o;
+    }
+};
+
+TEST(Win, TwoRecordsAreCelebratedAndSavedAndReturnStartsAFreshGame) {
+    const bool hear = con::audioBuiltIn();
+    if (!hear) std::printf("built without SDL2: the celebration is silent, its tones are not measured\n");
+    // The records as a reset leaves them: any game beats both.
+    Finish f(9999, "59:59", hear);
+    auto& s = f.session;
+    ASSERT_TRUE(readyToSolve(s)) << s.dump();
+    if (hear) {
+        ASSERT_TRUE(quietAfterSound(f.dir.file(Finish::AUDIO_FILE))) << "the start-up tone was not heard";
+    }
+
+    s.send(keys::LEFT);
+    EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
+    const std::string clock = watchCelebration(s);
+    ASSERT_EQ(clock.size(), 5u) << s.dump();
+    ASSERT_TRUE(verdictShown(s, twoRecordsScreen())) << fixtures::pageMismatches(s, twoRecordsScreen(), 25)
+                                                     << s.dump();
+
+    if (hear) {
+        const auto rec = recording(f.dir.file(Finish::AUDIO_FILE),
+                                   [](const Runs& after) { return ticksOf(after) >= BLINK_TONES * 4.0 - 0.5; });
+        expectCelebrationTones(rec);
+        const std::size_t runsBefore = spansAfter(rec, sweepOf(rec)).size();
+
+        // A wrong key only rings the bell; the choice is asked again.
+        s.send("x");
+        const auto rang = recording(f.dir.file(Finish::AUDIO_FILE),
+                                    [&](const Runs& after) { return after.size() > runsBefore; });
+        const Runs after = spansAfter(rang, sweepOf(rang));
+        ASSERT_EQ(after.size(), runsBefore + 1) << "no bell for a wrong key";
+        expectHz("bell for a wrong key", samples::frequency(rang, after.back(), con::AUDIO_RATE), con::BELL_HZ);
+        EXPECT_TRUE(verdictShown(s, twoRecordsScreen())) << s.dump();
+    }
+
+    const std::size_t beforeReturn = s.output().size();
+    s.send(keys::RETURN);
+    // A fresh game in the same process: the board from the start, no moves, and
+    // the records box showing what the game before saved.
+    EXPECT_TRUE(s.waitFor([&] {
+        return solvable(s) && s.pageText(22, 20, 4) == "   0" && s.pageText(11, 3, 5) == "    1" &&
+               s.pageText(16, 3, 5) == clock;
+    }, 20s)) << s.dump();
+    EXPECT_TRUE(everShown(s, beforeReturn, 12, 14, "Please Wait!")) << "no \"Please Wait!\" between the games";
+    EXPECT_TRUE(s.running());
+    EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(VORLITH));
+    EXPECT_EQ(f.dir.read("bigmove.dat"), std::string("\x01\x00\x20\x20", 4));
+    EXPECT_EQ(f.dir.read("bigclock.dat"), clock);
+}
+
+struct EscCase {
+    const char* name;
+    int bestMoves;
+    std::string bestTime;
+    std::function<std::vector<Span>(const std::string& clock)> screen;
+    bool movesSaved;  // bigclock.dat is left alone in both cases
+};
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
+
+const EscCase ESC_CASES[] = {
+    // One move beats two; no time beats 00:00.
+    {"moves_record_is_saved", 2, "00:00", [](const std::string&) { return movesRecordScreen(); }, true},
+    // One move against a record of one is no record: well done, nothing saved.
+    {"no_record_well_done", 1, "00:00", wellDoneScreen, false},
+};
+
+class WinThenEsc : public ::testing::TestWithParam<EscCase> {};
+
+TEST_P(WinThenEsc, ShowsTheVerdictThenGoesToTheMenuWithTheRecordsSaved) {
+    const EscCase& c = GetParam();
+    Finish f(c.bestMoves, c.bestTime, false);
+    // Dated an hour back, so a file written again, even with the same bytes, shows it.
+    const auto earlier = fs::file_time_type::clock::now() - 1h;
+    for (const char* name : {"bigmove.dat", "bigclock.dat"}) fs::last_write_time(f.dir.file(name), earlier);
+    auto& s = f.session;
+    ASSERT_TRUE(readyToSolve(s)) << s.dump();
+    s.send(keys::LEFT);
+    const std::string clock = watchCelebration(s);
+    ASSERT_EQ(clock.size(), 5u) << s.dump();
+    const auto verdict = c.screen(clock);
+    ASSERT_TRUE(verdictShown(s, verdict)) << fixtures::pageMismatches(s, verdict, 25) << s.dump();
+
+    const std::size_t beforeEsc = s.output().size();
+    s.send(keys::ESC);
+    EXPECT_TRUE(s.waitForPageText(2, 14, "TESSELMORAVINE")) << s.dump();
+    EXPECT_TRUE(everShown(s, beforeEsc, 10, 15, "Please Wait")) << "no \"Please Wait\" before the menu";
+    EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(ZEMBRAK));
+    if (c.movesSaved) {
+        EXPECT_EQ(f.dir.read("bigmove.dat"), fixtures::movesRecord(1));
+    } else {
+        EXPECT_EQ(f.dir.read("bigmove.dat"), fixtures::movesRecord(c.bestMoves));
+        EXPECT_EQ(fs::last_write_time(f.dir.file("bigmove.dat")), earlier) << "bigmove.dat was written";
+    }
+    EXPECT_EQ(f.dir.read("bigclock.dat"), c.bestTime);
+    EXPECT_EQ(fs::last_write_time(f.dir.file("bigclock.dat")), earlier) << "bigclock.dat was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, WinThenEsc, ::testing::ValuesIn(ESC_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
