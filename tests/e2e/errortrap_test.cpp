@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures.h"
@@ -32,6 +33,7 @@ struct Puzzle {
 
     static e2e::Options prepare(const e2e::ScratchDir& dir, const fixtures::Game& game, Env env) {
         fixtures::layOut(dir, game);
+        // "@log" stands for the fault log in the game directory, known only now.
         for (auto& [name, value] : env)
             if (value == "@log") value = dir.file("fault.log");
         return {.argv = {"./vorlith"}, .env = env, .workdir = dir.path()};

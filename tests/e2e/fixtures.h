@@ -115,23 +115,28 @@ inline std::vector<std::string> codePoints(const std::string& utf8) {
     return out;
 }
 
+// What one cell should show (a blank on black unless a span says otherwise).
+struct WantedCell {
+    std::string glyph = " ";
+    int fg = -1, bg = 0;
+};
+
 // Compares rows 1..lastRow of the page with the spans; every cell no span covers
 // must be a blank on black. A blank's foreground cannot be seen, so it is not
 // compared. Returns one line per wrong cell (empty: the page is as expected).
 inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>& spans, int lastRow) {
-    struct Want {
-        std::string glyph = " ";
-        int fg = -1, bg = 0;
-    };
-    std::array<std::array<Want, 41>, 26> want{};
+    std::vector<std::vector<WantedCell>> want(26, std::vector<WantedCell>(41));
     for (const Span& sp : spans) {
         int col = sp.col;
-        for (const std::string& g : codePoints(sp.text)) want[sp.row][col++] = {g, sp.fg, sp.bg};
+        for (const std::string& g : codePoints(sp.text)) {
+            if (sp.row >= 1 && sp.row <= 25 && col >= 1 && col <= 40) want[sp.row][col] = {g, sp.fg, sp.bg};
+            ++col;
+        }
     }
     std::string out;
     for (int r = 1; r <= lastRow; ++r)
         for (int c = 1; c <= 40; ++c) {
-            const Want& w = want[r][c];
+            const WantedCell& w = want[r][c];
             const std::string got = s.pageText(r, c);
             const int fg = s.pageFg(r, c), bg = s.pageBg(r, c);
             const bool glyphOk = w.glyph == "?" || got == w.glyph;

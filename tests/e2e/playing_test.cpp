@@ -3,6 +3,8 @@
 // and the clock, at 40 and 80 columns and with row 25 cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
