@@ -157,8 +157,10 @@ TEST_P(PlayingScreen, ShowsTheWholePageInItsColoursWithTheStartArrangement) {
     }
 }
 
-TEST_P(PlayingScreen, SquaresFillBothColumnsOfAWideCell) {
-    if (GetParam().cols < 80) GTEST_SKIP() << "one terminal column per cell";
+// With 80 columns or more every cell is two terminal columns wide.
+class WideCells : public testing::TestWithParam<Size> {};
+
+TEST_P(WideCells, SquaresFillBothColumnsOfTheirCell) {
     Puzzle p(GetParam());
     ASSERT_TRUE(p.playing()) << p.session.dump();
     for (int k = 1; k <= 25; ++k) {
@@ -212,6 +214,8 @@ TEST_P(Moves, ArrowsSlideSquaresAndCountAndARefusedMoveDoesNotCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlayingScreen, testing::ValuesIn(SIZES),
+                         [](const auto& info) { return sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Sizes, WideCells, testing::Values(Size{25, 80}, Size{24, 80}),
                          [](const auto& info) { return sizeName(info.param); });
 INSTANTIATE_TEST_SUITE_P(Keys, Moves,
                          testing::Values(MoveCase{"ArrowsAt80x25", {25, 80}, false},
