@@ -239,14 +239,14 @@ TEST_P(HangUp, ClosingTheTerminalEndsTheProgramPromptly) {
         if (stat.empty() || stat[stat.rfind(')') + 2] == 'Z') break;
         std::this_thread::sleep_for(10ms);  // watching a process with no screen left to wait on
     }
+    // Ending, not spinning: well under a second of processor time on the way out.
+    EXPECT_LT(last - before, sysconf(_SC_CLK_TCK) / 2) << (last - before) << " ticks";
     const auto status = s.waitExit(1s);
     ASSERT_TRUE(status) << "still running 5 s after the terminal closed";
     RecordProperty("ended", e2e::describe(*status));
     // The hang-up signal, or the program's own end on finding the terminal gone.
     EXPECT_TRUE(*status == (e2e::ExitStatus{false, -1, SIGHUP}) || *status == (e2e::ExitStatus{true, 1, 0}))
         << e2e::describe(*status);
-    // Ending, not spinning: well under a second of processor time on the way out.
-    EXPECT_LT(last - before, sysconf(_SC_CLK_TCK) / 2) << (last - before) << " ticks";
     EXPECT_EQ(g.dir.read("bigmove.dat"), MOVES);
     EXPECT_EQ(g.dir.read("bigclock.dat"), CLOCK);
 }
