@@ -1,0 +1,46 @@
+// The benchmark's measurements, each of one form of vorlith in a fresh session.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "game.h"
+
+namespace bench {
+
+struct Idle {
+    double cpuShare = 0;        // utime+stime over wall time, of one core
+    double scheduledShare = 0;  // the same from the scheduler's nanoseconds (-1: not kept)
+    std::vector<double> clockLatenessMs;  // per wall-clock second: its text's arrival after it
+    int seconds = 0;                      // whole seconds that began in the window
+    int missed = 0;                       // of those, seconds whose text never came
+};
+// The playing screen left alone for span.
+Idle measureIdle(Form form, std::chrono::seconds span);
+
+struct Moves {
+    std::vector<double> bytes;      // written per accepted move
+    std::vector<double> latencyMs;  // key written to the move's last byte
+    int unseen = 0;                 // moves whose screen never appeared before the next key
+};
+// count accepted moves, one key every pace.
+Moves measureMoves(Form form, int count, std::chrono::milliseconds pace);
+
+// Milliseconds from starting the program to the complete playing screen, per run.
+std::vector<double> measureStartup(Form form, int runs);
+
+struct ToneTiming {
+    std::string what;
+    double expectedMs = 0, measuredMs = 0;
+    double errorMs() const { return measuredMs - expectedMs; }
+};
+struct Tones {
+    std::vector<ToneTiming> tones;
+    std::string problem;  // empty when the recording held the tones expected
+};
+// The start tone, a refused move, two moves, and the celebration of the solving
+// move, recorded through SDL's disk driver and measured from the samples.
+Tones measureTones(Form form);
+
+}  // namespace bench

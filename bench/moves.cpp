@@ -1,0 +1,67 @@
+// Moves on the playing screen: the bytes each costs and how soon it is on screen.
+// Keys are sent on a fixed pace and the output is analysed afterwards, so nothing
+// but the program and the reader stands between a key and its screen.
+#include <stdexcept>
+#include <thread>
+
+#include "measures.h"
+
+namespace bench {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Round a block of four around the middle: never refused, never solving.
+const char* const CYCLE[] = {"down", "right", "up", "left"};
+
+}  // namespace
+
+Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    e2e::Session s(vorlithOptions(dir, form));
+    if (!s.waitFor([&] { return clockText(s.pageText(12, 33, 5)); }))
+        throw std::runtime_error("vorlith did not start playing:\n" + s.dump());
+    std::this_thread::sleep_for(400ms);  // the start tone is over
+
+    std::vector<e2e::Clock::time_point> sent;
+    auto next = e2e::Clock::now();
+    for (int i = 0; i < count; ++i) {
+        std::this_thread::sleep_until(next);
+        sent.push_back(e2e::Clock::now());
+        s.send(arrowKey(CYCLE[i % 4]));
+        next += pace;
+    }
+    if (!s.waitFor([&] { return s.pageText(22, 20, 4) == countText(count); }))
+        throw std::runtime_error("the moves were not all counted:\n" + s.dump());
+
+    // Each move's chunks: from its key to the chunk after which the screen shows it.
+    Moves result;
+    const std::vector<e2e::OutputChunk> out = s.output();
+    Replay replay(ROWS, COLS);
+    Board board;
+    std::size_t at = 0;
+    while (at < out.size() && out[at].at < sent[0]) replay.feed(out[at++]);
+    for (int i = 0; i < count; ++i) {
+        board.slide(CYCLE[i % 4]);
+        const std::string moves = countText(i + 1);
+        const auto until = i + 1 < count ? sent[i + 1] : e2e::Clock::time_point::max();
+        std::size_t bytes = 0;
+        bool seen = false;
+        for (; at < out.size() && out[at].at < until; ++at) {
+            replay.feed(out[at]);
+            if (seen) continue;
+            bytes += out[at].bytes.size();
+            if (boardShown(replay, board, moves)) {
+                seen = true;
+                result.bytes.push_back(static_cast<double>(bytes));
+                result.latencyMs.push_back(std::chrono::duration<double, std::milli>(out[at].at - sent[i]).count());
+            }
+        }
+        if (!seen) ++result.unseen;
+    }
+    return result;
+}
+
+}  // namespace bench

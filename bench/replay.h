@@ -1,0 +1,32 @@
+// The program's output played back chunk by chunk on a terminal emulator, so a
+// measurement can tell after which chunk (and so at what time) the screen first
+// showed something, however quickly the next screen followed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "vtscreen.h"
+
+namespace bench {
+
+class Replay {
+public:
+    Replay(int rows, int cols) : screen_(rows, cols) {}
+
+    void feed(const e2e::OutputChunk& chunk) { screen_.feed(chunk.bytes); }
+
+    // The page as the programs lay it out (see harness.h): cell c of the page is
+    // terminal column 2c-1 on 80 columns or more, column c below that.
+    std::string pageText(int row, int col, int count = 1) const;
+    int pageFg(int row, int col) const;
+    int pageBg(int row, int col) const;
+
+private:
+    int column(int col) const { return screen_.cols() >= 80 ? 2 * col - 1 : col; }
+    e2e::VtScreen screen_;
+};
+
+}  // namespace bench
