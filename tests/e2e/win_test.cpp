@@ -450,10 +450,10 @@ TEST_P(WinThenEsc, ShowsTheVerdictThenGoesToTheMenuWithTheRecordsSaved) {
         EXPECT_EQ(f.dir.read("bigmove.dat"), fixtures::movesRecord(1));
     } else {
         EXPECT_EQ(f.dir.read("bigmove.dat"), fixtures::movesRecord(c.bestMoves));
-        EXPECT_EQ(fs::last_write_time(f.dir.file("bigmove.dat")), earlier) << "bigmove.dat was written";
+        EXPECT_TRUE(fs::last_write_time(f.dir.file("bigmove.dat")) == earlier) << "bigmove.dat was written";
     }
     EXPECT_EQ(f.dir.read("bigclock.dat"), c.bestTime);
-    EXPECT_EQ(fs::last_write_time(f.dir.file("bigclock.dat")), earlier) << "bigclock.dat was written";
+    EXPECT_TRUE(fs::last_write_time(f.dir.file("bigclock.dat")) == earlier) << "bigclock.dat was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, WinThenEsc, ::testing::ValuesIn(ESC_CASES),
