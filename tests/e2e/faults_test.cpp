@@ -8,7 +8,6 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,6 +322,7 @@ TEST_P(HardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritten) {
 
     ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 36) == "UNDEFINED ERROR, terminating program"; }))
         << run.log() << s.dump();
+    const auto messageSeen = e2e::Clock::now();
     EXPECT_GT(s.bells(), 0);  // the bell comes before the message
     EXPECT_FALSE(run.prompting());
     EXPECT_EQ(run.injected(), f.failures) << run.log();
@@ -332,6 +332,10 @@ TEST_P(HardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritten) {
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
     EXPECT_TRUE(s.waitFor([&] { return run.restored(); })) << s.dump();
     EXPECT_FALSE(run.atMenu());  // nothing was started after it
+    // The message stays long enough to be read (a pause of 2 s) before the terminal is given back.
+    const auto out = s.output();
+    ASSERT_FALSE(out.empty());
+    EXPECT_GE(out.back().at - messageSeen, 1s);
 
     switch (f.written) {
         case Written::Nothing:
@@ -354,6 +358,7 @@ const Hard HARD[] = {
     {"OpenMovesMediaError", "bigmove.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
     {"ReadMovesMediaError", "bigmove.dat", "read", "EIO", Stage::StartUp, Written::Nothing},
     {"OpenClockReadOnlyDisk", "bigclock.dat", "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
+    {"OpenClockMediaError", "bigclock.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
     {"ReadClockMediaError", "bigclock.dat", "read", "EIO", Stage::StartUp, Written::Nothing},
     {"OpenPatternMediaError", PATTERN, "open", "EIO", Stage::StartUp, Written::Nothing},
     {"OpenPatternReadOnlyDisk", PATTERN, "open", "EROFS", Stage::StartUp, Written::Nothing},
