@@ -33,7 +33,7 @@ const std::string MOVES = fixtures::movesRecord(300) + "tail";  // and bytes aft
 const std::string CLOCK = "12:34\r\n";
 const std::string MOVES_RESET = fixtures::movesRecord(9999) + "tail";
 const std::string UNBEATABLE_MOVES = fixtures::movesRecord(-1);  // no game has fewer moves
-const std::string UNBEATABLE_CLOCK = "00:00";                        // nor a shorter time
+const std::string UNBEATABLE_CLOCK = "00:00";                    // nor a shorter time
 
 enum class Trigger {
     None,        // the refusal is already met at start-up

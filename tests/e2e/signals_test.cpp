@@ -168,6 +168,8 @@ TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndLeavesTheRecords) {
     EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, k.signal})) << e2e::describe(*status);
 
     EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible(); }, 2s)) << s.dump();
+    // The program has ended: once its last bytes are read the terminal reports its end.
+    s.waitFor([] { return false; }, 2s);
     expectModesResetAtTheEnd(g.written());
     EXPECT_EQ(g.dir.read("bigmove.dat"), MOVES);
     EXPECT_EQ(g.dir.read("bigclock.dat"), CLOCK);
