@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -337,10 +338,16 @@ void expectCelebrationTones(samples::Samples rec) {
 
 // --- the cases --------------------------------------------------------------------
 
+struct Records {
+    int bestMoves;
+    std::string bestTime;
+};
+// What a new game directory starts with: the records as a reset leaves them.
+const std::optional<Records> SHIPPED_RECORDS;
+
 class Finish {
 public:
-    explicit Finish(int bestMoves, const std::string& bestTime, bool record)
-        : session(start(dir, bestMoves, bestTime, record)) {}
+    explicit Finish(const std::optional<Records>& records, bool record) : session(start(dir, records, record)) {}
 
     e2e::ScratchDir dir;
     e2e::Session session;
@@ -348,8 +355,15 @@ public:
     static constexpr const char* AUDIO_FILE = "speaker.raw";
 
 private:
-    static e2e::Options start(const e2e::ScratchDir& dir, int bestMoves, const std::string& bestTime, bool record) {
-        fixtures::layOut(dir, {.start = oneMoveFromSolved(), .bestMoves = bestMoves, .bestTime = bestTime});
+    static e2e::Options start(const e2e::ScratchDir& dir, const std::optional<Records>& records, bool record) {
+        if (records) {
+            fixtures::layOut(dir, {.start = oneMoveFromSolved(), .bestMoves = records->bestMoves,
+                                   .bestTime = records->bestTime});
+        } else {
+            fixtures::layOut(dir, {.start = oneMoveFromSolved()});
+            dir.copy("bigmove.dat", DATA_DIR "/initial/bigmove.dat");
+            dir.copy("bigclock.dat", DATA_DIR "/initial/bigclock.dat");
+        }
         e2e::Options o{.argv = {"./vorlith"}, .workdir = dir.path()};
         if (record) {
             o.audioDriver = "disk";
@@ -363,9 +377,11 @@ private:
 TEST(Win, TwoRecordsAreCelebratedAndSavedAndReturnStartsAFreshGame) {
     const bool hear = con::audioBuiltIn();
     if (!hear) std::printf("built without SDL2: the celebration is silent, its tones are not measured\n");
-    // The records as a reset leaves them: any game beats both.
-    Finish f(9999, "59:59", hear);
+    Finish f(SHIPPED_RECORDS, hear);
     auto& s = f.session;
+    // 9999 moves and 59:59: any game beats both.
+    ASSERT_EQ(f.dir.read("bigmove.dat"), std::string("\x0F\x27\x20\x20", 4)) << "the shipped moves record";
+    ASSERT_EQ(f.dir.read("bigclock.dat"), "59:59") << "the shipped time record";
     ASSERT_TRUE(readyToSolve(s)) << s.dump();
     if (hear) {
         ASSERT_TRUE(quietAfterSound(f.dir.file(Finish::AUDIO_FILE))) << "the start-up tone was not heard";
@@ -429,7 +445,7 @@ class WinThenEsc : public ::testing::TestWithParam<EscCase> {};
 
 TEST_P(WinThenEsc, ShowsTheVerdictThenGoesToTheMenuWithTheRecordsSaved) {
     const EscCase& c = GetParam();
-    Finish f(c.bestMoves, c.bestTime, false);
+    Finish f(Records{c.bestMoves, c.bestTime}, false);
     // Dated an hour back, so a file written again, even with the same bytes, shows it.
     const auto earlier = fs::file_time_type::clock::now() - 1h;
     for (const char* name : {"bigmove.dat", "bigclock.dat"}) fs::last_write_time(f.dir.file(name), earlier);
