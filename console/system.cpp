@@ -46,7 +46,12 @@ void Console::raise(int errorNumber) { handleError(errorNumber); }
 
 void Console::setTextMode40() { guarded([&] { screen_.setTextMode40(); }); }
 void Console::selectPages(int active, int visible) { guarded([&] { screen_.selectPages(active, visible); }); }
-void Console::clearPage() { guarded([&] { screen_.clearPage(); }); }
+// What is on view is shown before it is wiped, so a message that stands only
+// while the program works ("Please Wait!") reaches the screen, however quick the work.
+void Console::clearPage() {
+    if (screen_.activePage() == screen_.visiblePage()) refreshDisplay();
+    guarded([&] { screen_.clearPage(); });
+}
 void Console::setCursor(int row, int col) { guarded([&] { screen_.setCursor(row, col); }); }
 void Console::setCursorVisible(bool visible) { guarded([&] { screen_.setCursorVisible(visible); }); }
 void Console::setCursorVisible(bool visible, int startLine, int endLine) {

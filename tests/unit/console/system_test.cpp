@@ -198,3 +198,22 @@ TEST_F(ConsoleTest, RunProgramClosesFilesCutsTheToneAndHandsOverQueuedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message on view that the program clears again before it ever waits is still shown.
+TEST_F(ConsoleTest, VisiblePageIsShownBeforeItIsCleared) {
+    con.setTextMode40();
+    con.setCursor(12, 14);
+    con.printLine("Please Wait!");
+    fp.display.keepHistory = true;
+    con.selectPages(1, 0);
+    con.clearPage();  // another page: nothing to show yet
+    EXPECT_TRUE(fp.display.history.empty());
+    con.selectPages(0, 0);
+    con.clearPage();
+    ASSERT_EQ(fp.display.history.size(), 1u);
+    EXPECT_EQ(fp.display.rowText(12).substr(13, 12), "Please Wait!");
+}
+
+}  // namespace
