@@ -3,7 +3,8 @@
 # Needs root (or sudo); does nothing when everything is already there.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libgtest-dev libvterm-dev clang dpkg-dev)
+# ncurses-term: terminfo entries beyond the basic set (xterm-16color) for the terminal tests.
+packages=(cmake make g++ pkg-config libncurses-dev ncurses-term libsdl2-dev libgtest-dev libvterm-dev clang dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,302 @@
+// vorlith's playing screen in the terminals people play in: each terminal type,
+// with and without direct colour, at the common sizes, at a large one and at one
+// too small. The screen is read back (texts of key rows, the CGA colours of the
+// board, the hole, the boxes and the legend), a move is made, and a resize during
+// play must bring the whole page back without a key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "console/renderer.h"
+#include "fixtures.h"
+#include "harness.h"
+
+namespace {
+
+using fixtures::Colours;
+
+struct TerminalType {
+    const char* name;
+    const char* term;
+    bool truecolor;  // COLORTERM=truecolor
+};
+
+// 256 colours, 16, 8 with bold for the bright ones, the Linux console, and screen.
+const TerminalType TERMINALS[] = {
+    {"Xterm256", "xterm-256color", false}, {"Xterm256Truecolor", "xterm-256color", true},
+    {"Xterm16", "xterm-16color", false},   {"Xterm16Truecolor", "xterm-16color", true},
+    {"Xterm8", "xterm", false},            {"Xterm8Truecolor", "xterm", true},
+    {"Linux", "linux", false},             {"LinuxTruecolor", "linux", true},
+    {"Screen256", "screen-256color", false}, {"Screen256Truecolor", "screen-256color", true},
+};
+
+void PrintTo(const TerminalType& t, std::ostream* os) { *os << t.name; }
+
+struct Size {
+    int rows, cols;
+};
+void PrintTo(const Size& s, std::ostream* os) { *os << s.cols << "x" << s.rows; }
+bool tooSmall(Size s) { return s.rows < con::MIN_TERMINAL_ROWS || s.cols < con::MIN_TERMINAL_COLS; }
+std::string sizeName(Size s) { return std::to_string(s.cols) + "x" + std::to_string(s.rows); }
+
+// Double width with the page's last row, without it, single width, a large
+// terminal with margins, and one too small that is enlarged later.
+const Size SIZES[] = {{25, 80}, {24, 80}, {25, 40}, {50, 132}, {10, 30}};
+constexpr Size ENLARGED = {25, 80};
+
+struct Board {
+    Colours colours = fixtures::START;
+    int hole = fixtures::START_HOLE;
+    // Slides the square on the far side of the hole into it (the hole stays off the
+    // edges in these tests, so no move is refused).
+    void slide(const std::string& direction) {
+        int from = hole + 1;
+        if (direction == "down") from = hole - 5;
+        if (direction == "up") from = hole + 5;
+        if (direction == "right") from = hole - 1;
+        colours[hole - 1] = colours[from - 1];
+        colours[from - 1] = fixtures::HOLE_MARK;
+        hole = from;
+    }
+};
+
+// A page row of 40 cells with texts placed at their columns, blank elsewhere.
+std::string pageRowOf(const std::vector<std::pair<int, std::string>>& texts) {
+    std::vector<std::string> cells(41, " ");
+    for (const auto& [col, text] : texts) {
+        int c = col;
+        for (const std::string& g : fixtures::codePoints(text)) cells[c++] = g;
+    }
+    std::string row;
+    for (int c = 1; c <= 40; ++c) row += cells[c];
+    return row;
+}
+
+// Rows across the page's parts, from its layout: the records title box, the board
+// border, the miniature, the record and clock boxes, the move box and the legend.
+std::vector<std::pair<int, std::string>> keyRows(const std::string& count) {
+    return {
+        {5, pageRowOf({{1, "└───────┘"}, {15, "█████████████"}, {33, "■■■■■"}})},
+        {10, pageRowOf({{2, "╠═════╣"}, {15, "█"}, {16, "╠═╬═╬═╬═╬═╣"}, {27, "█"}, {32, "║TIMER║"}})},
+        {11, pageRowOf({{2, "║  123║"}, {15, "█"}, {16, "║█║█║█║█║█║"}, {27, "█"}, {32, "╠═════╣"}})},
+        {20, pageRowOf({{18, "║COUNT║"}, {29, "F2 = PEEK"}})},
+        {22, pageRowOf({{18, "║"}, {20, count}, {24, "║"}})},
+        {23, pageRowOf({{1, "F10 = RESET"}, {18, "╚═════╝"}, {29, "Esc = MENU"}})},
+        {24, pageRowOf({{7, "RECORDS"}})},
+        {25, pageRowOf({})},
+    };
+}
+
+struct Colour {
+    int row, col, fg, bg;
+    const char* what;
+};
+
+// Representative cells of each part in their colours.
+const Colour PARTS[] = {
+    {5, 15, 8, 0, "board border"},     {6, 16, 8, 0, "board frame"},      {2, 1, 10, 5, "records title box"},
+    {3, 3, 15, 5, "SCORE"},            {9, 3, 4, 2, "moves label"},        {11, 7, 14, 0, "moves record"},
+    {13, 2, 3, 0, "time record box"},  {14, 3, 1, 3, "time label"},        {16, 3, 14, 0, "time record"},
+    {9, 32, 6, 0, "clock box"},        {10, 33, 1, 6, "TIMER"},            {12, 33, 14, 0, "clock"},
+    {19, 18, 13, 0, "move box"},       {20, 19, 10, 5, "COUNT"},           {22, 23, 4, 0, "move count"},
+    {3, 33, fixtures::PICTURE[0], 0, "miniature, first square"},
+    {7, 36, fixtures::PICTURE[23], 0, "miniature, last square"},
+    {19, 2, 1, 0, "F1 = HELP"},        {21, 2, 1, 0, "F9 = TIME-OUT"},     {23, 1, 4, 0, "F10 = RESET"},
+    {24, 7, 4, 0, "RECORDS"},          {23, 29, 1, 0, "Esc = MENU"},       {20, 29, 2, 0, "F2 = PEEK"},
+};
+
+bool isClockText(const std::string& t) {
+    return t.size() == 5 && t[2] == ':' && std::all_of(t.begin(), t.end(), [](char c) { return c == ':' || std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Everything wrong with the playing screen, one line each; empty when it is right.
+std::string mismatches(const e2e::Session& s, const Board& board, const std::string& count) {
+    std::string out;
+    const int lastRow = std::min(s.rows(), 25);
+    for (const auto& [row, text] : keyRows(count))
+        if (row <= lastRow && s.pageRow(row) != text)
+            out += "row " + std::to_string(row) + ": \"" + s.pageRow(row) + "\", want \"" + text + "\"\n";
+    if (!isClockText(s.pageText(12, 33, 5))) out += "no clock: \"" + s.pageText(12, 33, 5) + "\"\n";
+
+    const auto colour = [&](int row, int col, int fg, int bg, const std::string& what) {
+        if (row > lastRow) return;
+        const int gotFg = s.pageFg(row, col), gotBg = s.pageBg(row, col);
+        if (gotFg != fg || gotBg != bg)
+            out += what + " at " + std::to_string(row) + "," + std::to_string(col) + ": " + std::to_string(gotFg) +
+                   " on " + std::to_string(gotBg) + ", want " + std::to_string(fg) + " on " + std::to_string(bg) + "\n";
+    };
+    for (const Colour& c : PARTS) colour(c.row, c.col, c.fg, c.bg, c.what);
+    for (int k = 1; k <= 25; ++k) {
+        const int row = fixtures::cellRow(k), col = fixtures::cellCol(k);
+        const bool hole = k == board.hole;
+        const int fg = hole ? 0 : board.colours[k - 1];
+        const std::string what = hole ? "the hole" : "square " + std::to_string(k);
+        if (s.pageText(row, col) != "█") out += what + " shows \"" + s.pageText(row, col) + "\"\n";
+        colour(row, col, fg, 0, what);
+        // In double width the square fills the cell's second column too.
+        if (s.cols() >= 80 && (s.text(row, 2 * col) != "█" || s.fgCga(row, 2 * col) != fg))
+            out += what + ": second column \"" + s.text(row, 2 * col) + "\" in " +
+                   std::to_string(s.fgCga(row, 2 * col)) + "\n";
+    }
+
+    // Nothing beside or below the page on a larger terminal.
+    const int pageCols = s.cols() >= 80 ? 80 : 40;
+    for (int row = 1; row <= s.rows(); ++row) {
+        const int from = row <= 25 ? pageCols + 1 : 1;
+        if (from > s.cols()) continue;
+        const std::string margin = s.rowText(row, from);
+        if (margin != std::string(static_cast<std::size_t>(s.cols() - from + 1), ' '))
+            out += "margin of row " + std::to_string(row) + ": \"" + margin + "\"\n";
+    }
+    return out;
+}
+
+struct Puzzle {
+    e2e::ScratchDir dir;
+    e2e::Session session;
+
+    Puzzle(const TerminalType& t, Size size) : session(prepare(dir, t, size)) {}
+
+    // The terminal is full of a shell's text when the game starts: one without an
+    // alternate screen (linux) must have all of it drawn over or erased.
+    static e2e::Options prepare(const e2e::ScratchDir& dir, const TerminalType& t, Size size) {
+        fixtures::layOut(dir);
+        std::string text;
+        for (int row = 1; row <= size.rows; ++row)
+            text += std::string(static_cast<std::size_t>(size.cols), '#') + (row < size.rows ? "\n" : "");
+        e2e::Options o{.argv = {"/bin/sh", "-c", "printf '%s' \"$0\"; exec ./vorlith", text},
+                       .workdir = dir.path(),
+                       .rows = size.rows,
+                       .cols = size.cols,
+                       .term = t.term};
+        if (t.truecolor) o.env.emplace_back("COLORTERM", "truecolor");
+        return o;
+    }
+
+    bool shows(const Board& board, const std::string& count) {
+        return session.waitFor([&] { return mismatches(session, board, count).empty(); });
+    }
+};
+
+class Terminals : public testing::TestWithParam<std::tuple<TerminalType, Size>> {};
+
+TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
+    const auto& [type, size] = GetParam();
+    Puzzle p(type, size);
+    auto& s = p.session;
+    if (tooSmall(size)) {
+        const std::string request = std::string(con::ENLARGE_REQUEST).substr(0, static_cast<std::size_t>(size.cols));
+        ASSERT_TRUE(s.waitForText(1, 1, request)) << s.dump();
+        for (int row = 2; row <= size.rows; ++row)
+            EXPECT_EQ(s.rowText(row), std::string(static_cast<std::size_t>(size.cols), ' ')) << "row " << row;
+        // The game went on underneath: enlarged, the whole page comes without a key.
+        s.resize(ENLARGED.rows, ENLARGED.cols);
+    }
+    Board board;
+    ASSERT_TRUE(p.shows(board, "   0")) << mismatches(s, board, "   0") << s.dump();
+    EXPECT_FALSE(s.cursorVisible());
+
+    s.send(e2e::keys::DOWN);
+    board.slide("down");
+    EXPECT_TRUE(p.shows(board, "   1")) << mismatches(s, board, "   1") << s.dump();
+    s.send(e2e::keys::RIGHT);
+    board.slide("right");
+    EXPECT_TRUE(p.shows(board, "   2")) << mismatches(s, board, "   2") << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals, testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + sizeName(std::get<1>(info.param));
+                         });
+
+// Every cell of the page's visible rows: glyph and colours.
+struct PageCell {
+    std::string glyph;
+    int fg, bg;
+    bool operator==(const PageCell&) const = default;
+};
+std::vector<PageCell> pageCells(const e2e::Session& s, int rows) {
+    std::vector<PageCell> cells;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 40; ++c) cells.push_back({s.pageText(r, c), s.pageFg(r, c), s.pageBg(r, c)});
+    return cells;
+}
+constexpr int CLOCK_ROW = 12, CLOCK_COL = 33;
+bool isClockCell(std::size_t i) {
+    const int row = static_cast<int>(i) / 40 + 1, col = static_cast<int>(i) % 40 + 1;
+    return row == CLOCK_ROW && col >= CLOCK_COL && col < CLOCK_COL + 5;
+}
+// The cells that differ, but for the clock's digits, which may turn meanwhile.
+std::string differences(const std::vector<PageCell>& was, const std::vector<PageCell>& now) {
+    std::string out;
+    for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
+        const PageCell& a = was[i];
+        const PageCell& b = now[i];
+        if (a == b || (isClockCell(i) && a.fg == b.fg && a.bg == b.bg)) continue;
+        out += "cell " + std::to_string(i / 40 + 1) + "," + std::to_string(i % 40 + 1) + ": was \"" + a.glyph + "\" " +
+               std::to_string(a.fg) + " on " + std::to_string(a.bg) + ", now \"" + b.glyph + "\" " +
+               std::to_string(b.fg) + " on " + std::to_string(b.bg) + "\n";
+    }
+    return out;
+}
+
+struct ResizeCase {
+    const char* name;
+    const char* term;
+    Size from, to;
+};
+
+// Each changes the cell width one way or the other, so a page not drawn again
+// would show the old layout.
+const ResizeCase RESIZES[] = {
+    {"DoubleToSingleWidth", "xterm-256color", {25, 80}, {25, 40}},
+    {"SingleWidthToLarge", "xterm-256color", {25, 40}, {50, 132}},
+    {"LargeToSingleWidthOnLinux", "linux", {50, 132}, {24, 40}},
+    {"SingleWidthToTwentyFourRowsOnScreen", "screen-256color", {25, 40}, {24, 80}},
+    {"DoubleToSingleWidthIn8Colours", "xterm", {25, 80}, {25, 40}},
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+class Resize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, RedrawsTheWholePageAtOnceWithoutAKey) {
+    const ResizeCase& c = GetParam();
+    Puzzle p({c.name, c.term, false}, c.from);
+    auto& s = p.session;
+    // A move first, so the page to come back is the current one, not the first.
+    Board board;
+    ASSERT_TRUE(p.shows(board, "   0")) << mismatches(s, board, "   0") << s.dump();
+    s.send(e2e::keys::DOWN);
+    board.slide("down");
+    ASSERT_TRUE(p.shows(board, "   1")) << mismatches(s, board, "   1") << s.dump();
+
+    const int rows = std::min({c.from.rows, c.to.rows, 25});
+    const std::vector<PageCell> before = pageCells(s, rows);
+    s.resize(c.to.rows, c.to.cols);
+    // No key is sent: the resize alone must bring everything back as it was.
+    const auto same = [&](const std::vector<PageCell>& was) {
+        return s.waitFor([&] { return differences(was, pageCells(s, rows)).empty(); });
+    };
+    EXPECT_TRUE(same(before)) << differences(before, pageCells(s, rows)) << s.dump();
+    EXPECT_EQ(mismatches(s, board, "   1"), "") << s.dump();
+
+    // The playing page changes every second anyway; the picture page (F2) stands
+    // still, so there nothing but the resize itself can bring the page back.
+    s.send(e2e::keys::F(2));
+    ASSERT_TRUE(s.waitForPageText(20, 29, "F2 = RETURN")) << s.dump();
+    const std::vector<PageCell> picture = pageCells(s, rows);
+    s.resize(c.from.rows, c.from.cols);
+    EXPECT_TRUE(same(picture)) << differences(picture, pageCells(s, rows)) << s.dump();
+    s.send(e2e::keys::F(2));
+    EXPECT_TRUE(p.shows(board, "   1")) << mismatches(s, board, "   1") << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Resize, testing::ValuesIn(RESIZES), [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
