@@ -38,15 +38,18 @@ bool part(const char* name, const std::function<void()>& body) {
     }
 }
 
-double percent(double share) { return share < 0 ? NAN : share * 100; }
+double percent(double share) {
+    return share < 0 ? NAN : share * 100;
+}
 
 }  // namespace
 
 int main() {
     const auto began = std::chrono::steady_clock::now();
-    std::printf("vorlith in a %dx%d pseudo-terminal, TERM=%s. naive: TESSELMORAVINE_NAIVE=1, a poll that never\n"
-                "sleeps and the whole page written on every change, as the original loop ran.\n\n",
-                bench::COLS, bench::ROWS, bench::TERM);
+    std::printf(
+        "vorlith in a %dx%d pseudo-terminal, TERM=%s. naive: TESSELMORAVINE_NAIVE=1, a poll that never\n"
+        "sleeps and the whole page written on every change, as the original loop ran.\n\n",
+        bench::COLS, bench::ROWS, bench::TERM);
     bench::Report report;
     report.header();
     bool ok = true;
@@ -55,8 +58,8 @@ int main() {
         const bench::Idle ours = bench::measureIdle(Form::Ours, IDLE_SPAN);
         const bench::Idle naive = bench::measureIdle(Form::Naive, IDLE_SPAN);
         const std::string span = std::to_string(IDLE_SPAN.count()) + " s";
-        report.figure("idle CPU, utime+stime / wall, " + span, percent(ours.cpuShare), percent(naive.cpuShare), "%",
-                      3, bench::Target{0.1, false});
+        report.figure("idle CPU, utime+stime / wall, " + span, percent(ours.cpuShare),
+                      percent(naive.cpuShare), "%", 3, bench::Target{0.1, false});
         report.figure("idle CPU, scheduler run time / wall, " + span, percent(ours.scheduledShare),
                       percent(naive.scheduledShare), "%", 4);
         report.figure("clock box after the wall-clock second, median", bench::median(ours.clockLatenessMs),
@@ -72,34 +75,37 @@ int main() {
     ok &= part("moves", [&] {
         const bench::Moves ours = bench::measureMoves(Form::Ours, MOVES, MOVE_PACE);
         const bench::Moves naive = bench::measureMoves(Form::Naive, MOVES, MOVE_PACE);
-        report.figure("bytes written per accepted move, median", bench::median(ours.bytes), bench::median(naive.bytes),
-                      "B", 0, bench::Target{160, true});
-        report.figure("bytes written per accepted move, max", bench::maximum(ours.bytes), bench::maximum(naive.bytes),
-                      "B", 0);
+        report.figure("bytes written per accepted move, median", bench::median(ours.bytes),
+                      bench::median(naive.bytes), "B", 0, bench::Target{160, true});
+        report.figure("bytes written per accepted move, max", bench::maximum(ours.bytes),
+                      bench::maximum(naive.bytes), "B", 0);
         report.figure("key to the move's last byte, median", bench::median(ours.latencyMs),
                       bench::median(naive.latencyMs), "ms", 3, bench::Target{2, false});
         report.figure("key to the move's last byte, 99th percentile", bench::percentile(ours.latencyMs, 0.99),
                       bench::percentile(naive.latencyMs, 0.99), "ms", 3);
         report.figure("moves not seen on screen before the next key", ours.unseen, naive.unseen, "", 0,
                       bench::Target{0, true});
-        report.note(std::to_string(MOVES) + " moves each, one key every " + std::to_string(MOVE_PACE.count()) + " ms");
+        report.note(std::to_string(MOVES) + " moves each, one key every " +
+                    std::to_string(MOVE_PACE.count()) + " ms");
     });
 
     ok &= part("start", [&] {
         const std::vector<double> ours = bench::measureStartup(Form::Ours, STARTS);
         const std::vector<double> naive = bench::measureStartup(Form::Naive, STARTS);
-        report.figure("start to the complete playing screen, median", bench::median(ours), bench::median(naive), "ms",
-                      1, bench::Target{100, false});
-        report.figure("start to the complete playing screen, max", bench::maximum(ours), bench::maximum(naive), "ms",
-                      1);
-        report.note(std::to_string(STARTS) + " starts each, from fork and exec; a sound device that plays nothing");
+        report.figure("start to the complete playing screen, median", bench::median(ours),
+                      bench::median(naive), "ms", 1, bench::Target{100, false});
+        report.figure("start to the complete playing screen, max", bench::maximum(ours),
+                      bench::maximum(naive), "ms", 1);
+        report.note(std::to_string(STARTS) +
+                    " starts each, from fork and exec; a sound device that plays nothing");
     });
 
     ok &= part("tones", [&] {
         const bench::Tones ours = bench::measureTones(Form::Ours);
         const bench::Tones naive = bench::measureTones(Form::Naive);
         for (const bench::Tones* t : {&ours, &naive})
-            if (!t->problem.empty()) throw std::runtime_error((t == &ours ? "ours: " : "naive: ") + t->problem);
+            if (!t->problem.empty())
+                throw std::runtime_error((t == &ours ? "ours: " : "naive: ") + t->problem);
         std::vector<double> oursErrors, naiveErrors;
         for (std::size_t i = 0; i < ours.tones.size(); ++i) {
             const bench::ToneTiming& o = ours.tones[i];
@@ -117,6 +123,8 @@ int main() {
 
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("\nbenchmark took %.0f s; %s\n", took,
-                !ok ? "a measurement failed" : report.allMet() ? "every target met" : "a target was NOT met");
+                !ok               ? "a measurement failed"
+                : report.allMet() ? "every target met"
+                                  : "a target was NOT met");
     return ok ? 0 : 1;
 }

@@ -60,8 +60,9 @@ bool playingScreenShown(const Replay& r, const Board& board) {
         const char* text;
     };
     static const Text TEXTS[] = {
-        {19, 2, "F1 = HELP"}, {21, 2, "F9 = TIME-OUT"}, {23, 1, "F10 = RESET"}, {24, 7, "RECORDS"},
-        {23, 29, "Esc = MENU"}, {20, 29, "F2 = PEEK"}, {20, 19, "COUNT"}, {11, 3, "  123"}, {16, 3, "07:42"},
+        {19, 2, "F1 = HELP"}, {21, 2, "F9 = TIME-OUT"}, {23, 1, "F10 = RESET"},
+        {24, 7, "RECORDS"},   {23, 29, "Esc = MENU"},   {20, 29, "F2 = PEEK"},
+        {20, 19, "COUNT"},    {11, 3, "  123"},         {16, 3, "07:42"},
     };
     for (const Text& t : TEXTS)
         if (r.pageText(t.row, t.col, static_cast<int>(std::string(t.text).size())) != t.text) return false;

@@ -10,8 +10,8 @@
 namespace bench {
 
 struct Idle {
-    double cpuShare = 0;        // utime+stime over wall time, of one core
-    double scheduledShare = 0;  // the same from the scheduler's nanoseconds (-1: not kept)
+    double cpuShare = 0;                  // utime+stime over wall time, of one core
+    double scheduledShare = 0;            // the same from the scheduler's nanoseconds (-1: not kept)
     std::vector<double> clockLatenessMs;  // per wall-clock second: its text's arrival after it
     int seconds = 0;                      // whole seconds that began in the window
     int missed = 0;                       // of those, seconds whose text never came

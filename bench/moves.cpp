@@ -56,7 +56,8 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
             if (boardShown(replay, board, moves)) {
                 seen = true;
                 result.bytes.push_back(static_cast<double>(bytes));
-                result.latencyMs.push_back(std::chrono::duration<double, std::milli>(out[at].at - sent[i]).count());
+                result.latencyMs.push_back(
+                    std::chrono::duration<double, std::milli>(out[at].at - sent[i]).count());
             }
         }
         if (!seen) ++result.unseen;

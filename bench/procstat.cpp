@@ -31,7 +31,8 @@ double scheduledSeconds(pid_t pid) {
     std::error_code ec;
     long long nanos = 0;
     bool any = false;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
         std::ifstream in(task.path() / "schedstat");
         long long run = 0;
         if (in >> run) {

@@ -8,7 +8,11 @@ std::string Replay::pageText(int row, int col, int count) const {
     return s;
 }
 
-int Replay::pageFg(int row, int col) const { return e2e::nearestCga(screen_.fg(row, column(col))); }
-int Replay::pageBg(int row, int col) const { return e2e::nearestCga(screen_.bg(row, column(col))); }
+int Replay::pageFg(int row, int col) const {
+    return e2e::nearestCga(screen_.fg(row, column(col)));
+}
+int Replay::pageBg(int row, int col) const {
+    return e2e::nearestCga(screen_.bg(row, column(col)));
+}
 
 }  // namespace bench

@@ -31,7 +31,8 @@ std::string ratio(double ours, double naive) {
 }  // namespace
 
 void Report::header() const {
-    std::printf("%-*s %14s %14s %11s  %s\n", NAME_WIDTH, "figure", "ours", "naive", "naive/ours", "target (ours)");
+    std::printf("%-*s %14s %14s %11s  %s\n", NAME_WIDTH, "figure", "ours", "naive", "naive/ours",
+                "target (ours)");
     std::fflush(stdout);
 }
 

@@ -8,7 +8,9 @@ namespace bench {
 // The value below which a share q (0-1) of the values lie, interpolated between
 // neighbours; NaN for no values.
 double percentile(std::vector<double> values, double q);
-inline double median(const std::vector<double>& values) { return percentile(values, 0.5); }
+inline double median(const std::vector<double>& values) {
+    return percentile(values, 0.5);
+}
 double maximum(const std::vector<double>& values);
 
 }  // namespace bench

@@ -28,12 +28,9 @@ struct Expected {
 // frequency back to back sound as one stretch: the seven blinking passes pause for
 // less than their tone lasts, so each tone waits for the one before it.
 const Expected EXPECTED[] = {
-    {"start, 5000 Hz x 4 ticks", 5000, 4},
-    {"refused move, 2500 Hz x 3 ticks", 2500, 3},
-    {"move, 50 Hz x 2 ticks", 50, 2},
-    {"move back, 50 Hz x 2 ticks", 50, 2},
-    {"win sweep, 232 tones x 1 tick", 0, 232},
-    {"win blinks, 7 x 2500 Hz x 4 ticks", 2500, 28},
+    {"start, 5000 Hz x 4 ticks", 5000, 4},     {"refused move, 2500 Hz x 3 ticks", 2500, 3},
+    {"move, 50 Hz x 2 ticks", 50, 2},          {"move back, 50 Hz x 2 ticks", 50, 2},
+    {"win sweep, 232 tones x 1 tick", 0, 232}, {"win blinks, 7 x 2500 Hz x 4 ticks", 2500, 28},
 };
 
 // The picture with the hole one cell left of its corner: the left arrow solves it.
@@ -90,8 +87,8 @@ Tones measureTones(Form form) {
                 result.problem = why;
             }
         }
-        result.tones.push_back({e.what, e.ticks * 1e3 / TICKS_PER_SECOND,
-                                static_cast<double>(spans[i].length) * 1e3 / rate});
+        result.tones.push_back(
+            {e.what, e.ticks * 1e3 / TICKS_PER_SECOND, static_cast<double>(spans[i].length) * 1e3 / rate});
     }
     return result;
 }

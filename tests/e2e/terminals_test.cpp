@@ -28,21 +28,34 @@ struct TerminalType {
 
 // 256 colours, 16, 8 with bold for the bright ones, the Linux console, and screen.
 const TerminalType TERMINALS[] = {
-    {"Xterm256", "xterm-256color", false}, {"Xterm256Truecolor", "xterm-256color", true},
-    {"Xterm16", "xterm-16color", false},   {"Xterm16Truecolor", "xterm-16color", true},
-    {"Xterm8", "xterm", false},            {"Xterm8Truecolor", "xterm", true},
-    {"Linux", "linux", false},             {"LinuxTruecolor", "linux", true},
-    {"Screen256", "screen-256color", false}, {"Screen256Truecolor", "screen-256color", true},
+    {"Xterm256", "xterm-256color", false},
+    {"Xterm256Truecolor", "xterm-256color", true},
+    {"Xterm16", "xterm-16color", false},
+    {"Xterm16Truecolor", "xterm-16color", true},
+    {"Xterm8", "xterm", false},
+    {"Xterm8Truecolor", "xterm", true},
+    {"Linux", "linux", false},
+    {"LinuxTruecolor", "linux", true},
+    {"Screen256", "screen-256color", false},
+    {"Screen256Truecolor", "screen-256color", true},
 };
 
-void PrintTo(const TerminalType& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const TerminalType& t, std::ostream* os) {
+    *os << t.name;
+}
 
 struct Size {
     int rows, cols;
 };
-void PrintTo(const Size& s, std::ostream* os) { *os << s.cols << "x" << s.rows; }
-bool tooSmall(Size s) { return s.rows < con::MIN_TERMINAL_ROWS || s.cols < con::MIN_TERMINAL_COLS; }
-std::string sizeName(Size s) { return std::to_string(s.cols) + "x" + std::to_string(s.rows); }
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.cols << "x" << s.rows;
+}
+bool tooSmall(Size s) {
+    return s.rows < con::MIN_TERMINAL_ROWS || s.cols < con::MIN_TERMINAL_COLS;
+}
+std::string sizeName(Size s) {
+    return std::to_string(s.cols) + "x" + std::to_string(s.rows);
+}
 
 // Double width with the page's last row, without it, single width, a large
 // terminal with margins, and one too small that is enlarged later.
@@ -99,19 +112,35 @@ struct Colour {
 
 // Representative cells of each part in their colours.
 const Colour PARTS[] = {
-    {5, 15, 8, 0, "board border"},     {6, 16, 8, 0, "board frame"},      {2, 1, 10, 5, "records title box"},
-    {3, 3, 15, 5, "SCORE"},            {9, 3, 4, 2, "moves label"},        {11, 7, 14, 0, "moves record"},
-    {13, 2, 3, 0, "time record box"},  {14, 3, 1, 3, "time label"},        {16, 3, 14, 0, "time record"},
-    {9, 32, 6, 0, "clock box"},        {10, 33, 1, 6, "TIMER"},            {12, 33, 14, 0, "clock"},
-    {19, 18, 13, 0, "move box"},       {20, 19, 10, 5, "COUNT"},           {22, 23, 4, 0, "move count"},
+    {5, 15, 8, 0, "board border"},
+    {6, 16, 8, 0, "board frame"},
+    {2, 1, 10, 5, "records title box"},
+    {3, 3, 15, 5, "SCORE"},
+    {9, 3, 4, 2, "moves label"},
+    {11, 7, 14, 0, "moves record"},
+    {13, 2, 3, 0, "time record box"},
+    {14, 3, 1, 3, "time label"},
+    {16, 3, 14, 0, "time record"},
+    {9, 32, 6, 0, "clock box"},
+    {10, 33, 1, 6, "TIMER"},
+    {12, 33, 14, 0, "clock"},
+    {19, 18, 13, 0, "move box"},
+    {20, 19, 10, 5, "COUNT"},
+    {22, 23, 4, 0, "move count"},
     {3, 33, fixtures::PICTURE[0], 0, "miniature, first square"},
     {7, 36, fixtures::PICTURE[23], 0, "miniature, last square"},
-    {19, 2, 1, 0, "F1 = HELP"},        {21, 2, 1, 0, "F9 = TIME-OUT"},     {23, 1, 4, 0, "F10 = RESET"},
-    {24, 7, 4, 0, "RECORDS"},          {23, 29, 1, 0, "Esc = MENU"},       {20, 29, 2, 0, "F2 = PEEK"},
+    {19, 2, 1, 0, "F1 = HELP"},
+    {21, 2, 1, 0, "F9 = TIME-OUT"},
+    {23, 1, 4, 0, "F10 = RESET"},
+    {24, 7, 4, 0, "RECORDS"},
+    {23, 29, 1, 0, "Esc = MENU"},
+    {20, 29, 2, 0, "F2 = PEEK"},
 };
 
 bool isClockText(const std::string& t) {
-    return t.size() == 5 && t[2] == ':' && std::all_of(t.begin(), t.end(), [](char c) { return c == ':' || std::isdigit(static_cast<unsigned char>(c)); });
+    return t.size() == 5 && t[2] == ':' && std::all_of(t.begin(), t.end(), [](char c) {
+               return c == ':' || std::isdigit(static_cast<unsigned char>(c));
+           });
 }
 
 // Everything wrong with the playing screen, one line each; empty when it is right.
@@ -127,8 +156,9 @@ std::string mismatches(const e2e::Session& s, const Board& board, const std::str
         if (row > lastRow) return;
         const int gotFg = s.pageFg(row, col), gotBg = s.pageBg(row, col);
         if (gotFg != fg || gotBg != bg)
-            out += what + " at " + std::to_string(row) + "," + std::to_string(col) + ": " + std::to_string(gotFg) +
-                   " on " + std::to_string(gotBg) + ", want " + std::to_string(fg) + " on " + std::to_string(bg) + "\n";
+            out += what + " at " + std::to_string(row) + "," + std::to_string(col) + ": " +
+                   std::to_string(gotFg) + " on " + std::to_string(gotBg) + ", want " + std::to_string(fg) +
+                   " on " + std::to_string(bg) + "\n";
     };
     for (const Colour& c : PARTS) colour(c.row, c.col, c.fg, c.bg, c.what);
     for (int k = 1; k <= 25; ++k) {
@@ -190,7 +220,8 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     Puzzle p(type, size);
     auto& s = p.session;
     if (tooSmall(size)) {
-        const std::string request = std::string(con::ENLARGE_REQUEST).substr(0, static_cast<std::size_t>(size.cols));
+        const std::string request =
+            std::string(con::ENLARGE_REQUEST).substr(0, static_cast<std::size_t>(size.cols));
         ASSERT_TRUE(s.waitForText(1, 1, request)) << s.dump();
         for (int row = 2; row <= size.rows; ++row)
             EXPECT_EQ(s.rowText(row), std::string(static_cast<std::size_t>(size.cols), ' ')) << "row " << row;
@@ -209,9 +240,11 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     EXPECT_TRUE(p.shows(board, "   2")) << mismatches(s, board, "   2") << s.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals, testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
+INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals,
+                         testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + sizeName(std::get<1>(info.param));
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    sizeName(std::get<1>(info.param));
                          });
 
 // Every cell of the page's visible rows: glyph and colours.
@@ -238,9 +271,9 @@ std::string differences(const std::vector<PageCell>& was, const std::vector<Page
         const PageCell& a = was[i];
         const PageCell& b = now[i];
         if (a == b || (isClockCell(i) && a.fg == b.fg && a.bg == b.bg)) continue;
-        out += "cell " + std::to_string(i / 40 + 1) + "," + std::to_string(i % 40 + 1) + ": was \"" + a.glyph + "\" " +
-               std::to_string(a.fg) + " on " + std::to_string(a.bg) + ", now \"" + b.glyph + "\" " +
-               std::to_string(b.fg) + " on " + std::to_string(b.bg) + "\n";
+        out += "cell " + std::to_string(i / 40 + 1) + "," + std::to_string(i % 40 + 1) + ": was \"" +
+               a.glyph + "\" " + std::to_string(a.fg) + " on " + std::to_string(a.bg) + ", now \"" + b.glyph +
+               "\" " + std::to_string(b.fg) + " on " + std::to_string(b.bg) + "\n";
     }
     return out;
 }
@@ -261,7 +294,9 @@ const ResizeCase RESIZES[] = {
     {"DoubleToSingleWidthIn8Colours", "xterm", {25, 80}, {25, 40}},
 };
 
-void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Resize : public testing::TestWithParam<ResizeCase> {};
 
@@ -297,6 +332,7 @@ TEST_P(Resize, RedrawsTheWholePageAtOnceWithoutAKey) {
     EXPECT_TRUE(p.shows(board, "   1")) << mismatches(s, board, "   1") << s.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Resize, testing::ValuesIn(RESIZES), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, Resize, testing::ValuesIn(RESIZES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
