@@ -15,9 +15,9 @@ double RealClock::secondsSinceMidnight() {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};
     localtime_r(&ts.tv_sec, &local);
-    // Whole hundredths, as the time of day has always been read.
-    const long hundredths = ts.tv_nsec / 10'000'000;
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + hundredths / 100.0;
+    // Full precision: the console cuts the time of day to hundredths for the
+    // programs, but sleeps until the next whole second from this exact value.
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
 }  // namespace con

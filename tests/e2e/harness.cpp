@@ -64,7 +64,7 @@ namespace {
 bool dropped(const std::string& entry, const Options& o) {
     const std::string name = entry.substr(0, entry.find('='));
     static const char* const ALWAYS[] = {"COLORTERM", "TERM", "LINES", "COLUMNS", "TESSELMORAVINE_HANDOVER",
-                                         "TESSELMORAVINE_KEYS"};
+                                         "TESSELMORAVINE_KEYS", "TESSELMORAVINE_NAIVE"};
     for (const char* n : ALWAYS)
         if (name == n) return true;
     for (const auto& n : o.unsetEnv)
