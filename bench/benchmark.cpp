@@ -58,10 +58,12 @@ int main() {
         const bench::Idle ours = bench::measureIdle(Form::Ours, IDLE_SPAN);
         const bench::Idle naive = bench::measureIdle(Form::Naive, IDLE_SPAN);
         const std::string span = std::to_string(IDLE_SPAN.count()) + " s";
+        // utime+stime counts whole 10 ms ticks, so one tick in 10 s is already 0.1 %:
+        // the target is judged on the scheduler's nanosecond run time instead.
         report.figure("idle CPU, utime+stime / wall, " + span, percent(ours.cpuShare),
-                      percent(naive.cpuShare), "%", 3, bench::Target{0.1, false});
+                      percent(naive.cpuShare), "%", 3);
         report.figure("idle CPU, scheduler run time / wall, " + span, percent(ours.scheduledShare),
-                      percent(naive.scheduledShare), "%", 4);
+                      percent(naive.scheduledShare), "%", 4, bench::Target{0.1, false});
         report.figure("clock box after the wall-clock second, median", bench::median(ours.clockLatenessMs),
                       bench::median(naive.clockLatenessMs), "ms", 2);
         report.figure("clock box after the wall-clock second, max", bench::maximum(ours.clockLatenessMs),
