@@ -17,20 +17,6 @@ e2e::Options vorlithOptions(const e2e::ScratchDir& dir, Form form, const std::st
             .audioDriver = audio};
 }
 
-bool Board::slide(const std::string& direction) {
-    const int row = (hole - 1) / 5, col = (hole - 1) % 5;
-    int from = 0;
-    if (direction == "down" && row > 0) from = hole - 5;
-    if (direction == "up" && row < 4) from = hole + 5;
-    if (direction == "right" && col > 0) from = hole - 1;
-    if (direction == "left" && col < 4) from = hole + 1;
-    if (!from) return false;
-    colours[hole - 1] = colours[from - 1];
-    colours[from - 1] = fixtures::HOLE_MARK;
-    hole = from;
-    return true;
-}
-
 const std::string& arrowKey(const std::string& direction) {
     if (direction == "up") return e2e::keys::UP;
     if (direction == "down") return e2e::keys::DOWN;

@@ -24,12 +24,7 @@ e2e::Options vorlithOptions(const e2e::ScratchDir& dir, Form form, const std::st
                             std::vector<std::pair<std::string, std::string>> env = {});
 
 // The squares and the hole.
-struct Board {
-    fixtures::Colours colours = fixtures::START;
-    int hole = fixtures::START_HOLE;
-    // Slides the square opposite the arrow into the hole; false for a refused move.
-    bool slide(const std::string& direction);
-};
+using fixtures::Board;
 
 // The key the terminal sends for "up", "down", "left" or "right".
 const std::string& arrowKey(const std::string& direction);

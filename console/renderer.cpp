@@ -12,31 +12,11 @@ namespace con {
 
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // The UTF-8 glyph of every code, built once.
 const std::string& glyph(std::uint8_t code) {
     static const auto table = [] {
         std::array<std::string, 256> t;
-        for (int i = 0; i < 256; ++i) t[i] = utf8(cp437ToUnicode(static_cast<unsigned char>(i)));
+        for (int i = 0; i < 256; ++i) t[i] = cp437ToUtf8(std::string(1, static_cast<char>(i)));
         return t;
     }();
     return table[code];

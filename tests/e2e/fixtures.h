@@ -70,6 +70,28 @@ inline std::string movesRecord(int moves) {
     return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8), ' ', ' '};
 }
 
+// The board as it stands: the colour of every cell (the hole as its mark) and
+// where the hole is, moved as the arrow keys move it.
+struct Board {
+    Colours colours = START;
+    int hole = START_HOLE;
+    // Slides the square on the far side of the hole into it ("up", "down", "left",
+    // "right"); false when that square would come from outside the board.
+    bool slide(const std::string& direction) {
+        const int row = (hole - 1) / 5, col = (hole - 1) % 5;
+        int from = 0;
+        if (direction == "down" && row > 0) from = hole - 5;
+        if (direction == "up" && row < 4) from = hole + 5;
+        if (direction == "right" && col > 0) from = hole - 1;
+        if (direction == "left" && col < 4) from = hole + 1;
+        if (!from) return false;
+        colours[hole - 1] = colours[from - 1];
+        colours[from - 1] = HOLE_MARK;
+        hole = from;
+        return true;
+    }
+};
+
 struct Game {
     bool zembrak = true;  // ./zembrak in the directory
     bool vorlith = true;  // ./vorlith in the directory

@@ -23,27 +23,7 @@ struct Size {
 };
 std::string sizeName(const Size& s) { return std::to_string(s.cols) + "x" + std::to_string(s.rows); }
 
-// The board as it stands: the colour of every cell and where the hole is.
-struct Board {
-    Colours colours = fixtures::START;
-    int hole = fixtures::START_HOLE;
-
-    // Slides the square on the far side of the hole into it; false when that
-    // square would come from outside the board.
-    bool slide(const std::string& direction) {
-        const int row = (hole - 1) / 5, col = (hole - 1) % 5;
-        int from = 0;
-        if (direction == "down" && row > 0) from = hole - 5;
-        if (direction == "up" && row < 4) from = hole + 5;
-        if (direction == "right" && col > 0) from = hole - 1;
-        if (direction == "left" && col < 4) from = hole + 1;
-        if (!from) return false;
-        colours[hole - 1] = colours[from - 1];
-        colours[from - 1] = fixtures::HOLE_MARK;
-        hole = from;
-        return true;
-    }
-};
+using fixtures::Board;
 
 std::vector<Span> box(int top, int left, int fg, int bg) {
     return {{top, left, "╔═════╗", fg, bg},
