@@ -10,33 +10,14 @@
 #include <exception>
 #include <memory>
 
+#include "console/audio.h"
 #include "console/execlauncher.h"
 #include "console/realclock.h"
 #include "console/terminal.h"
 
-// Audio comes from console/audio.h (con::makeAudio) once it is there; until then,
-// and in builds without it, the programs run silent with the same timing.
-#if __has_include("console/audio.h")
-#include "console/audio.h"
-#define TESSELMORAVINE_HAS_AUDIO 1
-#else
-#define TESSELMORAVINE_HAS_AUDIO 0
-#endif
-
 namespace con {
 
 namespace {
-
-#if !TESSELMORAVINE_HAS_AUDIO
-class SilentAudio : public Audio {
-public:
-    bool available() const override { return false; }
-    void tone(Micros, Micros, int) override {}
-    void cut() override {}
-};
-
-std::unique_ptr<Audio> makeAudio() { return std::make_unique<SilentAudio>(); }
-#endif
 
 // TESSELMORAVINE_NAIVE=1 runs the program the way the original loop ran: a poll
 // that never sleeps and the whole page written again on every change. Nobody plays
