@@ -33,20 +33,12 @@ const Expected EXPECTED[] = {
     {"win sweep, 232 tones x 1 tick", 0, 232}, {"win blinks, 7 x 2500 Hz x 4 ticks", 2500, 28},
 };
 
-// The picture with the hole one cell left of its corner: the left arrow solves it.
-fixtures::Game oneMoveFromSolved() {
-    fixtures::Game game;
-    game.start = fixtures::PICTURE;
-    game.start[23] = fixtures::HOLE_MARK;
-    game.start[24] = fixtures::PICTURE[23];
-    return game;
-}
 
 }  // namespace
 
 Tones measureTones(Form form) {
     e2e::ScratchDir dir;
-    fixtures::layOut(dir, oneMoveFromSolved());
+    fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED});
     const std::string recording = dir.file("speaker.raw");
     Tones result;
     {

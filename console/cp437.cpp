@@ -67,7 +67,8 @@ const std::unordered_map<char32_t, unsigned char>& reverseTable() {
     return table;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+std::string encodeUtf8(char32_t c) {
+    std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -83,6 +84,7 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 // Decodes one UTF-8 character at text[i], advancing i. A malformed sequence
@@ -134,8 +136,10 @@ std::string cp437(std::string_view utf8) {
 std::string cp437ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (char b : bytes) appendUtf8(out, GLYPHS[static_cast<unsigned char>(b)]);
+    for (char b : bytes) out += encodeUtf8(GLYPHS[static_cast<unsigned char>(b)]);
     return out;
 }
+
+std::string utf8(char32_t c) { return encodeUtf8(c); }
 
 }  // namespace con

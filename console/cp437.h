@@ -13,6 +13,9 @@ char32_t cp437ToUnicode(unsigned char code);
 // cp437("╔═╗") is "\xC9\xCD\xBB". A character outside the code page becomes '?'.
 std::string cp437(std::string_view utf8);
 
+// The UTF-8 bytes of one Unicode character.
+std::string utf8(char32_t c);
+
 // UTF-8 for code page 437 bytes, as a terminal or a test shows them.
 std::string cp437ToUtf8(std::string_view bytes);
 

@@ -25,13 +25,8 @@ namespace keys = e2e::keys;
 using fixtures::cellCol;
 using fixtures::cellRow;
 
-// One move from the picture: the hole in cell 24 and that cell's square in cell 25,
-// so the left arrow solves the board and the down arrow does not.
-const fixtures::Colours START = [] {
-    fixtures::Colours c = fixtures::PICTURE;
-    std::swap(c[23], c[24]);
-    return c;
-}();
+// One move from the picture: the left arrow solves the board.
+constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 // Record 1 of each file, and bytes after it that no write may touch.
 const std::string MOVES_BEFORE = fixtures::movesRecord(300) + "tail";

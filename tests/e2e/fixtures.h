@@ -43,6 +43,15 @@ inline constexpr Colours START = {
 };
 inline constexpr int START_HOLE = 13;
 
+// The picture with its hole one step from the corner, in cell 24, and cell 24's
+// square in the corner: the left arrow slides it back and solves the board.
+inline constexpr Colours ONE_MOVE_FROM_SOLVED = [] {
+    Colours c = PICTURE;
+    c[24] = c[23];
+    c[23] = HOLE_MARK;
+    return c;
+}();
+
 // Screen position of cell k (1-25) of the board.
 inline int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
 inline int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }

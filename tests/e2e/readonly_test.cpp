@@ -21,13 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace keys = e2e::keys;
 
-// One move from the picture: the hole in cell 24 and that cell's square in cell 25,
-// so the left arrow solves the board.
-const fixtures::Colours START = [] {
-    fixtures::Colours c = fixtures::PICTURE;
-    std::swap(c[23], c[24]);
-    return c;
-}();
+// One move from the picture: the left arrow solves the board.
+constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 const std::string MOVES = fixtures::movesRecord(300) + "tail";  // and bytes after record 1
 const std::string CLOCK = "12:34\r\n";

@@ -25,13 +25,8 @@ namespace keys = e2e::keys;
 
 // --- the game directory ------------------------------------------------------------
 
-// One move from the picture: the hole in cell 24 and that cell's square in cell 25,
-// so the left arrow solves the board.
-const fixtures::Colours START = [] {
-    fixtures::Colours c = fixtures::PICTURE;
-    std::swap(c[23], c[24]);
-    return c;
-}();
+// One move from the picture: the left arrow solves the board.
+constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 // Records a one-move game beats, so any write at the wrong moment would show.
 const std::string MOVES = fixtures::movesRecord(300) + "tail";

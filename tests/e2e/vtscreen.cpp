@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/cp437.h"
+
 namespace e2e {
 
 namespace {
@@ -18,26 +20,6 @@ constexpr std::array<Rgb, 16> CGA = {{
 }};
 // ANSI colour i (red second) is CGA colour ANSI_TO_CGA[i] (blue second).
 constexpr std::array<int, 8> ANSI_TO_CGA = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 int distance(Rgb a, Rgb b) {
     const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -127,7 +109,7 @@ std::string VtScreen::text(int row, int col) const {
     VTermScreenCell cell{};
     if (!cellAt(row, col, &cell) || cell.chars[0] == 0) return " ";
     std::string s;
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) s += utf8(cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) s += con::utf8(cell.chars[i]);
     return s;
 }
 

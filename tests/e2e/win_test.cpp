@@ -37,15 +37,6 @@ using fixtures::Span;
 constexpr int CELLS = 25;
 int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
 
-// The picture with its hole one step away, in cell 24, and cell 24's square in
-// the corner: the left arrow slides that square back and solves the board.
-fixtures::Colours oneMoveFromSolved() {
-    fixtures::Colours start = fixtures::PICTURE;
-    start[24] = start[23];
-    start[23] = fixtures::HOLE_MARK;
-    return start;
-}
-
 bool showsHole(const e2e::Session& s, int k) {
     return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
            s.pageBg(cellRow(k), cellCol(k)) == 0;
@@ -357,10 +348,10 @@ public:
 private:
     static e2e::Options start(const e2e::ScratchDir& dir, const std::optional<Records>& records, bool record) {
         if (records) {
-            fixtures::layOut(dir, {.start = oneMoveFromSolved(), .bestMoves = records->bestMoves,
+            fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED, .bestMoves = records->bestMoves,
                                    .bestTime = records->bestTime});
         } else {
-            fixtures::layOut(dir, {.start = oneMoveFromSolved()});
+            fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED});
             dir.copy("bigmove.dat", DATA_DIR "/initial/bigmove.dat");
             dir.copy("bigclock.dat", DATA_DIR "/initial/bigclock.dat");
         }
