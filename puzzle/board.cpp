@@ -14,6 +14,25 @@ constexpr int PATTERN_FILES = 7;
 constexpr int START_RECORDS = 23;  // records 2-24
 constexpr int MINIATURE_SHIFT = 35;  // the full block 219 becomes the small square 254
 
+// The parsed squares at 25 places, cell k at (rowOf(k), colOf(k)): each square's
+// character in its colour over the current background. A cell without a
+// character gets nothing printed.
+void drawSquares(Game& g, int (*rowOf)(int), int (*colOf)(int)) {
+    for (int k = 1; k <= 25; ++k) {
+        g.con.setCursor(rowOf(k), colOf(k));
+        g.con.setColors(g.squareColors[2 * k]);
+        g.con.printText(g.squareChars[2 * k - 1]);
+    }
+}
+
+// The colours just parsed from the picture record are the target of the win test.
+void takeTargetColors(Game& g) {
+    for (int k = 1; k <= 25; ++k) g.targetColors[k] = g.squareColors[2 * k];
+}
+
+int miniatureRow(int k) { return 3 + (k - 1) / 5; }
+int miniatureCol(int k) { return 33 + (k - 1) % 5; }
+
 }  // namespace
 
 // Only the positions the record has are written; the others keep what an earlier
@@ -56,11 +75,7 @@ void Game::setUpBoard() {
     // The miniature shifted the characters, so they are parsed again for the board.
     parseChars(startRecord);
     parseColors(startRecord);
-    for (int k = 1; k <= 25; ++k) {
-        con.setCursor(cellRow(k), cellCol(k));
-        con.setColors(squareColors[2 * k]);
-        con.printText(squareChars[2 * k - 1]);  // a missing square leaves the frame's blank
-    }
+    drawSquares(*this, cellRow, cellCol);  // a missing square leaves the frame's blank
 
     // Remove the set-up message, away from the board, then the high tone.
     savedRow = con.cursorRow();
@@ -118,12 +133,8 @@ void Game::buildPicturePage() {
     // The start record's square characters in the picture's colours.
     parseChars(startRecord);
     parseColors(pictureRecord);
-    for (int k = 1; k <= 25; ++k) {
-        con.setCursor(cellRow(k), cellCol(k));
-        con.setColors(squareColors[2 * k]);
-        con.printText(squareChars[2 * k - 1]);
-    }
-    for (int k = 1; k <= 25; ++k) targetColors[k] = squareColors[2 * k];
+    drawSquares(*this, cellRow, cellCol);
+    takeTargetColors(*this);
 
     // The finished picture's hole.
     con.setCursor(15, 25);
@@ -147,12 +158,8 @@ void Game::drawMiniature() {
         squareChars[p] = con.chr(static_cast<unsigned char>(squareChars[p][0]) + MINIATURE_SHIFT);
     parseColors(pictureRecord);
 
-    for (int k = 1; k <= 25; ++k) {
-        con.setCursor(3 + (k - 1) / 5, 33 + (k - 1) % 5);
-        con.setColors(squareColors[2 * k]);
-        con.printText(squareChars[2 * k - 1]);
-    }
-    for (int k = 1; k <= 25; ++k) targetColors[k] = squareColors[2 * k];
+    drawSquares(*this, miniatureRow, miniatureCol);
+    takeTargetColors(*this);
 
     con.setCursor(7, 37);
     con.setColors(0, 0);
