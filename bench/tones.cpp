@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "console/audio.h"
+#include "console/speaker/audio.h"
 #include "measures.h"
 #include "tests/audio/samples.h"
 

@@ -1,4 +1,4 @@
-#include "console/realplatform.h"
+#include "console/terminal/realplatform.h"
 #include "menu/menu.h"
 
 int main() {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "console/audio.h"
-#include "console/squarewave.h"
+#include "console/speaker/audio.h"
+#include "console/speaker/squarewave.h"
 #include "tests/audio/samples.h"
 
 namespace {

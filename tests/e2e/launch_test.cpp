@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console/execlauncher.h"
+#include "console/terminal/execlauncher.h"
 #include "harness.h"
 
 namespace {

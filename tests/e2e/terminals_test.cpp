@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 #include "fixtures.h"
 #include "harness.h"
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio.h"
+#include "console/speaker/audio.h"
 #include "console/platform.h"
 #include "fixtures.h"
 #include "harness.h"

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/handover.h"
-#include "console/keydecoder.h"
+#include "console/terminal/handover.h"
+#include "console/terminal/keydecoder.h"
 #include "console/platform.h"
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 
 namespace con {
 

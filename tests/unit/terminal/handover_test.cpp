@@ -1,5 +1,5 @@
 // The pending keys handed to the next program in the environment.
-#include "console/handover.h"
+#include "console/terminal/handover.h"
 
 #include <gtest/gtest.h>
 

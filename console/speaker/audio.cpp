@@ -1,4 +1,4 @@
-#include "console/audio.h"
+#include "console/speaker/audio.h"
 
 #ifdef HAVE_SDL2
 #include <SDL.h>
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "console/squarewave.h"
+#include "console/speaker/squarewave.h"
 #endif
 
 namespace con {

@@ -1,4 +1,4 @@
-#include "console/realclock.h"
+#include "console/terminal/realclock.h"
 
 #include <ctime>
 

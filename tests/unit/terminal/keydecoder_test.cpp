@@ -1,13 +1,13 @@
 // The key decoder: the sequences terminals send, terminfo's own strings, the Esc
 // timeout, sequences split across reads, and unknown sequences swallowed.
-#include "console/keydecoder.h"
+#include "console/terminal/keydecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/termcaps.h"
+#include "console/terminal/termcaps.h"
 
 namespace {
 

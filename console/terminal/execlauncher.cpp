@@ -1,7 +1,7 @@
 // The program file is looked up as ./name in the current directory. The keys not
 // yet read travel in the environment; keys still in the tty stay there, since
 // nothing flushes its input.
-#include "console/execlauncher.h"
+#include "console/terminal/execlauncher.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/handover.h"
+#include "console/terminal/handover.h"
 
 namespace con {
 

@@ -1,6 +1,6 @@
 // The real machine put together: the terminal, the clock, audio and the launcher
 // under one Console, and the last line of defence for anything that escapes.
-#include "console/realplatform.h"
+#include "console/terminal/realplatform.h"
 
 #include <errno.h>
 
@@ -10,10 +10,10 @@
 #include <exception>
 #include <memory>
 
-#include "console/audio.h"
-#include "console/execlauncher.h"
-#include "console/realclock.h"
-#include "console/terminal.h"
+#include "console/speaker/audio.h"
+#include "console/terminal/execlauncher.h"
+#include "console/terminal/realclock.h"
+#include "console/terminal/terminal.h"
 
 namespace con {
 

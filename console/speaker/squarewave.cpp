@@ -1,4 +1,4 @@
-#include "console/squarewave.h"
+#include "console/speaker/squarewave.h"
 
 #include <algorithm>
 

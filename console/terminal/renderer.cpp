@@ -1,7 +1,7 @@
 // The frame renderer: whole redraws on start and resize, and otherwise only the
 // cells that changed, each reached with the shortest cursor motion the terminal
 // offers and drawn with only the colour changes it needs.
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 
 #include <utility>
 #include <vector>

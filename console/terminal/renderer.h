@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "console/colors.h"
+#include "console/terminal/colors.h"
 #include "console/platform.h"
-#include "console/termcaps.h"
+#include "console/terminal/termcaps.h"
 
 namespace con {
 

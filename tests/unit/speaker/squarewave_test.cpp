@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/squarewave.h"
+#include "console/speaker/squarewave.h"
 
 namespace {
 
