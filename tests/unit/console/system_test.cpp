@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/fake/fake_platform.h"
 
@@ -183,16 +186,47 @@ TEST_F(ConsoleTest, FileErrorsReachTheTrap) {
     EXPECT_EQ(trapped, (std::vector<int>{con::FILE_NOT_FOUND, con::INPUT_PAST_END}));
 }
 
+// Descriptors of this process open on files of the directory.
+int descriptorsInto(const std::string& directory) {
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+        if (!ec && target.string().starts_with(directory + "/")) ++n;
+    }
+    return n;
+}
+
 TEST_F(ConsoleTest, RunProgramClosesFilesCutsTheToneAndHandsOverQueuedKeys) {
+    dir.write("bigclr1.dat", "abc\r\n");
+    con.openTextFile(1, "bigclr1.dat");
     con.openRecordFile(2, "bigmove.dat", 4);
+    con.openRecordFile(3, "bigclock.dat", 5);
+    ASSERT_EQ(descriptorsInto(dir.path()), 3);
     con.playTone(1500, 10);
     fp.keys.typeChar('1');
     con.pause(10 * MS);
     try {
         con.runProgram("vorlith");
+        FAIL() << "runProgram returned";
     } catch (const fake::ProgramReplaced& r) {
+        EXPECT_EQ(r.name, "vorlith");
         EXPECT_EQ(r.pendingKeys, (std::vector<con::Key>{con::Key::character('1')}));
     }
+    // Closed before the next program started: no descriptor is left, and the
+    // numbers are free (using one is an illegal function call).
+    EXPECT_EQ(descriptorsInto(dir.path()), 0);
+    std::vector<int> trapped;
+    con.installTrap([&](int n) {
+        trapped.push_back(n);
+        throw std::runtime_error("end");
+    });
+    EXPECT_THROW(con.readItem(1), std::runtime_error);
+    EXPECT_THROW(con.readRecord(2, 1), std::runtime_error);
+    EXPECT_THROW(con.writeRecord(3, 1, "00:01"), std::runtime_error);
+    EXPECT_EQ(trapped, (std::vector<int>{con::ILLEGAL_FUNCTION_CALL, con::ILLEGAL_FUNCTION_CALL,
+                                         con::ILLEGAL_FUNCTION_CALL}));
+    EXPECT_EQ(dir.read("bigclock.dat"), "");
     EXPECT_EQ(fp.audio.cuts, 1);
     EXPECT_LT(fp.clock.now(), 10 * TICK) << "the tone is cut, not waited for";
 }

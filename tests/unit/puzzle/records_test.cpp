@@ -134,11 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Byte values above 127 compare as large, not as negative characters.
         SaveCase{"high bytes", REC_57, "\xB0\xB0:\xB0\xB0", 60, 61, "01:01", REC_57, "01:01"},
         SaveCase{"NUL record time", REC_57, NULS, 60, 61, "01:01", REC_57, NULS},
-        // A game of an hour or more shows only its minutes past the hour: no record.
-        SaveCase{"an hour and five seconds", REC_9999, "59:59", 10000, 3605, "00:05", REC_9999, "59:59"},
-        SaveCase{"two hours", REC_9999, "59:59", 10000, 7200, "00:00", REC_9999, "59:59"},
-        SaveCase{"just under the hour", REC_9999, "59:59", 9000, 3598, "59:58", bytes({0x28, 0x23, 0x20, 0x20}),
-                 "59:58"},
+        // Games of an hour or more: the hour rule's table in the win test.
         // Solved by typed-ahead keys before the clock first showed: no time to store.
         SaveCase{"clock never shown", REC_9999, "59:59", 3, 0, "", bytes({0x03, 0x00, 0x20, 0x20}), "59:59"},
         // Only record 1 is rewritten; the rest of a longer file stays.

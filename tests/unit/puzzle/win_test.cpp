@@ -2,6 +2,7 @@
 // colour pages), the four verdict screens and the files written after the choice.
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -434,21 +435,62 @@ TEST_F(WinTest, OtherKeysAtTheChoiceOnlyRingTheBell) {
     EXPECT_EQ(dir.read("bigclock.dat"), "");
 }
 
-// A game of an hour and five seconds shows 00:05, which is no time record.
-TEST_F(WinTest, GameOfAnHourOrMoreSetsNoTimeRecord) {
-    solvedGame(3605, &REC_9999, &T_5959);
+// --- the hour rule ----------------------------------------------------------------
+
+// The clock text has no hours, so a game of an hour or more shows only its minutes
+// and seconds past the full hour. Such a game is never a time record, whatever its
+// text: every text below beats the record on the file, so only the game's length
+// can stop it. (No clock of this game writes 60:00; a record file may hold it.)
+const std::string T_6000 = "60:00";
+
+struct HourCase {
+    long seconds;
+    std::string shown;  // the clock text at the solving move
+    Verdict verdict;
+    std::string timeAfter;  // "bigclock.dat" after Esc
+};
+
+struct HourRule : WinTest, ::testing::WithParamInterface<HourCase> {
+    // The last frame on view at time t.
+    const con::Frame& frameAt(Micros t) const {
+        const con::Frame* last = nullptr;
+        for (const auto& [at, frame] : display.shown)
+            if (at <= t) last = &frame;
+        if (!last) throw std::logic_error("nothing shown yet");
+        return *last;
+    }
+};
+
+TEST_P(HourRule, GameOfAnHourOrMoreIsNoTimeRecord) {
+    const HourCase& c = GetParam();
+    solvedGame(c.seconds, &REC_9999, &T_6000);
     fp.keys.esc(60 * SECOND);
     ASSERT_EQ(run(), "zembrak");
-    ASSERT_EQ(game->elapsedText, "00:05");
+    EXPECT_EQ(game->elapsedText, c.shown);
+    EXPECT_EQ(game->moveCount, 1);
+
+    // The verdict the player saw just before Esc.
+    const con::Frame& seen = frameAt((c.seconds + 59) * SECOND);
+    const std::vector<con::Cell> want = render(verdictScreen(c.verdict, "", ""));
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 1; col <= 40; ++col) {
+            const con::Cell& w = want[static_cast<std::size_t>((row - 1) * 40 + col - 1)];
+            EXPECT_EQ(seen.at(row, col).ch, w.ch) << row << "," << col;
+            EXPECT_EQ(seen.at(row, col).attr, w.attr) << row << "," << col;
+        }
+
+    // The moves record is beaten every time; the time record only under the hour.
     EXPECT_EQ(dir.read("bigmove.dat"), REC_1);
-    EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+    EXPECT_EQ(dir.read("bigclock.dat"), c.timeAfter);
 }
 
-TEST_F(WinTest, HourRuleChoosesTheMovesRecordScreen) {
-    solvedGame(3605, &REC_9999, &T_5959);
-    ASSERT_EQ(run(), "keys");
-    expectPage(verdictScreen(Verdict::MovesRecord, "", ""));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, HourRule,
+    ::testing::Values(HourCase{3599, "59:59", Verdict::TwoRecords, "59:59"},
+                      HourCase{3600, "00:00", Verdict::MovesRecord, T_6000},
+                      HourCase{3605, "00:05", Verdict::MovesRecord, T_6000},
+                      HourCase{7200, "00:00", Verdict::MovesRecord, T_6000}),
+    [](const ::testing::TestParamInfo<HourCase>& info) { return std::to_string(info.param.seconds) + "s"; });
 
 }  // namespace
 }  // namespace puzzle::testing

@@ -41,12 +41,36 @@ struct Case {
     Key key;
 };
 
+// Every form of arrow key: CSI (normal cursor mode) and SS3 (application mode, and
+// the keypad's arrows with Num Lock off), the final letter in upper case or in
+// lower case (rxvt's shifted and controlled arrows), bare or with a modifier
+// parameter (Shift 2 to Meta 8, xterm's "1;m" and the older bare "m").
+TEST(KeyDecoder, EveryArrowFormGivesItsArrow) {
+    const struct {
+        char letter;
+        Key key;
+    } arrows[] = {{'A', scan(72)}, {'B', scan(80)}, {'C', scan(77)}, {'D', scan(75)}};
+    const std::string introducers[] = {"\x1b[", "\x1bO"};
+    std::vector<std::string> modifiers = {""};
+    for (char m = '2'; m <= '8'; ++m) {
+        modifiers.push_back(std::string("1;") + m);
+        modifiers.push_back(std::string(1, m));
+    }
+    for (const auto& [letter, key] : arrows)
+        for (const std::string& intro : introducers)
+            for (const std::string& modifier : modifiers)
+                for (const char final : {letter, static_cast<char>(letter - 'A' + 'a')}) {
+                    const std::string bytes = intro + modifier + final;
+                    const std::vector<Key> got = decode(bytes);
+                    EXPECT_EQ(got, std::vector<Key>{key})
+                        << "bytes " << testing::PrintToString(bytes) << " gave " << show(got);
+                    // The same with a key after it: the arrow ends where it should.
+                    EXPECT_EQ(decode(bytes + "k"), (std::vector<Key>{key, chr('k')})) << testing::PrintToString(bytes);
+                }
+}
+
 TEST(KeyDecoder, SequencesOfCommonTerminalsGiveTheirPcKeys) {
     const Case cases[] = {
-        // Arrows: normal and application cursor mode, with modifiers, rxvt's shifted ones.
-        {"\x1b[A", scan(72)}, {"\x1b[B", scan(80)}, {"\x1b[C", scan(77)}, {"\x1b[D", scan(75)},
-        {"\x1bOA", scan(72)}, {"\x1bOB", scan(80)}, {"\x1bOC", scan(77)}, {"\x1bOD", scan(75)},
-        {"\x1b[1;5A", scan(72)}, {"\x1b[1;2D", scan(75)}, {"\x1bO5C", scan(77)}, {"\x1b[b", scan(80)},
         // F1-F4 in their three forms, F5-F12.
         {"\x1bOP", scan(59)}, {"\x1bOQ", scan(60)}, {"\x1bOR", scan(61)}, {"\x1bOS", scan(62)},
         {"\x1b[11~", scan(59)}, {"\x1b[12~", scan(60)}, {"\x1b[13~", scan(61)}, {"\x1b[14~", scan(62)},
