@@ -3,6 +3,8 @@
 #include "console/terminal/handover.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace con {
 
@@ -15,6 +17,13 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+void appendHex(std::string& out, unsigned long value) {
+    char buf[2 * sizeof value];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, 16);
+    if (!out.empty()) out += ':';
+    out.append(buf, end);
 }
 
 }  // namespace
@@ -64,6 +73,51 @@ PendingInput decodePendingInput(std::string_view text) {
         }
     }
     return input;
+}
+
+std::string encodeTtyModes(const termios& modes) {
+    std::string out;
+    for (const tcflag_t flags : {modes.c_iflag, modes.c_oflag, modes.c_cflag, modes.c_lflag}) appendHex(out, flags);
+    appendHex(out, cfgetispeed(&modes));
+    appendHex(out, cfgetospeed(&modes));
+    for (const cc_t c : modes.c_cc) appendHex(out, c);
+    return out;
+}
+
+std::optional<termios> decodeTtyModes(std::string_view text, const termios& base) {
+    std::vector<unsigned long> fields;
+    for (;;) {
+        const std::size_t colon = text.find(':');
+        const std::string_view field = text.substr(0, colon);
+        unsigned long value = 0;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value, 16);
+        if (field.empty() || ec != std::errc{} || end != field.data() + field.size()) return std::nullopt;
+        fields.push_back(value);
+        if (colon == std::string_view::npos || fields.size() > 6 + NCCS) break;
+        text.remove_prefix(colon + 1);
+    }
+    if (fields.size() != 6 + NCCS) return std::nullopt;
+    termios modes = base;
+    tcflag_t* const flags[] = {&modes.c_iflag, &modes.c_oflag, &modes.c_cflag, &modes.c_lflag};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (fields[i] != static_cast<tcflag_t>(fields[i])) return std::nullopt;
+        *flags[i] = static_cast<tcflag_t>(fields[i]);
+    }
+    if (cfsetispeed(&modes, static_cast<speed_t>(fields[4])) != 0 ||
+        cfsetospeed(&modes, static_cast<speed_t>(fields[5])) != 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        if (fields[6 + i] > 255) return std::nullopt;
+        modes.c_cc[i] = static_cast<cc_t>(fields[6 + i]);
+    }
+    return modes;
+}
+
+termios originalModes(const termios& current) {
+    const char* handover = std::getenv(HANDOVER_ENV);
+    const char* modes = std::getenv(MODES_ENV);
+    if (handover == nullptr || std::strcmp(handover, "1") != 0 || modes == nullptr) return current;
+    return decodeTtyModes(modes, current).value_or(current);
 }
 
 }  // namespace con

@@ -1,7 +1,12 @@
-// What one program hands the next across execv: that it left the terminal on the
-// alternate screen, and the keys typed but not yet read, in the environment.
+// What one program hands the next across execv, in the environment: that it left
+// the terminal on the alternate screen, the tty modes found before the first
+// program took the terminal (the tty itself stays raw across the exec, so that no
+// key typed meanwhile is echoed), and the keys typed but not yet read.
 #pragma once
 
+#include <termios.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +17,7 @@ namespace con {
 
 inline constexpr const char* HANDOVER_ENV = "TESSELMORAVINE_HANDOVER";
 inline constexpr const char* KEYS_ENV = "TESSELMORAVINE_KEYS";
+inline constexpr const char* MODES_ENV = "TESSELMORAVINE_TTY_MODES";
 
 struct PendingInput {
     std::vector<Key> keys;  // keys already decoded, first
@@ -23,5 +29,15 @@ struct PendingInput {
 std::string encodePendingInput(const PendingInput& input);
 // Anything it cannot read is skipped.
 PendingInput decodePendingInput(std::string_view text);
+
+// The tty modes as text: the four flag words, the two speeds and every control
+// character, in hexadecimal, separated by colons.
+std::string encodeTtyModes(const termios& modes);
+// base supplies what the text does not carry; nothing when the text is damaged.
+std::optional<termios> decodeTtyModes(std::string_view text, const termios& base);
+
+// The modes to give back at the very end: those the previous program handed over,
+// or, for the first program, the modes the tty has now.
+termios originalModes(const termios& current);
 
 }  // namespace con

@@ -78,7 +78,9 @@ Terminal::Terminal(Clock& clock)
       caps_(loadCaps(fd_)),
       renderer_(caps_, colorModeFor(caps_), caps_.entryRows, caps_.entryCols),
       decoder_(caps_.keys) {
-    const termios saved = savedModes(fd_);
+    // Handed over, the tty is still in the previous program's raw mode: what to
+    // restore at the end is what the first program found.
+    const termios saved = originalModes(savedModes(fd_));
     const termios raw = rawModes(saved);
     if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw TerminalUnusable("no pipe for signals");
 
@@ -96,6 +98,7 @@ Terminal::Terminal(Clock& clock)
     }
     unsetenv(HANDOVER_ENV);
     unsetenv(KEYS_ENV);
+    unsetenv(MODES_ENV);
     lastReadAt_ = clock_.now();
 
     const std::string enter = caps_.smcup + caps_.smkx + caps_.civis;
@@ -234,12 +237,15 @@ void Terminal::discardPending() {
     heldSince_ = -1;
 }
 
+// The tty stays raw for the next program; the modes to restore in the end go with it.
 void Terminal::handOver() {
     writeAll(caps_.sgr0 + caps_.rmkx + caps_.civis);
+    setenv(MODES_ENV, encodeTtyModes(ttyguard::savedModes()).c_str(), 1);
     ttyguard::handOver();
 }
 
 void Terminal::takeBack() {
+    unsetenv(MODES_ENV);
     ttyguard::takeBack();
     writeAll(caps_.smkx);
     renderer_.invalidate();

@@ -36,8 +36,9 @@ public:
     std::optional<Key> nextKey(Micros deadline) override;
     void discardPending() override;
 
-    // Around execv: modes reset (colours, keypad, tty modes) with the alternate
-    // screen and the hidden cursor kept; takeBack undoes it when the exec failed.
+    // Around execv: colours and keypad reset, with the alternate screen, the hidden
+    // cursor and the tty's raw mode kept; the tty modes to restore at the very end
+    // go to the next program in the environment. takeBack undoes it when the exec failed.
     void handOver();
     void takeBack();
     // Keys handed over but not yet delivered, and bytes not yet decoded.

@@ -27,7 +27,7 @@ struct Bytes {
 
 int ttyFd = -1;
 int wake = -1;
-termios savedModes{}, rawModes{};
+termios userModes{}, rawModes{};  // as found at the start, and the program's own
 Bytes enterBytes, leaveBytes;
 volatile sig_atomic_t mode = UNARMED;
 volatile sig_atomic_t resized = 0, redraw = 0;
@@ -82,7 +82,7 @@ void onStop(int sig) {
     const int e = errno;
     if (mode == ACTIVE) {
         writeAll(leaveBytes);
-        tcsetattr(ttyFd, TCSANOW, &savedModes);
+        tcsetattr(ttyFd, TCSANOW, &userModes);
         mode = SUSPENDED;
     }
     // Stop for real with the default action; SIGCONT's handler takes the terminal again.
@@ -132,7 +132,7 @@ void arm(int fd, const termios& saved, const termios& raw, std::string_view ente
          int wakeFd) {
     ttyFd = fd;
     wake = wakeFd;
-    savedModes = saved;
+    userModes = saved;
     rawModes = raw;
     enterBytes.set(enter);
     leaveBytes.set(leave);
@@ -166,21 +166,21 @@ void restore() noexcept {
     const bool hadScreen = mode != SUSPENDED;
     mode = RESTORED;
     if (hadScreen) writeAll(leaveBytes);
-    tcsetattr(ttyFd, TCSANOW, &savedModes);
+    tcsetattr(ttyFd, TCSANOW, &userModes);
     errno = e;
 }
 
+// The tty modes are left alone: back in line mode, even for the moment the exec
+// takes, the tty would echo whatever is typed onto the screen.
 void handOver() noexcept {
-    if (mode != ACTIVE) return;
-    tcsetattr(ttyFd, TCSANOW, &savedModes);
-    mode = HANDED_OVER;
+    if (mode == ACTIVE) mode = HANDED_OVER;
 }
 
 void takeBack() noexcept {
-    if (mode != HANDED_OVER) return;
-    tcsetattr(ttyFd, TCSANOW, &rawModes);
-    mode = ACTIVE;
+    if (mode == HANDED_OVER) mode = ACTIVE;
 }
+
+termios savedModes() noexcept { return userModes; }
 
 bool takeResized() noexcept {
     if (!resized) return false;

@@ -19,10 +19,14 @@ void arm(int fd, const termios& saved, const termios& raw, std::string_view ente
 // Restores the terminal completely (leave bytes, saved modes) once; later calls do nothing.
 void restore() noexcept;
 
-// Around execv: the modes are handed back but the screen stays; a failed exec takes
-// the terminal again.
+// Around execv: the tty stays raw and on the screen, for the next program to take
+// as it is; until then a fatal signal still restores it completely. A failed exec
+// takes the terminal back.
 void handOver() noexcept;
 void takeBack() noexcept;
+
+// The modes to restore on the way out, as given to arm.
+termios savedModes() noexcept;
 
 // Set by the handlers, cleared when read: the size changed; the screen must be
 // drawn whole (after a continue).

@@ -64,7 +64,8 @@ namespace {
 bool dropped(const std::string& entry, const Options& o) {
     const std::string name = entry.substr(0, entry.find('='));
     static const char* const ALWAYS[] = {"COLORTERM", "TERM", "LINES", "COLUMNS", "TESSELMORAVINE_HANDOVER",
-                                         "TESSELMORAVINE_KEYS", "TESSELMORAVINE_NAIVE"};
+                                         "TESSELMORAVINE_KEYS", "TESSELMORAVINE_TTY_MODES",
+                                         "TESSELMORAVINE_NAIVE"};
     for (const char* n : ALWAYS)
         if (name == n) return true;
     for (const auto& n : o.unsetEnv)
@@ -107,7 +108,7 @@ Session::Session(Options o) : screen_(o.rows, o.cols) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(o.rows);
     ws.ws_col = static_cast<unsigned short>(o.cols);
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    pid_ = forkpty(&master_, nullptr, o.modes ? &*o.modes : nullptr, &ws);
     if (pid_ < 0) throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(errno));
     if (pid_ == 0) {
         if (!o.workdir.empty() && chdir(o.workdir.c_str()) != 0) _exit(126);
@@ -335,6 +336,13 @@ void Session::closeMaster() {
     master_ = -1;
     std::lock_guard lock(mu_);
     readerDone_ = true;
+}
+
+termios Session::ttyModes() const {
+    // The master of a pseudo-terminal reads the modes of its terminal side.
+    termios t{};
+    if (tcgetattr(master_, &t) != 0) throw std::runtime_error(std::string("tcgetattr failed: ") + std::strerror(errno));
+    return t;
 }
 
 ScratchDir::ScratchDir() {

@@ -37,7 +37,7 @@
 // order (avoid Backspace and Ctrl keys there: the tty is still in its line mode).
 //
 // Environment: the child gets this process's environment without COLORTERM, TERM,
-// LINES, COLUMNS and the programs' hand-over variables, then TERM=options.term and
+// LINES, COLUMNS and the programs' hand-over variables (pending keys, tty modes), then TERM=options.term and
 // options.env. Audio follows SDL's variables; the default Options set
 // SDL_AUDIODRIVER=none, a driver SDL does not have, so the program runs as on a
 // machine without a sound device: silent tones with the same timing, and beeps as
@@ -47,6 +47,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -99,6 +100,7 @@ struct Options {
     int rows = 25, cols = 80;
     std::string term = "xterm-256color";
     std::string audioDriver = "none";  // SDL_AUDIODRIVER; empty leaves it alone
+    std::optional<termios> modes;      // the terminal's modes at the start; none: the kernel's defaults
 };
 
 struct ExitStatus {
@@ -176,6 +178,8 @@ public:
     void resize(int rows, int cols);
     // Closes the terminal as a closed window does (the program gets a hang-up).
     void closeMaster();
+    // The terminal's modes as they stand (also after the program has ended).
+    termios ttyModes() const;
 
 private:
     void readLoop();

@@ -2,6 +2,7 @@
 // colour pages), the four verdict screens and the files written after the choice.
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -449,6 +450,7 @@ struct HourCase {
     Verdict verdict;
     std::string timeAfter;  // "bigclock.dat" after Esc
 };
+void PrintTo(const HourCase& c, std::ostream* os) { *os << c.seconds << " s"; }
 
 struct HourRule : WinTest, ::testing::WithParamInterface<HourCase> {
     // The last frame on view at time t.

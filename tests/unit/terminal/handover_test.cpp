@@ -1,7 +1,11 @@
-// The pending keys handed to the next program in the environment.
+// What one program hands the next in the environment: the pending keys and the
+// tty modes to restore at the very end.
 #include "console/terminal/handover.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -27,6 +31,78 @@ TEST(Handover, DamagedTokensAreSkippedAndTheRestKept) {
     const PendingInput got = con::decodePendingInput("c65,zz,c300,x,c6a,x72,,r1b5,r41,c66");
     EXPECT_EQ(got.keys, (std::vector<Key>{Key::character(65), Key::scan(72), Key::character(66)}));
     EXPECT_EQ(got.bytes, "A");
+}
+
+}  // namespace
+
+namespace {
+
+// Modes unlike any default in every field the text carries.
+termios unusualModes() {
+    termios t{};
+    t.c_iflag = ICRNL | IXON | IUTF8;
+    t.c_oflag = OPOST | ONLCR;
+    t.c_cflag = CS8 | CREAD | HUPCL;
+    t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN;
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B38400);
+    for (std::size_t i = 0; i < NCCS; ++i) t.c_cc[i] = static_cast<cc_t>(i * 7 + 1);
+    t.c_cc[VERASE] = 8;
+    t.c_cc[VMIN] = 1;
+    return t;
+}
+
+void expectSameModes(const termios& a, const termios& b) {
+    EXPECT_EQ(a.c_iflag, b.c_iflag);
+    EXPECT_EQ(a.c_oflag, b.c_oflag);
+    EXPECT_EQ(a.c_cflag, b.c_cflag);
+    EXPECT_EQ(a.c_lflag, b.c_lflag);
+    EXPECT_EQ(cfgetispeed(&a), cfgetispeed(&b));
+    EXPECT_EQ(cfgetospeed(&a), cfgetospeed(&b));
+    for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(a.c_cc[i], b.c_cc[i]) << "control character " << i;
+}
+
+TEST(Handover, TtyModesSurviveTheTextForm) {
+    const termios original = unusualModes();
+    const std::string text = con::encodeTtyModes(original);
+    EXPECT_EQ(text.find_first_of("\x00 \n=", 0, 4), std::string::npos) << text;  // safe in the environment
+    termios other{};
+    const auto back = con::decodeTtyModes(text, other);
+    ASSERT_TRUE(back) << text;
+    expectSameModes(*back, original);
+}
+
+TEST(Handover, DamagedTtyModesAreRefusedWhole) {
+    const std::string good = con::encodeTtyModes(unusualModes());
+    const std::string cases[] = {
+        "",
+        good.substr(0, good.rfind(':')),  // a control character short
+        good + ":0",                      // one too many
+        good + ":",                       // a trailing colon
+        ":" + good,                       // an empty field
+        "x" + good,                       // not hexadecimal
+        good.substr(0, good.rfind(':')) + ":100",  // a control character above 255
+        "1ffffffff" + good.substr(good.find(':')),  // a flag word too wide
+    };
+    for (const std::string& text : cases) EXPECT_FALSE(con::decodeTtyModes(text, termios{})) << text;
+}
+
+// What the next program restores: the handed-over modes only in a hand-over.
+TEST(Handover, OriginalModesComeFromTheEnvironmentInAHandOver) {
+    const termios handed = unusualModes();
+    termios current{};
+    current.c_lflag = ISIG;  // raw, as the previous program left the tty
+    current.c_cc[VMIN] = 1;
+    setenv(con::MODES_ENV, con::encodeTtyModes(handed).c_str(), 1);
+    setenv(con::HANDOVER_ENV, "1", 1);
+    expectSameModes(con::originalModes(current), handed);
+    unsetenv(con::HANDOVER_ENV);
+    expectSameModes(con::originalModes(current), current);  // not handed over: the modes as they are
+    setenv(con::HANDOVER_ENV, "1", 1);
+    setenv(con::MODES_ENV, "damaged", 1);
+    expectSameModes(con::originalModes(current), current);
+    unsetenv(con::MODES_ENV);
+    unsetenv(con::HANDOVER_ENV);
 }
 
 }  // namespace
