@@ -5,14 +5,22 @@ CMAKE_FLAGS ?=
 
 .PHONY: play test deps bench install clean
 
-# Builds a release, lays out the game directory and starts the menu in it.
+# Installs what building and playing need when something is missing, builds a
+# release, lays out the game directory and starts the menu in it. A build without
+# sound (SDL2 still missing) says so in the last line, after the game.
+RELEASE_CACHE = $(abspath $(BUILD))/release/CMakeCache.txt
 play:
+	bash scripts/install-deps.sh play
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/release -j$(JOBS) --target gamedir
-	cd $(BUILD)/release/game && ./zembrak
+	@cd $(BUILD)/release/game && ./zembrak; status=$$?; \
+	  grep -qx 'SDL2_FOUND:INTERNAL=1' '$(RELEASE_CACHE)' || \
+	    echo "This build has no sound: SDL2 was not found (Debian package libsdl2-dev)."; \
+	  exit $$status
 
+# Everything building, playing and testing need.
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh test
 
 # Builds everything and runs every test through CTest.
 test: deps

@@ -1,10 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any is missing.
-# Needs root (or sudo); does nothing when everything is already there.
+# Installs the Debian packages that are missing, as root or through sudo, and does
+# nothing when everything is already there.
+#
+#   install-deps.sh play   what building and playing need (make play)
+#   install-deps.sh        that, and what the tests need too (make test, CI)
+#
+# A player's build goes on when packages cannot be installed (no sudo, no network,
+# not Debian): it builds with what is there, silent without SDL2, and the build
+# itself names anything it cannot do without. The tests insist.
 set -euo pipefail
 
-# ncurses-term: terminfo entries beyond the basic set (xterm-16color) for the terminal tests.
-packages=(cmake make g++ pkg-config libncurses-dev ncurses-term libsdl2-dev libgtest-dev libvterm-dev clang libclang-rt-dev dpkg-dev)
+# Building and playing. ncurses-term: terminfo entries beyond the basic set, for
+# the player's terminal (and xterm-16color for the terminal tests).
+play_packages=(
+  cmake
+  make
+  g++
+  pkg-config
+  libncurses-dev
+  ncurses-term
+  libsdl2-dev
+)
+
+# Testing: unit tests, the terminal emulator of the end-to-end tests, clang and its
+# runtimes for the fuzzers, dpkg-dev for the Debian package test.
+test_packages=(
+  libgtest-dev
+  libvterm-dev
+  clang
+  libclang-rt-dev
+  dpkg-dev
+)
+
+mode=${1:-test}
+case "$mode" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+
+# Gives up: a player's build goes on, the tests stop.
+cannot() {
+  echo "$1" >&2
+  [ "$mode" = play ] && exit 0
+  exit 1
+}
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  cannot "No Debian package tools here: make sure these (or your system's equivalents) are installed: ${packages[*]}"
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,7 +57,14 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  cannot "Not root and no sudo: cannot install ${missing[*]}"
+fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! "${sudo[@]}" apt-get update -qq || ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  cannot "Could not install ${missing[*]}"
+fi
