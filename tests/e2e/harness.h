@@ -97,10 +97,10 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> env;  // added or overriding
     std::vector<std::string> unsetEnv;                     // removed as well
     std::string workdir;                                   // empty: the current directory
+    std::optional<termios> modes;  // the terminal's modes at the start; none: the kernel's defaults
     int rows = 25, cols = 80;
     std::string term = "xterm-256color";
     std::string audioDriver = "none";  // SDL_AUDIODRIVER; empty leaves it alone
-    std::optional<termios> modes;      // the terminal's modes at the start; none: the kernel's defaults
 };
 
 struct ExitStatus {
