@@ -41,7 +41,11 @@ inline std::string lettersWithHole(int hole) {
 }
 
 struct SmallFixture : PuzzleFixture {
-    SmallFixture() { resetSmall(); }
+    // brenquo is in this game directory, so it can start itself again.
+    SmallFixture() {
+        fp.launcher.missing.erase("brenquo");
+        resetSmall();
+    }
 
     void resetSmall() {
         reset();
