@@ -40,7 +40,8 @@ inline std::string lettersWithHole(int hole) {
     return makeRecord(squares);
 }
 
-struct SmallFixture : PuzzleFixture {
+// BoardFixture::constructBoard builds the board of whichever game it is given.
+struct SmallFixture : BoardFixture {
     // brenquo is in this game directory, so it can start itself again.
     SmallFixture() {
         fp.launcher.missing.erase("brenquo");
@@ -55,19 +56,6 @@ struct SmallFixture : PuzzleFixture {
     // The same small pattern file under all seven names.
     void writeSmallPatterns(const std::string& bytes) {
         for (int n = 1; n <= 7; ++n) dir.write("smlclr" + std::to_string(n) + ".dat", bytes);
-    }
-
-    // PLAY_PAGE prepared as start-up leaves it, then the board constructed.
-    void constructBoard(double seed = 0) {
-        console->setTextMode40();
-        console->selectPages(PLAY_PAGE, PLAY_PAGE);
-        console->setColors(7, 0);
-        console->clearPage();
-        console->setCursorVisible(false);
-        game->drawLayout();
-        console->setColors(2, 0);
-        console->seedRandom(seed);
-        game->setUpBoard();
     }
 
     // The nine page cells of board cell k.
