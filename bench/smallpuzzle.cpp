@@ -71,7 +71,8 @@ Moves smallMoves(Form form, int count, std::chrono::milliseconds pace) {
 
 }  // namespace
 
-void smallPuzzleRows(Report& report, std::chrono::seconds idleSpan, int moves, std::chrono::milliseconds pace) {
+void smallPuzzleRows(Report& report, std::chrono::seconds idleSpan, int moves,
+                     std::chrono::milliseconds pace) {
     report.note("brenquo, the small puzzle:");
     {
         SmallSession ours(Form::Ours);
@@ -79,11 +80,13 @@ void smallPuzzleRows(Report& report, std::chrono::seconds idleSpan, int moves, s
         SmallSession naive(Form::Naive);
         const Idle n = idleOf(naive.session, idleSpan);
         const auto share = [](double s) { return s < 0 ? -1 : s * 100; };
-        report.figure("brenquo idle CPU, scheduler run time / wall, " + std::to_string(idleSpan.count()) + " s",
-                      share(o.scheduledShare), share(n.scheduledShare), "%", 4, Target{0.1, false});
+        report.figure(
+            "brenquo idle CPU, scheduler run time / wall, " + std::to_string(idleSpan.count()) + " s",
+            share(o.scheduledShare), share(n.scheduledShare), "%", 4, Target{0.1, false});
         report.figure("brenquo clock box after the wall-clock second, max", maximum(o.clockLatenessMs),
                       maximum(n.clockLatenessMs), "ms", 2, Target{20, false});
-        report.figure("brenquo seconds whose clock text never came", o.missed, n.missed, "", 0, Target{0, true});
+        report.figure("brenquo seconds whose clock text never came", o.missed, n.missed, "", 0,
+                      Target{0, true});
     }
     const Moves o = smallMoves(Form::Ours, moves, pace);
     const Moves n = smallMoves(Form::Naive, moves, pace);
@@ -91,8 +94,8 @@ void smallPuzzleRows(Report& report, std::chrono::seconds idleSpan, int moves, s
     report.figure("brenquo bytes written per accepted move, median", median(o.bytes), median(n.bytes), "B", 0,
                   Target{400, true});
     report.figure("brenquo bytes written per accepted move, max", maximum(o.bytes), maximum(n.bytes), "B", 0);
-    report.figure("brenquo key to the move's last byte, median", median(o.latencyMs), median(n.latencyMs), "ms", 3,
-                  Target{2, false});
+    report.figure("brenquo key to the move's last byte, median", median(o.latencyMs), median(n.latencyMs),
+                  "ms", 3, Target{2, false});
     report.figure("brenquo key to the move's last byte, 99th percentile", percentile(o.latencyMs, 0.99),
                   percentile(n.latencyMs, 0.99), "ms", 3);
     report.figure("brenquo moves not seen on screen before the next key", o.unseen, n.unseen, "", 0,

@@ -41,7 +41,8 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 
 Env faultEnv(const std::string& file, const std::string& op, const std::string& err, int count,
              const std::string& log) {
-    Env env = {{"LD_PRELOAD", FAULTINJECT_LIB}, {"FAULT_LOG", log}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    Env env = {
+        {"LD_PRELOAD", FAULTINJECT_LIB}, {"FAULT_LOG", log}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     const bool pattern = file == PATTERN;
     for (int slot = 0; slot < (pattern ? PATTERN_SLOTS : 1); ++slot) {
         const std::string prefix = slot == 0 ? "FAULT" : "FAULT" + std::to_string(slot);
@@ -88,17 +89,20 @@ struct Play {
     bool waitPrompt(int n) {
         return s().waitFor([&] { return injected() >= n && prompting(); });
     }
-    bool atMenu() { return s().pageText(2, 14, 14) == "TESSELMORAVINE" && s().pageText(18, 5, 8) == "SELECT :"; }
+    bool atMenu() {
+        return s().pageText(2, 14, 14) == "TESSELMORAVINE" && s().pageText(18, 5, 8) == "SELECT :";
+    }
 
     // Starts brenquo (again while a pattern-file fault misses) and plays up to the
     // operation that fails; returns the clock text at the winning move, if any.
     std::string driveTo(const std::string& file, const std::string& op, const std::string& err, int count,
                         Stage stage) {
         for (int attempt = 1;; ++attempt) {
-            session = std::make_unique<e2e::Session>(e2e::Options{.argv = {"./brenquo"},
-                                                                  .env = faultEnv(file, op, err, count, logPath),
-                                                                  .workdir = dir.path(),
-                                                                  .audioDriver = "none"});
+            session =
+                std::make_unique<e2e::Session>(e2e::Options{.argv = {"./brenquo"},
+                                                            .env = faultEnv(file, op, err, count, logPath),
+                                                            .workdir = dir.path(),
+                                                            .audioDriver = "none"});
             if (file != PATTERN) break;
             EXPECT_TRUE(s().waitFor([&] { return injected() > 0 || playing(); })) << s().dump();
             if (injected() > 0 || attempt == PATTERN_ATTEMPTS) break;
@@ -107,18 +111,24 @@ struct Play {
         if (stage == Stage::StartUp) return {};
         EXPECT_TRUE(s().waitFor([&] { return playing(); })) << s().dump();
         switch (stage) {
-            case Stage::Reset: s().send(keys::F(10)); break;
-            case Stage::Menu: s().send(keys::ESC); break;
+            case Stage::Reset:
+                s().send(keys::F(10));
+                break;
+            case Stage::Menu:
+                s().send(keys::ESC);
+                break;
             case Stage::EndToMenu:
             case Stage::EndToGame: {
                 const std::string shown = s().pageText(12, 33, 5);
                 s().send(keys::LEFT);
-                EXPECT_TRUE(s().waitFor([&] { return s().pageText(22, 15, 12) == "Esc for MENU"; }, 30s)) << s().dump();
+                EXPECT_TRUE(s().waitFor([&] { return s().pageText(22, 15, 12) == "Esc for MENU"; }, 30s))
+                    << s().dump();
                 EXPECT_EQ(s().pageText(6, 8, 24), "  YOU HOLD TWO RECORDS  ");
                 s().send(stage == Stage::EndToMenu ? keys::ESC : keys::RETURN);
                 return shown;
             }
-            default: break;
+            default:
+                break;
         }
         return {};
     }
@@ -146,7 +156,9 @@ struct NotReady {
     const char* op;
     Stage stage;
 };
-void PrintTo(const NotReady& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const NotReady& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class SmallDriveNotReady : public testing::TestWithParam<NotReady> {};
 
@@ -172,8 +184,9 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             EXPECT_EQ(run.clock(), CLOCK_BEFORE);
             break;
         case Stage::Reset:
-            ASSERT_TRUE(s.waitFor([&] { return s.pageText(11, 3, 5) == " 9999" && s.pageText(16, 3, 5) == "59:59"; }))
-                << s.dump();
+            ASSERT_TRUE(s.waitFor([&] {
+                return s.pageText(11, 3, 5) == " 9999" && s.pageText(16, 3, 5) == "59:59";
+            })) << s.dump();
             // Play goes on from the same hole: the square above slides down into it.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
@@ -191,7 +204,8 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             if (f.stage == Stage::EndToMenu)
                 ASSERT_TRUE(s.waitFor([&] { return run.atMenu(); })) << s.dump();
             else
-                ASSERT_TRUE(s.waitFor([&] { return run.playing() && s.pageText(11, 3, 5) == "    1"; })) << s.dump();
+                ASSERT_TRUE(s.waitFor([&] { return run.playing() && s.pageText(11, 3, 5) == "    1"; }))
+                    << s.dump();
             EXPECT_EQ(run.moves(), MOVES_ONE);
             expectClockRecordFrom(run.clock(), shownAtMove);
             break;
@@ -236,7 +250,9 @@ struct Hard {
     Written written;
     int failures = 1;  // a record file refused for writing is then opened for reading, which fails too
 };
-void PrintTo(const Hard& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Hard& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class SmallHardError : public testing::TestWithParam<Hard> {};
 

@@ -55,8 +55,8 @@ void addBlocks(std::vector<Span>& s, const fixtures::SmallColours& colours, int 
 
 // Everything brenquo's playing page shows. count is the move box's value, row 22
 // from column 20.
-std::vector<Span> playingScreen(const SmallBoard& board, const std::string& count, const std::string& moves = "   45",
-                                const std::string& time = "02:13") {
+std::vector<Span> playingScreen(const SmallBoard& board, const std::string& count,
+                                const std::string& moves = "   45", const std::string& time = "02:13") {
     std::vector<Span> s;
     const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
 
@@ -121,7 +121,8 @@ struct Small {
 
     // The page is complete once the main loop runs and the clock shows.
     bool playing() {
-        return session.waitFor([&] { return clockShows(session) && session.pageText(20, 29, 9) == "F2 = PEEK"; });
+        return session.waitFor(
+            [&] { return clockShows(session) && session.pageText(20, 29, 9) == "F2 = PEEK"; });
     }
     std::string mismatches(const SmallBoard& board, const std::string& count) const {
         return fixtures::pageMismatches(session, playingScreen(board, count), 25);
@@ -180,8 +181,8 @@ TEST_P(SmallScreen, EveryCellInItsColoursThenMovesAndRefusals) {
         std::string key;
         const char* count;
     };
-    const Step steps[] = {{"up", keys::UP, "   1"},       {"up", keys::UP, "   1"},
-                          {"left", keys::LEFT, "   2"},   {"left", keys::LEFT, "   2"},
+    const Step steps[] = {{"up", keys::UP, "   1"},         {"up", keys::UP, "   1"},
+                          {"left", keys::LEFT, "   2"},     {"left", keys::LEFT, "   2"},
                           {"down", keys::APP_DOWN, "   3"}, {"right", keys::APP_RIGHT, "   4"}};
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.direction) + " to count" + step.count);
@@ -214,8 +215,8 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
 
     // F2: the finished picture inside the frame alone; F2 returns.
     s.send(keys::F(2));
-    std::vector<Span> picture = {{6, 16, "╔═════════╗", 8, 0}, {16, 16, "╚═════════╝", 8, 0},
-                                 {20, 29, "F2 = RETURN", 2, 0}};
+    std::vector<Span> picture = {
+        {6, 16, "╔═════════╗", 8, 0}, {16, 16, "╚═════════╝", 8, 0}, {20, 29, "F2 = RETURN", 2, 0}};
     for (int r = 7; r <= 15; ++r) {
         picture.push_back({r, 16, "║", 8, 0});
         picture.push_back({r, 26, "║", 8, 0});
@@ -264,7 +265,9 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
 // --- a one-move win, heard --------------------------------------------------------
 
 constexpr double TICKS_PER_SECOND = 18.2;
-double tickSamples() { return con::AUDIO_RATE / TICKS_PER_SECOND; }
+double tickSamples() {
+    return con::AUDIO_RATE / TICKS_PER_SECOND;
+}
 
 std::vector<std::int16_t> loadSoFar(const std::string& path) {
     try {
@@ -306,7 +309,8 @@ std::vector<std::int16_t> recordingUntil(const std::string& path,
     for (;;) {
         rec = loadSoFar(path);
         const auto runs = samples::soundingSpans(rec);
-        if (!runs.empty() && enough(rec) && runs.back().end() + con::AUDIO_RATE / 50 <= rec.size()) return rec;
+        if (!runs.empty() && enough(rec) && runs.back().end() + con::AUDIO_RATE / 50 <= rec.size())
+            return rec;
         if (e2e::Clock::now() > deadline) return rec;
         std::this_thread::sleep_for(50ms);
     }
@@ -314,8 +318,9 @@ std::vector<std::int16_t> recordingUntil(const std::string& path,
 
 double hzOver(samples::Samples rec, std::size_t from, double ticks) {
     const double t = tickSamples();
-    return samples::frequency(rec, {from + static_cast<std::size_t>(t * 0.05), static_cast<std::size_t>(t * (ticks - 0.1))},
-                              con::AUDIO_RATE);
+    return samples::frequency(
+        rec, {from + static_cast<std::size_t>(t * 0.05), static_cast<std::size_t>(t * (ticks - 0.1))},
+        con::AUDIO_RATE);
 }
 
 void expectNear(const char* what, double measured, double want, const char* unit) {
@@ -329,7 +334,8 @@ bool nineBlocksBlink(const e2e::Session& s, bool onPhase) {
             for (int c = 0; c < 3; ++c) {
                 const int row = smallCellRow(k) + r, col = smallCellCol(k) + c;
                 if (s.pageText(row, col) != "█" || s.pageBg(row, col) != 0) return false;
-                if (s.pageFg(row, col) != (onPhase ? fixtures::SMALL_PICTURE[static_cast<std::size_t>(k - 1)] : 0))
+                if (s.pageFg(row, col) !=
+                    (onPhase ? fixtures::SMALL_PICTURE[static_cast<std::size_t>(k - 1)] : 0))
                     return false;
             }
     return true;
@@ -371,9 +377,13 @@ TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame)
     }
     e2e::Session s(o);
     SmallBoard board{fixtures::SMALL_ONE_MOVE_FROM_SOLVED, 8};
-    ASSERT_TRUE(s.waitFor([&] {
-        return clockShows(s) && fixtures::pageMismatches(s, playingScreen(board, "   0", " 9999", "59:59"), 25).empty();
-    }, 20s)) << s.dump();
+    ASSERT_TRUE(s.waitFor(
+        [&] {
+            return clockShows(s) &&
+                   fixtures::pageMismatches(s, playingScreen(board, "   0", " 9999", "59:59"), 25).empty();
+        },
+        20s))
+        << s.dump();
     if (hear) {
         // The start-up tone is over, so the sweep will be a run of its own.
         recordingUntil(audio, [](samples::Samples rec) { return !samples::soundingSpans(rec).empty(); });
@@ -383,35 +393,46 @@ TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame)
     EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
     std::string clock;
     bool on = false, off = false;
-    EXPECT_TRUE(s.waitFor([&] {
-        if (!on && nineBlocksBlink(s, true)) {
-            on = true;
-            clock = s.pageText(12, 33, 5);
-        }
-        off = off || nineBlocksBlink(s, false);
-        return on && off;
-    }, 20s)) << "blink phases seen: on " << on << ", off " << off << "\n" << s.dump();
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            if (!on && nineBlocksBlink(s, true)) {
+                on = true;
+                clock = s.pageText(12, 33, 5);
+            }
+            off = off || nineBlocksBlink(s, false);
+            return on && off;
+        },
+        20s))
+        << "blink phases seen: on " << on << ", off " << off << "\n"
+        << s.dump();
     int flashes = 0, last = -1;
-    EXPECT_TRUE(s.waitFor([&] {
-        const int bg = s.pageBg(1, 1);
-        if (bg != last && (bg == 4 || bg == 2 || bg == 6 || bg == 1) && s.pageText(12, 14) == " ") ++flashes;
-        last = bg;
-        return fixtures::pageMismatches(s, twoRecordsScreen(), 25).empty();
-    }, 20s)) << fixtures::pageMismatches(s, twoRecordsScreen(), 25) << s.dump();
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            const int bg = s.pageBg(1, 1);
+            if (bg != last && (bg == 4 || bg == 2 || bg == 6 || bg == 1) && s.pageText(12, 14) == " ")
+                ++flashes;
+            last = bg;
+            return fixtures::pageMismatches(s, twoRecordsScreen(), 25).empty();
+        },
+        20s))
+        << fixtures::pageMismatches(s, twoRecordsScreen(), 25) << s.dump();
     EXPECT_GT(flashes, 0) << "no solid colour page seen";
     ASSERT_EQ(clock.size(), 5u);
 
     if (hear) {
-        const auto rec = recordingUntil(audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; });
+        const auto rec =
+            recordingUntil(audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; });
         const samples::Span sweep = sweepOf(rec);
         ASSERT_GT(sweep.length, 0u) << "nothing sounded";
         const double t = tickSamples();
         expectNear("sweep, all of it", static_cast<double>(sweep.length) / t, 78, "ticks");
         expectNear("sweep, first tick", hzOver(rec, sweep.start, 1), 360, "Hz");
-        expectNear("sweep, tick 10", hzOver(rec, sweep.start + static_cast<std::size_t>(9 * t), 1), 630, "Hz");
-        expectNear("sweep, top (ticks 39-40)", hzOver(rec, sweep.start + static_cast<std::size_t>(38 * t), 2), 1500,
+        expectNear("sweep, tick 10", hzOver(rec, sweep.start + static_cast<std::size_t>(9 * t), 1), 630,
                    "Hz");
-        expectNear("sweep, tick 50", hzOver(rec, sweep.start + static_cast<std::size_t>(49 * t), 1), 1200, "Hz");
+        expectNear("sweep, top (ticks 39-40)", hzOver(rec, sweep.start + static_cast<std::size_t>(38 * t), 2),
+                   1500, "Hz");
+        expectNear("sweep, tick 50", hzOver(rec, sweep.start + static_cast<std::size_t>(49 * t), 1), 1200,
+                   "Hz");
         expectNear("sweep, last tick", hzOver(rec, sweep.end() - static_cast<std::size_t>(t), 1), 360, "Hz");
         const auto after = afterSweep(rec);
         ASSERT_FALSE(after.empty()) << "no tones for the blinking squares";
@@ -424,9 +445,13 @@ TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame)
     s.send(keys::RETURN);
     // Another small game in the same process, showing the records just saved.
     const SmallBoard fresh{fixtures::SMALL_ONE_MOVE_FROM_SOLVED, 8};
-    EXPECT_TRUE(s.waitFor([&] {
-        return clockShows(s) && fixtures::pageMismatches(s, playingScreen(fresh, "   0", "    1", clock), 25).empty();
-    }, 20s)) << fixtures::pageMismatches(s, playingScreen(fresh, "   0", "    1", clock), 25) << s.dump();
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            return clockShows(s) &&
+                   fixtures::pageMismatches(s, playingScreen(fresh, "   0", "    1", clock), 25).empty();
+        },
+        20s))
+        << fixtures::pageMismatches(s, playingScreen(fresh, "   0", "    1", clock), 25) << s.dump();
     EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(BRENQUO));
     EXPECT_EQ(dir.read("smlmove.dat"), std::string("\x01\x00\x20\x20", 4));
     EXPECT_EQ(dir.read("smlclock.dat"), clock);

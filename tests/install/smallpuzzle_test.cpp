@@ -24,7 +24,9 @@ protected:
         launcher_ = inst::stageInstall(root_);
     }
     std::string gameDir() const { return home_ + "/.local/share/tesselmoravine"; }
-    std::string installed(const std::string& path) const { return fs::canonical(root_ + "/usr/" + path).string(); }
+    std::string installed(const std::string& path) const {
+        return fs::canonical(root_ + "/usr/" + path).string();
+    }
     std::string linkTarget(const std::string& name) const {
         const fs::path p = gameDir() + "/" + name;
         if (!fs::is_symlink(p)) return "";
@@ -49,7 +51,8 @@ TEST_F(SmallInstall, TheLauncherLinksBrenquoAndItsPatternsAndCopiesItsRecords) {
     }
     for (const std::string record : {"smlmove.dat", "smlclock.dat"}) {
         EXPECT_FALSE(fs::is_symlink(gameDir() + "/" + record)) << record << " must be the player's own copy";
-        EXPECT_EQ(inst::readFile(gameDir() + "/" + record), inst::readFile(DATA_DIR "/initial/" + record)) << record;
+        EXPECT_EQ(inst::readFile(gameDir() + "/" + record), inst::readFile(DATA_DIR "/initial/" + record))
+            << record;
     }
 
     // The player's small records are kept on the next start; a lost one comes back.
@@ -82,9 +85,7 @@ TEST_F(SmallInstall, ABrenquoOfThePlayersOwnIsLeftAlone) {
         fs::remove_all(gameDir());
         fs::create_directories(gameDir());
         const std::string own = scratch_.path() + "/my-small-puzzle";
-        {
-            std::ofstream(own) << "#!/bin/sh\necho mine\n";
-        }
+        { std::ofstream(own) << "#!/bin/sh\necho mine\n"; }
         fs::permissions(own, fs::perms::owner_all);
         if (c.asLink)
             fs::create_symlink(own, gameDir() + "/brenquo");
@@ -111,9 +112,11 @@ TEST(SmallPackage, HoldsBrenquoItsPatternFilesAndItsInitialRecords) {
     std::vector<std::string> expected = {"usr/libexec/tesselmoravine/brenquo",
                                          "usr/share/tesselmoravine/initial/smlmove.dat",
                                          "usr/share/tesselmoravine/initial/smlclock.dat"};
-    for (int n = 1; n <= 7; ++n) expected.push_back("usr/share/tesselmoravine/smlclr" + std::to_string(n) + ".dat");
+    for (int n = 1; n <= 7; ++n)
+        expected.push_back("usr/share/tesselmoravine/smlclr" + std::to_string(n) + ".dat");
     for (const auto& path : expected)
-        EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n" << contents.output;
+        EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n"
+                                                                                << contents.output;
 }
 
 }  // namespace

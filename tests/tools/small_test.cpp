@@ -67,8 +67,8 @@ TEST(SmallPicture, FaultsNameTheirLine) {
 }
 
 TEST(SmallBoard, NeighboursOfEveryCell) {
-    const std::vector<std::vector<int>> expected = {{1, 3}, {0, 2, 4},    {1, 5}, {0, 4, 6}, {1, 3, 5, 7},
-                                                    {2, 4, 8}, {3, 7}, {4, 6, 8}, {5, 7}};
+    const std::vector<std::vector<int>> expected = {{1, 3},    {0, 2, 4}, {1, 5},    {0, 4, 6}, {1, 3, 5, 7},
+                                                    {2, 4, 8}, {3, 7},    {4, 6, 8}, {5, 7}};
     for (int cell = 0; cell < 9; ++cell) {
         std::array<int, 4> out{};
         const int n = neighboursOf(cell, out, SMALL_SIDE);
@@ -167,7 +167,8 @@ TEST(SmallCheck, NamesTheFaultsOfASmallFile) {
     };
     const std::vector<Case> cases = {
         {"a record two bytes short", [](Records& r) { r[4].resize(16); }, {{5, "16 bytes long, not 18"}}},
-        {"a large record among small ones", [](Records& r) { r[6] += std::string(32, 'x'); },
+        {"a large record among small ones",
+         [](Records& r) { r[6] += std::string(32, 'x'); },
          {{7, "50 bytes long, not 18"}}},
         {"no hole", [](Records& r) { r[3][2 * holeOf(r[3]) - 1] = 4; }, {{4, "no hole mark"}}},
         {"the finished picture",

@@ -32,8 +32,9 @@ TEST(SmallGeometry, TheLargeKindKeepsTheLargeBoard) {
 }
 
 // Rows 4-17, columns 15-37 of a page against pictures of characters and attributes.
-void expectRegion(const con::TextConsole& screen, int page, int top, int left, const std::vector<std::string>& chars,
-                  const std::vector<std::string>& attrs, const std::map<char, int>& legend) {
+void expectRegion(const con::TextConsole& screen, int page, int top, int left,
+                  const std::vector<std::string>& chars, const std::vector<std::string>& attrs,
+                  const std::map<char, int>& legend) {
     ASSERT_EQ(chars.size(), attrs.size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const std::string bytes = con::cp437(chars[i]);
@@ -41,7 +42,8 @@ void expectRegion(const con::TextConsole& screen, int page, int top, int left, c
         for (std::size_t j = 0; j < bytes.size(); ++j) {
             const int row = top + static_cast<int>(i), col = left + static_cast<int>(j);
             const con::Cell cell = screen.cell(page, row, col);
-            EXPECT_EQ(cell.ch, static_cast<unsigned char>(bytes[j])) << "character at row " << row << ", column " << col;
+            EXPECT_EQ(cell.ch, static_cast<unsigned char>(bytes[j]))
+                << "character at row " << row << ", column " << col;
             EXPECT_EQ(cell.attr, legend.at(attrs[i][j])) << "attribute at row " << row << ", column " << col;
         }
     }
@@ -146,19 +148,22 @@ struct SmallPatternCase {
     std::string cells;
     int cursorRow, cursorCol;
 };
-void PrintTo(const SmallPatternCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SmallPatternCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<SmallPatternCase> smallPatternCases() {
     const std::string twos = recordOfColors(std::vector<int>(9, 2));
     std::string blinking = recordOfColors({2, 2, 20, 2, 2, 2, 2, 2, HOLE_MARK});
     return {
         {"NoHoleMarkLeavesTheCursorRightOfCell9", twos, "222222222", 13, 24},
-        {"TwoHoleMarksTheFirstIsTheHole", recordOfColors({2, HOLE_MARK, 2, 2, 2, 2, HOLE_MARK, 2, 2}), "202222#22",
-         7, 21},
+        {"TwoHoleMarksTheFirstIsTheHole", recordOfColors({2, HOLE_MARK, 2, 2, 2, 2, HOLE_MARK, 2, 2}),
+         "202222#22", 7, 21},
         // Cell 6 has a character but no colour: it keeps the picture's; 7-9 stay the
         // frame's dark grey blanks and the first of them becomes the hole.
         {"ShortRecordBorrowsColourAndLeavesCellsBlank", twos.substr(0, 11), "222226088", 13, 18},
-        {"LongRecordIgnoresBytesAfterThe18th", twos + std::string("\xDB\x08\xDB\x08", 4), "222222222", 13, 24},
+        {"LongRecordIgnoresBytesAfterThe18th", twos + std::string("\xDB\x08\xDB\x08", 4), "222222222", 13,
+         24},
         {"ALargePuzzleRecordGivesItsFirstNineSquares",
          recordOfColors({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, HOLE_MARK, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}),
          "333333333", 13, 24},
@@ -188,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SmallPatternTest, ::testing::ValuesIn(smallPa
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(SmallFixture, AColourCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
-    writeSmallPatterns(patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}));
+    writeSmallPatterns(
+        patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}));
     dir.write("smlmove.dat", std::string("\x0f\x27  ", 4));
     dir.write("smlclock.dat", "59:59");
     fp.display.keepHistory = true;

@@ -46,7 +46,8 @@ TEST_F(SmallMoves, EveryDirectionFromEveryHolePosition) {
             // The two blocks changed, nothing else of the board.
             const SmallFixture::BoardState after = board();
             int changed = 0;
-            for (std::size_t n = 0; n < after.cells.size(); ++n) changed += after.cells[n] == before.cells[n] ? 0 : 1;
+            for (std::size_t n = 0; n < after.cells.size(); ++n)
+                changed += after.cells[n] == before.cells[n] ? 0 : 1;
             EXPECT_EQ(changed, 18);
         }
     }

@@ -62,7 +62,8 @@ struct SmallFixture : BoardFixture {
     std::vector<con::Cell> block(int page, int k) {
         std::vector<con::Cell> cells;
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) cells.push_back(screen().cell(page, SMALL.cellRow(k) + r, SMALL.cellCol(k) + c));
+            for (int c = 0; c < 3; ++c)
+                cells.push_back(screen().cell(page, SMALL.cellRow(k) + r, SMALL.cellCol(k) + c));
         return cells;
     }
     // Every page cell of the board, row by row, and the cursor.
@@ -81,7 +82,8 @@ struct SmallFixture : BoardFixture {
 
 // Nine equal page cells.
 inline std::vector<con::Cell> filled(int ch, int attr) {
-    return std::vector<con::Cell>(9, con::Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(attr)});
+    return std::vector<con::Cell>(9,
+                                  con::Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(attr)});
 }
 
 }  // namespace smallpuzzle::testing

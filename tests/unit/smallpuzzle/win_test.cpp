@@ -11,7 +11,9 @@ using fake::Micros;
 using fake::MS;
 using fake::SECOND;
 
-Micros ticks(int n) { return std::llround(n * 1e6 / con::TICKS_PER_SECOND); }
+Micros ticks(int n) {
+    return std::llround(n * 1e6 / con::TICKS_PER_SECOND);
+}
 
 const std::string REC_9999("\x0F\x27  ", 4);
 const std::string REC_1("\x01\x00  ", 4);
@@ -158,7 +160,8 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
             for (int col = 17; col <= 25; ++col) {
                 const int k = 3 * ((row - 7) / 3) + (col - 17) / 3 + 1;
                 EXPECT_EQ(f.at(row, col).ch, FULL_BLOCK) << row << "," << col;
-                EXPECT_EQ(f.at(row, col).attr, 128 + PICTURE[static_cast<std::size_t>(k - 1)]) << row << "," << col;
+                EXPECT_EQ(f.at(row, col).attr, 128 + PICTURE[static_cast<std::size_t>(k - 1)])
+                    << row << "," << col;
             }
     }
     EXPECT_GT(blinkFrames, 0);
@@ -171,7 +174,8 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
         return static_cast<int>(f.cells[0].attr);
     };
     std::size_t i = 0;
-    while (i < display.shown.size() && (display.shown[i].first < flashStart || solidAttr(display.shown[i].second) < 0))
+    while (i < display.shown.size() &&
+           (display.shown[i].first < flashStart || solidAttr(display.shown[i].second) < 0))
         ++i;
     const int order[] = {64, 32, 96, 16};
     std::vector<std::pair<Micros, int>> flashes;
