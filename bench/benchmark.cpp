@@ -12,6 +12,7 @@
 
 #include "measures.h"
 #include "report.h"
+#include "smallpuzzle.h"
 #include "stats.h"
 
 namespace {
@@ -122,6 +123,8 @@ int main() {
                       bench::maximum(naiveErrors), "ms", 3, bench::Target{1, false});
         report.note("recorded with SDL's disk driver and measured from the samples");
     });
+
+    ok &= part("brenquo", [&] { bench::smallPuzzleRows(report, IDLE_SPAN, MOVES, MOVE_PACE); });
 
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("\nbenchmark took %.0f s; %s\n", took,

@@ -18,6 +18,10 @@ Idle measureIdle(Form form, std::chrono::seconds span) {
     e2e::Session s(vorlithOptions(dir, form));
     if (!s.waitFor([&] { return clockText(s.pageText(12, 33, 5)); }))
         throw std::runtime_error("vorlith did not start playing:\n" + s.dump());
+    return idleOf(s, span);
+}
+
+Idle idleOf(e2e::Session& s, std::chrono::seconds span) {
     // The start tone is over and the program is in its idle state.
     std::this_thread::sleep_for(500ms);
 

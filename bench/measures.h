@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Idle {
 };
 // The playing screen left alone for span.
 Idle measureIdle(Form form, std::chrono::seconds span);
+// The same of a game already playing in s, whichever puzzle it is.
+Idle idleOf(e2e::Session& s, std::chrono::seconds span);
 
 struct Moves {
     std::vector<double> bytes;      // written per accepted move
@@ -26,6 +29,10 @@ struct Moves {
 };
 // count accepted moves, one key every pace.
 Moves measureMoves(Form form, int count, std::chrono::milliseconds pace);
+// The same in a game already playing in s: keys[i % keys.size()] for move i, and
+// shown(replay, i) tells when the screen shows move i done.
+Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const std::vector<std::string>& keys,
+              const std::function<bool(const Replay&, int)>& shown);
 
 // Milliseconds from starting the program to the complete playing screen, per run.
 std::vector<double> measureStartup(Form form, int runs);

@@ -23,6 +23,22 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
     e2e::Session s(vorlithOptions(dir, form));
     if (!s.waitFor([&] { return clockText(s.pageText(12, 33, 5)); }))
         throw std::runtime_error("vorlith did not start playing:\n" + s.dump());
+    std::vector<std::string> keys;
+    for (const char* direction : CYCLE) keys.push_back(arrowKey(direction));
+    // The board after each move, worked out once.
+    std::vector<Board> boards;
+    Board board;
+    for (int i = 0; i < count; ++i) {
+        board.slide(CYCLE[i % 4]);
+        boards.push_back(board);
+    }
+    return movesOf(s, count, pace, keys, [&](const Replay& replay, int i) {
+        return boardShown(replay, boards[static_cast<std::size_t>(i)], countText(i + 1));
+    });
+}
+
+Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const std::vector<std::string>& keys,
+              const std::function<bool(const Replay&, int)>& shown) {
     std::this_thread::sleep_for(400ms);  // the start tone is over
 
     std::vector<e2e::Clock::time_point> sent;
@@ -30,7 +46,7 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
     for (int i = 0; i < count; ++i) {
         std::this_thread::sleep_until(next);
         sent.push_back(e2e::Clock::now());
-        s.send(arrowKey(CYCLE[i % 4]));
+        s.send(keys[static_cast<std::size_t>(i) % keys.size()]);
         next += pace;
     }
     if (!s.waitFor([&] { return s.pageText(22, 20, 4) == countText(count); }))
@@ -40,12 +56,9 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
     Moves result;
     const std::vector<e2e::OutputChunk> out = s.output();
     Replay replay(ROWS, COLS);
-    Board board;
     std::size_t at = 0;
     while (at < out.size() && out[at].at < sent[0]) replay.feed(out[at++]);
     for (int i = 0; i < count; ++i) {
-        board.slide(CYCLE[i % 4]);
-        const std::string moves = countText(i + 1);
         const auto until = i + 1 < count ? sent[i + 1] : e2e::Clock::time_point::max();
         std::size_t bytes = 0;
         bool seen = false;
@@ -53,7 +66,7 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
             replay.feed(out[at]);
             if (seen) continue;
             bytes += out[at].bytes.size();
-            if (boardShown(replay, board, moves)) {
+            if (shown(replay, i)) {
                 seen = true;
                 result.bytes.push_back(static_cast<double>(bytes));
                 result.latencyMs.push_back(

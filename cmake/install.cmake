@@ -19,13 +19,21 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.in
 configure_file(${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.6.in
                ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6 @ONLY)
 
-install(TARGETS zembrak vorlith RUNTIME DESTINATION ${TESSELMORAVINE_PROGRAM_DIR})
+install(TARGETS zembrak vorlith brenquo RUNTIME DESTINATION ${TESSELMORAVINE_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/bigclr1.dat ${CMAKE_SOURCE_DIR}/data/bigclr2.dat
               ${CMAKE_SOURCE_DIR}/data/bigclr3.dat ${CMAKE_SOURCE_DIR}/data/bigclr4.dat
               ${CMAKE_SOURCE_DIR}/data/bigclr5.dat ${CMAKE_SOURCE_DIR}/data/bigclr6.dat
               ${CMAKE_SOURCE_DIR}/data/bigclr7.dat
         DESTINATION ${TESSELMORAVINE_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/initial/bigmove.dat ${CMAKE_SOURCE_DIR}/data/initial/bigclock.dat
+        DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
+# The small puzzle's pattern files and initial records.
+install(FILES ${CMAKE_SOURCE_DIR}/data/smlclr1.dat ${CMAKE_SOURCE_DIR}/data/smlclr2.dat
+              ${CMAKE_SOURCE_DIR}/data/smlclr3.dat ${CMAKE_SOURCE_DIR}/data/smlclr4.dat
+              ${CMAKE_SOURCE_DIR}/data/smlclr5.dat ${CMAKE_SOURCE_DIR}/data/smlclr6.dat
+              ${CMAKE_SOURCE_DIR}/data/smlclr7.dat
+        DESTINATION ${TESSELMORAVINE_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/initial/smlmove.dat ${CMAKE_SOURCE_DIR}/data/initial/smlclock.dat
         DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tesselmoravine DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Manual pages are installed compressed, without a name or time stamp inside.

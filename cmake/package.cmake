@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 40-column screen, the sixteen colours, the blinking, the speaker's tones and
 the record files, as they were. A menu starts the large puzzle, a 5x5 picture
 of coloured squares and a hole to slide back into place, with a move count, a
-clock and records for fewest moves and fastest time.")
+clock and records for fewest moves and fastest time, or the small puzzle, the
+same game on a 3x3 board of big squares with records of its own.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

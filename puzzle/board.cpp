@@ -14,24 +14,20 @@ constexpr int PATTERN_FILES = 7;
 constexpr int START_RECORDS = 23;  // records 2-24
 constexpr int MINIATURE_SHIFT = 35;  // the full block 219 becomes the small square 254
 
-// The parsed squares at 25 places, cell k at (rowOf(k), colOf(k)): each square's
-// character in its colour over the current background. A cell without a
-// character gets nothing printed.
-void drawSquares(Game& g, int (*rowOf)(int), int (*colOf)(int)) {
-    for (int k = 1; k <= 25; ++k) {
-        g.con.setCursor(rowOf(k), colOf(k));
+// The parsed squares on the board's cells: each square's character in its colour
+// over the current background. A cell without a character gets nothing printed.
+void drawSquares(Game& g) {
+    for (int k = 1; k <= g.kind.cells(); ++k) {
+        g.con.setCursor(g.kind.cellRow(k), g.kind.cellCol(k));
         g.con.setColors(g.squareColors[2 * k]);
-        g.con.printText(g.squareChars[2 * k - 1]);
+        g.paintSquare(g.kind.cellRow(k), g.kind.cellCol(k), g.squareChars[2 * k - 1]);
     }
 }
 
 // The colours just parsed from the picture record are the target of the win test.
 void takeTargetColors(Game& g) {
-    for (int k = 1; k <= 25; ++k) g.targetColors[k] = g.squareColors[2 * k];
+    for (int k = 1; k <= g.kind.cells(); ++k) g.targetColors[k] = g.squareColors[2 * k];
 }
-
-int miniatureRow(int k) { return 3 + (k - 1) / 5; }
-int miniatureCol(int k) { return 33 + (k - 1) % 5; }
 
 }  // namespace
 
@@ -39,12 +35,12 @@ int miniatureCol(int k) { return 33 + (k - 1) % 5; }
 // parse left, which is how a short start record borrows the picture's colours.
 void Game::parseChars(const std::string& record) {
     const int length = static_cast<int>(record.size());
-    for (int p = 1; p <= RECORD_LENGTH - 1 && p <= length; p += 2) squareChars[p] = record.substr(p - 1, 1);
+    for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2) squareChars[p] = record.substr(p - 1, 1);
 }
 
 void Game::parseColors(const std::string& record) {
     const int length = static_cast<int>(record.size());
-    for (int p = 2; p <= RECORD_LENGTH && p <= length; p += 2)
+    for (int p = 2; p <= kind.recordLength() && p <= length; p += 2)
         squareColors[p] = static_cast<unsigned char>(record[p - 1]);
 }
 
@@ -56,7 +52,7 @@ void Game::setUpBoard() {
     con.setColors(2, 0);
 
     patternFileNumber = static_cast<int>(std::floor(con.randomUnit() * PATTERN_FILES)) + 1;
-    con.openTextFile(PATTERN_FILE, "bigclr" + std::to_string(patternFileNumber) + ".dat");
+    con.openTextFile(PATTERN_FILE, std::string(kind.patternPrefix) + std::to_string(patternFileNumber) + ".dat");
     startRecordNumber = static_cast<int>(std::floor(con.randomUnit() * START_RECORDS)) + 2;
 
     // Record 1 is the picture; a file too short for the chosen record gives its last one.
@@ -75,7 +71,7 @@ void Game::setUpBoard() {
     // The miniature shifted the characters, so they are parsed again for the board.
     parseChars(startRecord);
     parseColors(startRecord);
-    drawSquares(*this, cellRow, cellCol);  // a missing square leaves the frame's blank
+    drawSquares(*this);  // a missing square leaves the frame's blank
 
     // Remove the set-up message, away from the board, then the high tone.
     savedRow = con.cursorRow();
@@ -108,16 +104,12 @@ void Game::setUpBoard() {
     con.setCursor(savedRow, savedCol);
 
     // The first dark grey cell becomes the hole: a hole-mark square, or a cell the
-    // start record did not reach. Printing the block leaves the cursor right of it.
-    bool holeFound = false;
-    for (int row = 7; row <= 15 && !holeFound; row += 2) {
-        for (int col = 17; col <= 25 && !holeFound; col += 2) {
-            if (con.attrAt(row, col) != HOLE_MARK) continue;
-            con.setCursor(row, col);
-            con.setColors(0, 0);
-            con.printText(con.chr(FULL_BLOCK));
-            holeFound = true;
-        }
+    // start record did not reach. Painting it leaves the cursor right of its first cell.
+    for (int k = 1; k <= kind.cells(); ++k) {
+        if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != HOLE_MARK) continue;
+        con.setColors(0, 0);
+        paintSquare(kind.cellRow(k), kind.cellCol(k), con.chr(kind.holeGlyph));
+        break;
     }
 
     squareChars = {};
@@ -133,13 +125,12 @@ void Game::buildPicturePage() {
     // The start record's square characters in the picture's colours.
     parseChars(startRecord);
     parseColors(pictureRecord);
-    drawSquares(*this, cellRow, cellCol);
+    drawSquares(*this);
     takeTargetColors(*this);
 
     // The finished picture's hole.
-    con.setCursor(15, 25);
     con.setColors(0, 0);
-    con.printText(" ");
+    paintSquare(kind.cellRow(kind.holeCell()), kind.cellCol(kind.holeCell()), " ");
 
     con.setColors(2, 0);
     con.setCursor(20, 29);
@@ -149,19 +140,35 @@ void Game::buildPicturePage() {
     drawMiniature();
 }
 
+// The glyph over a square's whole block in the current colours. The cursor ends
+// right of the block's top left cell, as it does after a one-cell square.
+void Game::paintSquare(int row, int col, const std::string& glyph) {
+    std::string line;
+    for (int n = 0; n < kind.squareSize; ++n) line += glyph;
+    for (int r = 0; r < kind.squareSize; ++r) {
+        con.setCursor(row + r, col);
+        con.printText(line);
+    }
+    if (kind.squareSize > 1 && !glyph.empty()) con.setCursor(row, col + 1);
+}
+
 void Game::drawMiniature() {
     // A character above 220 would pass code 255; the console refuses such a code
     // (error 5) just as it refuses any other out-of-range argument.
     parseChars(startRecord);
     const int length = static_cast<int>(startRecord.size());
-    for (int p = 1; p <= RECORD_LENGTH - 1 && p <= length; p += 2)
+    for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2)
         squareChars[p] = con.chr(static_cast<unsigned char>(squareChars[p][0]) + MINIATURE_SHIFT);
     parseColors(pictureRecord);
 
-    drawSquares(*this, miniatureRow, miniatureCol);
+    for (int k = 1; k <= kind.cells(); ++k) {
+        con.setCursor(kind.miniatureRow(k), kind.miniatureCol(k));
+        con.setColors(squareColors[2 * k]);
+        con.printText(squareChars[2 * k - 1]);
+    }
     takeTargetColors(*this);
 
-    con.setCursor(7, 37);
+    con.setCursor(kind.miniatureRow(kind.holeCell()), kind.miniatureCol(kind.holeCell()));
     con.setColors(0, 0);
     con.printText(" ");
     con.setColors(7, 0);

@@ -1,4 +1,4 @@
-// The one error trap of vorlith. A drive that is not ready is reported and, after
+// The one error trap of a puzzle. A drive that is not ready is reported and, after
 // Return, the console runs the failing operation again; any other error ends the program.
 #include <string>
 

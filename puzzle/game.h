@@ -1,12 +1,14 @@
-// The state of one run of vorlith and its procedures. The board itself is not
-// held here: it is the characters and attributes of 25 cells of PLAY_PAGE, and the
-// hole is the cell left of PLAY_PAGE's hidden cursor.
+// The state of one run of a puzzle and its procedures, the same for vorlith and
+// brenquo; `kind` holds what differs between them. The board itself is not held
+// here: it is the characters and attributes of the cells of PLAY_PAGE, and the
+// hole is the cell (the top left of its block) left of PLAY_PAGE's hidden cursor.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "console/system.h"
+#include "puzzle/kind.h"
 
 namespace puzzle {
 
@@ -24,22 +26,24 @@ inline const std::string KEY_RETURN = "\x0D";
 inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
 inline constexpr int HOLE_MARK = 8;
 inline constexpr int FULL_BLOCK = 219;
-inline constexpr int RECORD_LENGTH = 50;
+inline constexpr int RECORD_LENGTH = 50;  // the large puzzle's, the longest record
 
 // The counted empty loops of the original, as fixed durations.
 inline constexpr con::Micros PAUSE_300 = 50'000;
 inline constexpr con::Micros PAUSE_2000 = 150'000;
 inline constexpr con::Micros PAUSE_5000 = 2'000'000;
 
-// Board geometry: cell k (1-25), in board row i and column j (1-5), lies at
-// screen row 5 + 2i and column 15 + 2j.
+// The large puzzle's board geometry: cell k (1-25), in board row i and column j
+// (1-5), lies at screen row 5 + 2i and column 15 + 2j.
 inline constexpr int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
 inline constexpr int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
 
 struct Game {
-    explicit Game(con::Console& console) : con(console) {}
+    explicit Game(con::Console& console, const PuzzleKind& puzzleKind = LARGE_PUZZLE)
+        : con(console), kind(puzzleKind) {}
 
     con::Console& con;
+    const PuzzleKind& kind;
 
     // Start-up and main loop (main.cpp).
     std::string lastKey;
@@ -60,8 +64,9 @@ struct Game {
     std::string startRecord;
     std::array<std::string, RECORD_LENGTH + 1> squareChars{};  // odd positions 1-49
     std::array<int, RECORD_LENGTH + 1> squareColors{};         // even positions 2-50
-    std::array<int, 26> targetColors{};                        // entries 1-25
+    std::array<int, 26> targetColors{};                        // entries 1 to kind.cells()
     void setUpBoard();
+    void paintSquare(int row, int col, const std::string& glyph);
     void buildPicturePage();
     void drawMiniature();
     void parseChars(const std::string& record);

@@ -31,11 +31,11 @@ void Game::drawLayout() {
     gridLeft = 16;
     con.setColors(8, 0);
 
-    // The board frame; its blanks on the cell rows are the 25 cells.
-    const std::string top = con::cp437("╔═╦═╦═╦═╦═╗");
-    const std::string cells = con::cp437("║ ║ ║ ║ ║ ║");
-    const std::string middle = con::cp437("╠═╬═╬═╬═╬═╣");
-    const std::string bottom = con::cp437("╚═╩═╩═╩═╩═╝");
+    // The board frame; its blanks on the cell rows are the board's cells.
+    const std::string top = con::cp437(kind.frame.top);
+    const std::string cells = con::cp437(kind.frame.cells);
+    const std::string middle = con::cp437(kind.frame.between);
+    const std::string bottom = con::cp437(kind.frame.bottom);
     for (int row = gridTop; row <= gridTop + 10; ++row) {
         const int offset = row - gridTop;
         const std::string& line =

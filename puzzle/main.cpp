@@ -1,4 +1,4 @@
-// vorlith's start-up and its main loop: every key passes one fixed sequence of
+// A puzzle's start-up and its main loop: every key passes one fixed sequence of
 // tests, and an empty poll keeps the clock box up to date.
 #include "puzzle/game.h"
 

@@ -1,6 +1,6 @@
 // Tile moves. The board lives on PLAY_PAGE: a move reads the source square and the
 // hole back from the screen and writes them again, and the hidden cursor stands one
-// column right of the hole.
+// column right of the hole (of the top left cell of the hole's block).
 #include "puzzle/game.h"
 
 namespace puzzle {
@@ -15,22 +15,23 @@ bool Game::moveSquare(char direction) {
     bool refused = false;
     int sourceRow = r;
     int sourceCol = c - 1;
+    const int step = kind.pitch;
     switch (direction) {
     case 'P':  // down: the square above the hole
-        refused = r < gridTop + 2;
-        sourceRow = r - 2;
+        refused = r < gridTop + step;
+        sourceRow = r - step;
         break;
     case 'H':  // up: the square below
-        refused = r > 14;
-        sourceRow = r + 2;
+        refused = r > kind.lastRow() - 1;
+        sourceRow = r + step;
         break;
     case 'M':  // right: the square to the left
-        refused = c < 20;
-        sourceCol = c - 3;
+        refused = c < PuzzleKind::FIRST_COL + step + 1;
+        sourceCol = c - 1 - step;
         break;
     case 'K':  // left: the square to the right
-        refused = c > 24;
-        sourceCol = c + 1;
+        refused = c > kind.lastCol() - 1;
+        sourceCol = c - 1 + step;
         break;
     default:
         return false;
@@ -50,10 +51,10 @@ bool Game::moveSquare(char direction) {
 
     con.setCursor(holeRow, holeCol);
     con.setColors(sourceAttr);
-    con.printText(con.chr(sourceChar));
+    paintSquare(holeRow, holeCol, con.chr(sourceChar));
     con.setCursor(sourceRow, sourceCol);
     con.setColors(holeAttr);
-    con.printText(con.chr(holeChar));  // the cursor now marks the new hole
+    paintSquare(sourceRow, sourceCol, con.chr(holeChar));  // the cursor now marks the new hole
     return true;
 }
 

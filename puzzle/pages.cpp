@@ -10,32 +10,6 @@ namespace puzzle {
 
 namespace {
 
-constexpr std::array<std::string_view, 23> HELP_LINES = {
-    "Use the F2 key to view the finished",
-    "puzzle and then arrange the colored",
-    "squares to match that puzzle, with as",
-    "few moves as possible.",
-    "",
-    "Use the arrow keys on the Num Key Pad",
-    "to move the colored squares.",
-    "",
-    "The lowest number of moves will be",
-    "recorded and shown in the box at the",
-    "left middle part of the screen.",
-    "The fastest time the puzzle was solved",
-    "is shown in the box below this box.",
-    "The box at the bottom center of the",
-    "screen shows you the total number of",
-    "moves that you have made.",
-    "",
-    "When you have solved the puzzle",
-    "correctly the computer will notify you",
-    "with a little celebrating and a",
-    "message.",
-    "",
-    "Press the F1 key to begin ",
-};
-
 struct ColourPage {
     int page;
     int background;
@@ -50,7 +24,7 @@ void Game::buildHelpPages() {
     con.selectPages(HELP_PAGE, PLAY_PAGE);
     con.setColors(2, 0);
     con.clearPage();
-    for (std::string_view line : HELP_LINES) con.printLine(line);
+    for (std::string_view line : kind.helpLines) con.printLine(line);
     for (const ColourPage& c : COLOUR_PAGES) {
         con.selectPages(c.page, PLAY_PAGE);
         con.setColors(0, c.background);

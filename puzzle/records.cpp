@@ -1,6 +1,7 @@
 // The two records, fewest moves and fastest time, each in record 1 of a small
-// record file: "bigmove.dat" (4 bytes: signed 16-bit count, low byte first, two
-// blanks) and "bigclock.dat" (5 bytes: the mm:ss text). Also the reset on F10 and
+// record file of the puzzle's own: the moves file (4 bytes: signed 16-bit count,
+// low byte first, two blanks; "bigmove.dat" for vorlith) and the time file (5
+// bytes: the mm:ss text; "bigclock.dat"). Also the reset on F10 and
 // resumePlay, which hands the screen back to play.
 #include <algorithm>
 #include <cstdint>
@@ -32,13 +33,13 @@ bool bytesLess(std::string_view a, std::string_view b) {
 // Both files stay open for the life of the program; a missing one is created
 // empty and reads as zero bytes, so a first run has records 0 and five NULs.
 void Game::loadRecords() {
-    con.openRecordFile(MOVES_FILE, "bigmove.dat", MOVES_RECORD_LENGTH);
+    con.openRecordFile(MOVES_FILE, std::string(kind.movesFile), MOVES_RECORD_LENGTH);
     const std::string moves = con.readRecord(MOVES_FILE, 1);
     const auto low = static_cast<std::uint16_t>(static_cast<unsigned char>(moves[0]));
     const auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(moves[1]));
     bestMoves = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
 
-    con.openRecordFile(TIME_FILE, "bigclock.dat", TIME_RECORD_LENGTH);
+    con.openRecordFile(TIME_FILE, std::string(kind.timeFile), TIME_RECORD_LENGTH);
     bestTimeText = con.readRecord(TIME_FILE, 1);
 }
 

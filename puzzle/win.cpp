@@ -10,9 +10,6 @@ namespace puzzle {
 
 namespace {
 
-constexpr int CELLS = 25;
-constexpr int HOLE_CELL = 25;
-
 // One text of a verdict screen: at row, column in fg on bg, with or without a
 // line break after it.
 struct VerdictText {
@@ -93,32 +90,34 @@ void draw(con::Console& con, const std::vector<VerdictText>& texts) {
 // The finished picture has the hole in the bottom-right corner, whatever colour
 // the picture record gives that cell.
 void Game::testForWin() {
-    for (int k = 1; k < HOLE_CELL; ++k)
-        if (con.attrAt(cellRow(k), cellCol(k)) != targetColors[k]) return;
-    if (con.attrAt(cellRow(HOLE_CELL), cellCol(HOLE_CELL)) != 0) return;
+    const int hole = kind.holeCell();
+    for (int k = 1; k < hole; ++k)
+        if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != targetColors[k]) return;
+    if (con.attrAt(kind.cellRow(hole), kind.cellCol(hole)) != 0) return;
     celebrate();
     showVerdict();
     waitForChoice();
 }
 
 void Game::celebrate() {
-    for (int f = 350; f <= 1500; f += 10) con.playTone(f + 10, 1);
-    for (int f = 1500; f >= 350; f -= 10) con.playTone(f + 10, 1);
+    const Sweep& sweep = kind.sweep;
+    for (int f = sweep.low; f <= sweep.high; f += sweep.step) con.playTone(f, 1);
+    for (int f = sweep.high; f >= sweep.low; f -= sweep.step) con.playTone(f, 1);
 
     // The whole finished picture, the corner included, in blinking blocks.
-    for (int pass = 0; pass < 7; ++pass) {
-        for (int k = 1; k <= CELLS; ++k) {
-            con.setCursor(cellRow(k), cellCol(k));
+    for (int pass = 0; pass < kind.blinkPasses; ++pass) {
+        for (int k = 1; k <= kind.cells(); ++k) {
+            con.setCursor(kind.cellRow(k), kind.cellCol(k));
             con.setColors(targetColors[k] + 16);
-            con.printText(std::string(1, static_cast<char>(FULL_BLOCK)));
+            paintSquare(kind.cellRow(k), kind.cellCol(k), std::string(1, static_cast<char>(FULL_BLOCK)));
         }
         con.pause(PAUSE_2000);
         con.playTone(2500, 4);
     }
 
-    // Ten cycles through the red, green, brown and blue pages.
+    // Cycles through the red, green, brown and blue pages.
     con.selectPages(2, 2);
-    for (int cycle = 0; cycle < 10; ++cycle) {
+    for (int cycle = 0; cycle < kind.colourCycles; ++cycle) {
         for (int p = 2; p <= 5; ++p) {
             con.pause(PAUSE_300);
             con.selectPages(p, p);
@@ -189,7 +188,7 @@ void Game::waitForChoice() {
             con.selectPages(PLAY_PAGE, PLAY_PAGE);
             con.setColors(7, 0);
             con.clearPage();
-            con.runProgram("vorlith");
+            con.runProgram(std::string(kind.program));
         }
         con.beep();
         con.setCursorVisible(true);

@@ -8,19 +8,19 @@
 
 namespace tool {
 
-Arrangement solvedArrangement(const Colours& picture) {
-    Arrangement a{picture, HOME_OF_HOLE};
-    a.colours[HOME_OF_HOLE] = HOLE_MARK;
+Arrangement solvedArrangement(const Colours& picture, int side) {
+    Arrangement a{picture, homeOfHole(side), side};
+    a.colours[homeOfHole(side)] = HOLE_MARK;
     return a;
 }
 
-int neighboursOf(int cell, std::array<int, 4>& out) {
-    const int row = cell / SIDE, col = cell % SIDE;
+int neighboursOf(int cell, std::array<int, 4>& out, int side) {
+    const int row = cell / side, col = cell % side;
     int n = 0;
-    if (row > 0) out[n++] = cell - SIDE;
-    if (row < SIDE - 1) out[n++] = cell + SIDE;
+    if (row > 0) out[n++] = cell - side;
+    if (row < side - 1) out[n++] = cell + side;
     if (col > 0) out[n++] = cell - 1;
-    if (col < SIDE - 1) out[n++] = cell + 1;
+    if (col < side - 1) out[n++] = cell + 1;
     return n;
 }
 
@@ -30,31 +30,32 @@ void slide(Arrangement& a, int from) {
 }
 
 bool solvableBySliding(const Colours& picture, const Arrangement& a) {
+    const int side = a.side, cells = cellsOf(side), homeHole = homeOfHole(side);
     Colours squares = picture;
-    std::sort(squares.begin(), squares.begin() + HOME_OF_HOLE);
-    if (std::adjacent_find(squares.begin(), squares.begin() + HOME_OF_HOLE) != squares.begin() + HOME_OF_HOLE)
+    std::sort(squares.begin(), squares.begin() + homeHole);
+    if (std::adjacent_find(squares.begin(), squares.begin() + homeHole) != squares.begin() + homeHole)
         return true;
 
     // Distinct colours: each square has exactly one home.
     std::array<int, CELLS> home{};
-    for (int cell = 0; cell < CELLS; ++cell) {
+    for (int cell = 0; cell < cells; ++cell) {
         if (cell == a.hole) {
-            home[cell] = HOME_OF_HOLE;
+            home[cell] = homeHole;
             continue;
         }
-        const auto at = std::find(picture.begin(), picture.begin() + HOME_OF_HOLE, a.colours[cell]);
-        if (at == picture.begin() + HOME_OF_HOLE) return false;  // a colour the picture lacks
+        const auto at = std::find(picture.begin(), picture.begin() + homeHole, a.colours[cell]);
+        if (at == picture.begin() + homeHole) return false;  // a colour the picture lacks
         home[cell] = static_cast<int>(at - picture.begin());
     }
     int cycles = 0;
     std::array<bool, CELLS> seen{};
-    for (int start = 0; start < CELLS; ++start) {
+    for (int start = 0; start < cells; ++start) {
         if (seen[start]) continue;
         ++cycles;
         for (int cell = start; !seen[cell]; cell = home[cell]) seen[cell] = true;
     }
-    const int permutationParity = (CELLS - cycles) % 2;
-    const int distance = std::abs(a.hole / SIDE - HOME_OF_HOLE / SIDE) + std::abs(a.hole % SIDE - HOME_OF_HOLE % SIDE);
+    const int permutationParity = (cells - cycles) % 2;
+    const int distance = std::abs(a.hole / side - homeHole / side) + std::abs(a.hole % side - homeHole % side);
     return permutationParity == distance % 2;
 }
 
@@ -70,7 +71,7 @@ void scramble(Arrangement& a, int moves, Random& random) {
     int previous = -1;
     for (int i = 0; i < moves; ++i) {
         std::array<int, 4> options{};
-        const int count = neighboursOf(a.hole, options);
+        const int count = neighboursOf(a.hole, options, a.side);
         std::array<int, 4> forward{};
         int n = 0;
         for (int k = 0; k < count; ++k)

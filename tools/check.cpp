@@ -30,7 +30,7 @@ std::string cellList(const std::vector<int>& cells) {
 
 // Faults in the bytes of the line itself, which the reader hides by dropping,
 // trimming or splitting.
-void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, std::vector<Problem>& out) {
+void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, int side, std::vector<Problem>& out) {
     std::string_view body = bytes.substr(r.start, r.next - r.start);
     if (body.ends_with("\r\n")) {
         body.remove_suffix(2);
@@ -49,7 +49,7 @@ void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, std:
 
     // Blanks and tabs around a record are trimmed; they only matter when they cost
     // the record bytes of its own, which shows as a wrong length.
-    const bool lengthWrong = r.text.size() != RECORD_LENGTH;
+    const bool lengthWrong = static_cast<int>(r.text.size()) != recordLengthOf(side);
     if (lengthWrong && !body.empty() && (body.front() == ' ' || body.front() == '\t'))
         out.push_back({number, "begins with a blank or tab, which the reader drops"});
     const auto first = body.find_first_not_of(" \t");
@@ -65,15 +65,16 @@ void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, std:
     if (!dropped.empty()) out.push_back({number, "holds bytes the reader drops: " + join(dropped)});
 }
 
-// The cells of a 50-byte record; reports codes no square can have.
-std::optional<Colours> checkCells(const std::string& text, int number, std::vector<Problem>& out) {
-    if (text.size() != RECORD_LENGTH) {
-        out.push_back({number, std::to_string(text.size()) + " bytes long, not " + std::to_string(RECORD_LENGTH)});
+// The cells of a record of the file's board; reports codes no square can have.
+std::optional<Colours> checkCells(const std::string& text, int number, int side, std::vector<Problem>& out) {
+    const int length = recordLengthOf(side);
+    if (static_cast<int>(text.size()) != length) {
+        out.push_back({number, std::to_string(text.size()) + " bytes long, not " + std::to_string(length)});
         return std::nullopt;
     }
     Colours colours{};
     std::vector<std::string> badColours, badChars;
-    for (int k = 0; k < CELLS; ++k) {
+    for (int k = 0; k < cellsOf(side); ++k) {
         const int ch = static_cast<unsigned char>(text[2 * k]);
         colours[k] = static_cast<unsigned char>(text[2 * k + 1]);
         if (colours[k] > 15)
@@ -87,9 +88,9 @@ std::optional<Colours> checkCells(const std::string& text, int number, std::vect
     return colours;
 }
 
-std::map<int, int> colourCounts(const Colours& colours, int skip) {
+std::map<int, int> colourCounts(const Colours& colours, int side, int skip) {
     std::map<int, int> counts;
-    for (int k = 0; k < CELLS; ++k)
+    for (int k = 0; k < cellsOf(side); ++k)
         if (k != skip) ++counts[colours[k]];
     return counts;
 }
@@ -127,17 +128,20 @@ std::vector<Problem> checkPatternFile(std::string_view bytes) {
         out.push_back({0, "byte 26 at offset " + std::to_string(pos) + " ends the file; the " +
                               std::to_string(bytes.size() - pos - 1) + " bytes after it are never read"});
 
+    // The picture's length tells the board: 18 bytes the small one, else the large.
+    const int side = records.empty() ? SIDE : sideOfPicture(records.front().text);
+    const int cells = cellsOf(side), homeHole = homeOfHole(side);
     std::optional<Colours> picture;
     std::vector<std::pair<Arrangement, int>> seen;  // with their record numbers
     for (std::size_t i = 0; i < records.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        checkRawBytes(bytes, records[i], number, out);
-        const auto colours = checkCells(records[i].text, number, out);
+        checkRawBytes(bytes, records[i], number, side, out);
+        const auto colours = checkCells(records[i].text, number, side, out);
         if (!colours) continue;
 
         if (number == 1) {
             std::vector<int> marked;
-            for (int k = 0; k < HOME_OF_HOLE; ++k)
+            for (int k = 0; k < homeHole; ++k)
                 if ((*colours)[k] == HOLE_MARK) marked.push_back(k);
             if (!marked.empty())
                 out.push_back({number, "the picture uses colour 8, the hole mark, at " + cellList(marked)});
@@ -146,7 +150,7 @@ std::vector<Problem> checkPatternFile(std::string_view bytes) {
         }
 
         std::vector<int> holes;
-        for (int k = 0; k < CELLS; ++k)
+        for (int k = 0; k < cells; ++k)
             if ((*colours)[k] == HOLE_MARK) holes.push_back(k);
         if (holes.empty()) {
             out.push_back({number, "no hole mark (colour 8)"});
@@ -158,15 +162,15 @@ std::vector<Problem> checkPatternFile(std::string_view bytes) {
         }
         if (!picture) continue;  // nothing to compare with
 
-        const Arrangement a{*colours, holes.front()};
-        const auto here = colourCounts(a.colours, a.hole);
-        const auto wanted = colourCounts(*picture, HOME_OF_HOLE);
+        const Arrangement a{*colours, holes.front(), side};
+        const auto here = colourCounts(a.colours, side, a.hole);
+        const auto wanted = colourCounts(*picture, side, homeHole);
         if (here != wanted) {
             out.push_back({number, "colours do not match the picture's: " + countDifference(here, wanted)});
             continue;
         }
         if (!solvableBySliding(*picture, a)) out.push_back({number, "cannot be solved by sliding"});
-        if (a == solvedArrangement(*picture)) out.push_back({number, "is the finished picture already"});
+        if (a == solvedArrangement(*picture, side)) out.push_back({number, "is the finished picture already"});
         const auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == a; });
         if (same != seen.end())
             out.push_back({number, "same arrangement as record " + std::to_string(same->second)});

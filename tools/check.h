@@ -1,5 +1,6 @@
 // Checking a pattern file the way the game reads it: record by record with the
-// game's own item reader, reporting every fault of every record.
+// game's own item reader, reporting every fault of every record. A file whose
+// picture has 18 bytes is checked as the small puzzle's, any other as the large's.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// patterntool: builds, checks and shows the pattern files of the large puzzle.
+// patterntool: builds, checks and shows the pattern files of the large puzzle and
+// of the small one; a picture source's rows and a file's first record tell which.
 //   patterntool build <source> <seed> <out.dat>
 //   patterntool check <file>...
 //   patterntool show <file>

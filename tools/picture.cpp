@@ -14,6 +14,13 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+// The letters of a grid row, blanks aside.
+int squaresIn(std::string_view line) {
+    int n = 0;
+    for (const char c : line) n += c != ' ' && c != '\t';
+    return n;
+}
+
 [[noreturn]] void fail(int lineNumber, const std::string& what) {
     throw SourceError("line " + std::to_string(lineNumber) + ": " + what);
 }
@@ -22,6 +29,7 @@ std::string_view trimmed(std::string_view s) {
 
 Picture parsePicture(std::string_view text) {
     Picture picture;
+    int side = 0;  // not known before the first row
     int rows = 0;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -34,20 +42,23 @@ Picture parsePicture(std::string_view text) {
             picture.name = std::string(trimmed(line.substr(5)));
             continue;
         }
-        if (rows == SIDE) fail(lineNumber, "more than " + std::to_string(SIDE) + " rows");
+        if (side == 0) side = squaresIn(line) == SMALL_SIDE ? SMALL_SIDE : SIDE;
+        if (rows == side) fail(lineNumber, "more than " + std::to_string(side) + " rows");
         int col = 0;
         for (const char letter : line) {
             if (letter == ' ' || letter == '\t') continue;
             const auto colour = colourOfLetter(letter);
             if (!colour) fail(lineNumber, std::string("'") + letter + "' names no colour a pattern file can carry");
-            if (col == SIDE) fail(lineNumber, "more than " + std::to_string(SIDE) + " squares in a row");
-            picture.colours[rows * SIDE + col++] = *colour;
+            if (col == side) fail(lineNumber, "more than " + std::to_string(side) + " squares in a row");
+            picture.colours[rows * side + col++] = *colour;
         }
-        if (col < SIDE) fail(lineNumber, "fewer than " + std::to_string(SIDE) + " squares in a row");
+        if (col < side) fail(lineNumber, "fewer than " + std::to_string(side) + " squares in a row");
         ++rows;
     }
+    if (side == 0) side = SIDE;
     if (picture.name.empty()) fail(lineNumber, "the picture has no name line");
-    if (rows < SIDE) fail(lineNumber, "only " + std::to_string(rows) + " rows, " + std::to_string(SIDE) + " needed");
+    if (rows < side) fail(lineNumber, "only " + std::to_string(rows) + " rows, " + std::to_string(side) + " needed");
+    picture.side = side;
     return picture;
 }
 

@@ -5,14 +5,18 @@
 
 namespace tool {
 
-std::string encodeRecord(const Colours& colours) {
+std::string encodeRecord(const Colours& colours, int side) {
     std::string record;
-    record.reserve(RECORD_LENGTH);
-    for (const int colour : colours) {
+    record.reserve(static_cast<std::size_t>(recordLengthOf(side)));
+    for (int k = 0; k < cellsOf(side); ++k) {
         record += static_cast<char>(SQUARE_CHAR);
-        record += static_cast<char>(colour);
+        record += static_cast<char>(colours[k]);
     }
     return record;
+}
+
+int sideOfPicture(const std::string& firstRecord) {
+    return static_cast<int>(firstRecord.size()) == recordLengthOf(SMALL_SIDE) ? SMALL_SIDE : SIDE;
 }
 
 }  // namespace tool

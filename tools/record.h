@@ -1,5 +1,6 @@
-// The 50-byte records of a pattern file: for each cell, its square character and
-// its colour byte. Every square is the full block.
+// The records of a pattern file: for each cell, its square character and its
+// colour byte, 50 bytes on the large board and 18 on the small one. Every square
+// is the full block.
 #pragma once
 
 #include <string>
@@ -9,9 +10,13 @@
 namespace tool {
 
 inline constexpr int RECORD_LENGTH = 2 * CELLS;
+constexpr int recordLengthOf(int side) { return 2 * cellsOf(side); }
+
+// A file is of the small board when its first record, the picture, has 18 bytes.
+int sideOfPicture(const std::string& firstRecord);
 inline constexpr int RECORDS = 24;  // the picture and 23 start arrangements
 inline constexpr const char* LINE_END = "\r\n";
 
-std::string encodeRecord(const Colours& colours);
+std::string encodeRecord(const Colours& colours, int side = SIDE);
 
 }  // namespace tool

@@ -10,6 +10,7 @@
 #include "tools/board.h"
 #include "tools/palette.h"
 #include "tools/reading.h"
+#include "tools/record.h"
 
 namespace tool {
 
@@ -23,11 +24,11 @@ std::string colourEscape(int code) {
     return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
 }
 
-// Board row `row` of a record: ten terminal columns.
-std::string boardRow(const std::string& record, int row) {
+// Board row `row` of a record: two terminal columns a cell.
+std::string boardRow(const std::string& record, int row, int side) {
     std::string line;
-    for (int col = 0; col < SIDE; ++col) {
-        const std::size_t at = 2 * static_cast<std::size_t>(row * SIDE + col);
+    for (int col = 0; col < side; ++col) {
+        const std::size_t at = 2 * static_cast<std::size_t>(row * side + col);
         if (at + 1 >= record.size()) {
             line += "  ";  // the record stops short of this cell
             continue;
@@ -45,9 +46,10 @@ std::string boardRow(const std::string& record, int row) {
     return line;
 }
 
-std::string label(std::size_t number) {
-    std::string text = number == 1 ? "1 picture" : std::to_string(number);
-    text.resize(12, ' ');
+// Above a board and the gap after it.
+std::string label(std::size_t number, int side) {
+    std::string text = number == 1 ? (side == SMALL_SIDE ? "1 pict" : "1 picture") : std::to_string(number);
+    text.resize(2 * static_cast<std::size_t>(side) + 2, ' ');
     return text;
 }
 
@@ -56,12 +58,13 @@ std::string label(std::size_t number) {
 void showPatternFile(std::string_view bytes, std::ostream& out) {
     const Reading reading = readLikeTheGame(bytes);
     const auto& records = reading.records;
+    const int side = records.empty() ? SIDE : sideOfPicture(records.front().text);
     for (std::size_t first = 0; first < records.size(); first += BOARDS_PER_ROW) {
         const std::size_t last = std::min(records.size(), first + BOARDS_PER_ROW);
-        for (std::size_t i = first; i < last; ++i) out << label(i + 1);
+        for (std::size_t i = first; i < last; ++i) out << label(i + 1, side);
         out << '\n';
-        for (int row = 0; row < SIDE; ++row) {
-            for (std::size_t i = first; i < last; ++i) out << boardRow(records[i].text, row) << "  ";
+        for (int row = 0; row < side; ++row) {
+            for (std::size_t i = first; i < last; ++i) out << boardRow(records[i].text, row, side) << "  ";
             out << '\n';
         }
         out << '\n';

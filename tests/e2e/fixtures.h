@@ -124,6 +124,82 @@ inline void layOut(const e2e::ScratchDir& dir, const Game& game = {}) {
     dir.write("bigclock.dat", game.bestTime);
 }
 
+// --- the small puzzle, brenquo: 3 x 3 big squares ---------------------------------
+
+using SmallColours = std::array<int, 9>;
+
+// Eight different colours; cell 9, where the hole belongs, light cyan, seen only
+// when the finished picture blinks.
+inline constexpr SmallColours SMALL_PICTURE = {1, 2, 3, 4, 5, 6, 7, 9, 11};
+// The hole in the middle, cells 1 and 2 swapped and cell 5's square in cell 9.
+inline constexpr SmallColours SMALL_START = {2, 1, 3, 4, HOLE_MARK, 6, 7, 9, 5};
+inline constexpr int SMALL_START_HOLE = 5;
+// The hole in cell 8 and cell 8's square in cell 9: the left arrow solves it.
+inline constexpr SmallColours SMALL_ONE_MOVE_FROM_SOLVED = {1, 2, 3, 4, 5, 6, 7, HOLE_MARK, 9};
+
+// The top left page cell of the 3 x 3 block of small cell k (1-9).
+inline int smallCellRow(int k) { return 7 + 3 * ((k - 1) / 3); }
+inline int smallCellCol(int k) { return 17 + 3 * ((k - 1) % 3); }
+
+// An 18-byte record, and a file of the picture and 23 copies of one start.
+inline std::string smallPatternRecord(const SmallColours& colours) {
+    std::string r;
+    for (int c : colours) {
+        r += static_cast<char>(SQUARE);
+        r += static_cast<char>(c);
+    }
+    return r;
+}
+inline std::string smallPatternFile(const SmallColours& picture, const SmallColours& start) {
+    std::string file = smallPatternRecord(picture) + "\r\n";
+    for (int n = 2; n <= 24; ++n) file += smallPatternRecord(start) + "\r\n";
+    return file;
+}
+
+// The small board as the arrow keys change it.
+struct SmallBoard {
+    SmallColours colours = SMALL_START;
+    int hole = SMALL_START_HOLE;
+    bool slide(const std::string& direction) {
+        const int row = (hole - 1) / 3, col = (hole - 1) % 3;
+        int from = 0;
+        if (direction == "down" && row > 0) from = hole - 3;
+        if (direction == "up" && row < 2) from = hole + 3;
+        if (direction == "right" && col > 0) from = hole - 1;
+        if (direction == "left" && col < 2) from = hole + 1;
+        if (!from) return false;
+        colours[hole - 1] = colours[from - 1];
+        colours[from - 1] = HOLE_MARK;
+        hole = from;
+        return true;
+    }
+};
+
+struct SmallGame {
+    SmallColours picture = SMALL_PICTURE;
+    SmallColours start = SMALL_START;
+    int bestMoves = 45;
+    std::string bestTime = "02:13";
+};
+
+// The large puzzle's records in a small game's directory, to show they are left alone.
+inline const std::string LARGE_MOVES_RECORD = movesRecord(321);
+inline const std::string LARGE_TIME_RECORD = "12:34";
+
+// A game directory for brenquo: the menu and both puzzles, the small pattern file
+// under all seven names, the small records, and the large puzzle's records.
+inline void layOutSmall(const e2e::ScratchDir& dir, const SmallGame& game = {}) {
+    dir.link("zembrak", ZEMBRAK);
+    dir.link("vorlith", VORLITH);
+    dir.link("brenquo", BRENQUO);
+    const std::string file = smallPatternFile(game.picture, game.start);
+    for (int n = 1; n <= 7; ++n) dir.write("smlclr" + std::to_string(n) + ".dat", file);
+    dir.write("smlmove.dat", movesRecord(game.bestMoves));
+    dir.write("smlclock.dat", game.bestTime);
+    dir.write("bigmove.dat", LARGE_MOVES_RECORD);
+    dir.write("bigclock.dat", LARGE_TIME_RECORD);
+}
+
 // What a stretch of page cells should show. In text, "?" matches any glyph (a
 // value that changes, like the clock), whose colours are still checked.
 struct Span {

@@ -1,12 +1,13 @@
 // An arbitrary pattern file (under all seven names), optionally followed by a few
-// arrow keys, through the whole start-up of vorlith on the fake platform. A model
+// arrow keys, through the whole start-up of vorlith or brenquo on the fake platform. A model
 // of board construction and tile moves, built from the reading, drawing and moving
 // rules, says how the run must end: the error trap ending the program (a record the
 // screen cannot draw, a file with no record, a blinking square passed on by a move)
 // or play going on, with the playing board, the hole, the miniature, the picture
 // page and the move count exactly as the model has them.
 //
-// Input: byte 0 gives the number of arrow keys (mod 16), one byte each follows
+// Input: byte 0 gives the number of arrow keys (mod 16) and, in its bit 4, the
+// puzzle (set: the small one, 3 x 3, from smlclr files); one byte each key follows
 // (its low two bits: down, up, right, left); the rest is the pattern file.
 #include <unistd.h>
 
@@ -23,16 +24,15 @@
 #include "console/itemreader.h"
 #include "console/system.h"
 #include "puzzle/game.h"
+#include "smallpuzzle/smallpuzzle.h"
 #include "tests/fake/fake_platform.h"
 #include "tests/fuzz/harness.h"
 
 namespace {
 
 using con::Cell;
-using puzzle::cellCol;
-using puzzle::cellRow;
 
-constexpr int CELLS = 25;
+constexpr int CELLS = 25;  // the most cells a board has
 constexpr std::uint8_t FRAME_BLANK_ATTR = 8;
 constexpr std::uint8_t CLEARED_ATTR = 7;  // the playing page is cleared in 7 on 0
 constexpr std::uint8_t BLANK = 32;
@@ -40,15 +40,32 @@ constexpr std::uint8_t BLOCK = 219;
 constexpr char DIRECTIONS[4] = {'P', 'H', 'M', 'K'};
 constexpr std::uint8_t SCANS[4] = {con::SCAN_DOWN, con::SCAN_UP, con::SCAN_RIGHT, con::SCAN_LEFT};
 
+// The two boards as the rules lay them out: cell k (1 to side * side) is a block
+// of `block` x `block` page cells from row 7 + pitch * i, column 17 + pitch * j.
+struct Shape {
+    int side, pitch, block;
+    std::uint8_t holeChar;  // what the hole's block holds on the playing page
+    int miniTop, miniLeft;
+    const char* prefix;
+    const char* movesFile;
+    const char* timeFile;
+    const puzzle::PuzzleKind& kind;
+    int cells() const { return side * side; }
+    int row(int k) const { return 7 + pitch * ((k - 1) / side); }
+    int col(int k) const { return 17 + pitch * ((k - 1) % side); }
+};
+const Shape LARGE{5, 2, 1, BLOCK, 3, 33, "bigclr", "bigmove.dat", "bigclock.dat", puzzle::LARGE_PUZZLE};
+const Shape SMALL{3, 3, 3, BLANK, 4, 34, "smlclr", "smlmove.dat", "smlclock.dat", smallpuzzle::SMALL_PUZZLE};
+
 // What the rules say a run must come to.
 struct Model {
     bool ends = false;  // the trap ends the program
     bool solved = false;
-    std::array<Cell, CELLS + 1> board{};    // cells 1-25 of PLAY_PAGE
-    std::array<Cell, CELLS + 1> picture{};  // cells 1-25 of PICTURE_PAGE
+    std::array<Cell, CELLS + 1> board{};    // the cells of PLAY_PAGE, each block all alike
+    std::array<Cell, CELLS + 1> picture{};  // the cells of PICTURE_PAGE
     std::array<Cell, CELLS + 1> mini{};     // the miniature, cell by cell
     std::array<int, CELLS + 1> target{};
-    int cursorRow = 0, cursorCol = 0;
+    int hole = 0;  // the cursor stands right of this cell's first page cell
     long moves = 0;
 };
 
@@ -57,7 +74,7 @@ int byteAt(const std::string& s, int position) {  // position from 1
 }
 
 // Board construction, for the start record number the game drew.
-Model construct(std::string_view file, int startRecordNumber) {
+Model construct(const Shape& shape, std::string_view file, int startRecordNumber) {
     Model m;
     std::string startRecord, pictureRecord;
     std::size_t pos = 0;
@@ -75,7 +92,8 @@ Model construct(std::string_view file, int startRecordNumber) {
     const int startLength = static_cast<int>(startRecord.size());
     const int pictureLength = static_cast<int>(pictureRecord.size());
 
-    for (int k = 1; k <= CELLS; ++k) {
+    const int cells = shape.cells();
+    for (int k = 1; k <= cells; ++k) {
         const bool hasChar = 2 * k - 1 <= startLength;
         const int pictureColor = 2 * k <= pictureLength ? byteAt(pictureRecord, 2 * k) : 0;
         // The start record's colour, or the picture's left over from the parse before.
@@ -93,38 +111,34 @@ Model construct(std::string_view file, int startRecordNumber) {
                                     static_cast<std::uint8_t>(fuzz::attributeOf(startColor))}
                              : Cell{BLANK, FRAME_BLANK_ATTR};
     }
-    m.picture[CELLS] = Cell{BLANK, 0};
-    m.mini[CELLS] = Cell{BLANK, 0};
+    m.picture[cells] = Cell{BLANK, 0};
+    m.mini[cells] = Cell{BLANK, 0};
 
-    // The hole: the first dark grey cell; without one the cursor stays after cell 25.
-    m.cursorRow = 15;
-    m.cursorCol = 26;
-    for (int k = 1; k <= CELLS; ++k) {
+    // The hole: the first dark grey cell; without one the cursor stays right of the
+    // last cell's first page cell, where drawing the last square left it.
+    m.hole = cells;
+    for (int k = 1; k <= cells; ++k) {
         if (m.board[k].attr != FRAME_BLANK_ATTR) continue;
-        m.board[k] = Cell{BLOCK, 0};
-        m.cursorRow = cellRow(k);
-        m.cursorCol = cellCol(k) + 1;
+        m.board[k] = Cell{shape.holeChar, 0};
+        m.hole = k;
         break;
     }
     return m;
 }
 
-int cellAt(int row, int col) { return 5 * ((row - 7) / 2) + (col - 17) / 2 + 1; }
-
 // One arrow key in the main loop: the move, its count and the win test.
-void move(Model& m, char direction) {
-    const int r = m.cursorRow, c = m.cursorCol;
-    int sourceRow = r, sourceCol = c - 1;
-    bool refused = false;
+void move(const Shape& shape, Model& m, char direction) {
+    const int side = shape.side, i = (m.hole - 1) / side, j = (m.hole - 1) % side;
+    int from = 0;  // the cell whose square slides into the hole
     switch (direction) {
-    case 'P': refused = r < 8; sourceRow = r - 2; break;
-    case 'H': refused = r > 14; sourceRow = r + 2; break;
-    case 'M': refused = c < 20; sourceCol = c - 3; break;
-    default: refused = c > 24; sourceCol = c + 1; break;
+    case 'P': from = i > 0 ? m.hole - side : 0; break;
+    case 'H': from = i < side - 1 ? m.hole + side : 0; break;
+    case 'M': from = j > 0 ? m.hole - 1 : 0; break;
+    default: from = j < side - 1 ? m.hole + 1 : 0; break;
     }
-    if (refused) return;
-    Cell& hole = m.board[cellAt(r, c - 1)];
-    Cell& source = m.board[cellAt(sourceRow, sourceCol)];
+    if (from == 0) return;  // refused
+    Cell& hole = m.board[m.hole];
+    Cell& source = m.board[from];
     const int sourceAttr = direction == 'H' ? source.attr % 16 : source.attr;
     const int holeAttr = hole.attr;
     if (sourceAttr > 31 || holeAttr > 31) {  // a blinking attribute handed to setColors
@@ -135,14 +149,15 @@ void move(Model& m, char direction) {
     const Cell left{hole.ch, static_cast<std::uint8_t>(fuzz::attributeOf(holeAttr))};
     hole = moved;
     source = left;
-    m.cursorRow = sourceRow;
-    m.cursorCol = sourceCol + 1;
+    m.hole = from;
     ++m.moves;
 
-    bool solved = m.board[CELLS].attr == 0;
-    for (int k = 1; k < CELLS && solved; ++k) solved = m.board[k].attr == m.target[k];
+    const int last = shape.cells();
+    bool solved = m.board[last].attr == 0;
+    for (int k = 1; k < last && solved; ++k) solved = m.board[k].attr == m.target[k];
     m.solved = solved;
 }
+
 
 std::string where(const char* what, int k) { return std::string(what) + " cell " + std::to_string(k); }
 
@@ -151,44 +166,57 @@ void expectCell(const Cell& got, const Cell& want, const char* what, int k) {
                                  ") instead of (" + std::to_string(want.ch) + ", " + std::to_string(want.attr) + ")");
 }
 
+// Every page cell of cell k's block.
+void expectBlock(const con::TextConsole& screen, int page, const Shape& shape, int k, const Cell& want,
+                 const char* what) {
+    for (int r = 0; r < shape.block; ++r)
+        for (int c = 0; c < shape.block; ++c)
+            expectCell(screen.cell(page, shape.row(k) + r, shape.col(k) + c), want, what, k);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool filesReady = [] {
-        // One file under the seven names: a symbolic link each, made once.
-        for (int n = 2; n <= 7; ++n) {
-            const std::string link = fuzz::scratchPath("bigclr" + std::to_string(n) + ".dat");
-            fuzz::removeFile(link);
-            FUZZ_CHECK(::symlink("bigclr1.dat", link.c_str()) == 0, "cannot link " + link);
-        }
+        // One file under the seven names of each puzzle: a symbolic link each, made once.
+        for (const char* prefix : {"bigclr", "smlclr"})
+            for (int n = 2; n <= 7; ++n) {
+                const std::string link = fuzz::scratchPath(prefix + std::to_string(n) + ".dat");
+                fuzz::removeFile(link);
+                FUZZ_CHECK(::symlink((std::string(prefix) + "1.dat").c_str(), link.c_str()) == 0,
+                           "cannot link " + link);
+            }
         return true;
     }();
     (void)filesReady;
 
     std::vector<char> keys;
     std::size_t used = 0;
+    const Shape* shapeChosen = &LARGE;
     if (size > 0) {
         const std::size_t count = data[0] % 16;
+        if (data[0] & 16) shapeChosen = &SMALL;
         used = 1;
         while (keys.size() < count && used < size) keys.push_back(static_cast<char>(data[used++] & 3));
     }
+    const Shape& shape = *shapeChosen;
     const std::string_view file(reinterpret_cast<const char*>(data) + used, size - used);
-    fuzz::writeFile(fuzz::scratchPath("bigclr1.dat"), file);
-    fuzz::writeFile(fuzz::scratchPath("bigmove.dat"), std::string("\x0F\x27\x20\x20", 4));
-    fuzz::writeFile(fuzz::scratchPath("bigclock.dat"), "59:59");
+    fuzz::writeFile(fuzz::scratchPath(std::string(shape.prefix) + "1.dat"), file);
+    fuzz::writeFile(fuzz::scratchPath(shape.movesFile), std::string("\x0F\x27\x20\x20", 4));
+    fuzz::writeFile(fuzz::scratchPath(shape.timeFile), "59:59");
 
     fake::FakePlatform fp;
     fp.keys.tail = fuzz::IDLE_TAIL;
     for (char k : keys) fp.keys.typeScan(SCANS[static_cast<int>(k)]);
     con::Console console(fp.platform(), fuzz::scratchDir());
-    puzzle::Game game(console);
+    puzzle::Game game(console, shape.kind);
     const fuzz::Outcome outcome = fuzz::runGame(game);
 
     FUZZ_CHECK(game.startRecordNumber >= 2 && game.startRecordNumber <= 24, "start record out of range");
-    Model m = construct(file, game.startRecordNumber);
+    Model m = construct(shape, file, game.startRecordNumber);
     for (char k : keys) {
         if (m.ends || m.solved) break;
-        move(m, DIRECTIONS[static_cast<int>(k)]);
+        move(shape, m, DIRECTIONS[static_cast<int>(k)]);
     }
 
     static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;  // for looking at one input
@@ -202,20 +230,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(outcome == fuzz::Outcome::KeysExhausted, "the trap ended the program on a drawable board");
     FUZZ_CHECK(game.moveCount == m.moves, "move count " + std::to_string(game.moveCount) + " instead of " +
                                                std::to_string(m.moves));
-    for (int k = 1; k <= CELLS; ++k)
+    for (int k = 1; k <= shape.cells(); ++k)
         FUZZ_CHECK(game.targetColors[k] == m.target[k], where("target colour of", k));
     if (m.solved) return 0;  // the verdict screen waits for Esc or Return
 
     const con::TextConsole& screen = console.screen();
     FUZZ_CHECK(screen.activePage() == puzzle::PLAY_PAGE && screen.visiblePage() == puzzle::PLAY_PAGE,
                 "the playing page is not active and visible");
-    FUZZ_CHECK(screen.cursorRow() == m.cursorRow && screen.cursorCol() == m.cursorCol,
+    const int cursorRow = shape.row(m.hole), cursorCol = shape.col(m.hole) + 1;
+    FUZZ_CHECK(screen.cursorRow() == cursorRow && screen.cursorCol() == cursorCol,
                 "the cursor is at " + std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorCol()) +
-                    ", the hole says " + std::to_string(m.cursorRow) + "," + std::to_string(m.cursorCol));
-    for (int k = 1; k <= CELLS; ++k) {
-        expectCell(screen.cell(puzzle::PLAY_PAGE, cellRow(k), cellCol(k)), m.board[k], "board", k);
-        expectCell(screen.cell(puzzle::PICTURE_PAGE, cellRow(k), cellCol(k)), m.picture[k], "picture", k);
-        expectCell(screen.cell(puzzle::PLAY_PAGE, 3 + (k - 1) / 5, 33 + (k - 1) % 5), m.mini[k], "miniature", k);
+                    ", the hole says " + std::to_string(cursorRow) + "," + std::to_string(cursorCol));
+    for (int k = 1; k <= shape.cells(); ++k) {
+        expectBlock(screen, puzzle::PLAY_PAGE, shape, k, m.board[k], "board");
+        expectBlock(screen, puzzle::PICTURE_PAGE, shape, k, m.picture[k], "picture");
+        expectCell(screen.cell(puzzle::PLAY_PAGE, shape.miniTop + (k - 1) / shape.side,
+                               shape.miniLeft + (k - 1) % shape.side),
+                   m.mini[k], "miniature", k);
     }
     // What the display was last given is the playing page as it stands.
     for (int row = 1; row <= con::ROWS; ++row)

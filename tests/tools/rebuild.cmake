@@ -1,8 +1,16 @@
 # Rebuilds every shipped pattern file from the picture source and seed listed in
 # data/pictures/seeds and fails unless each comes out byte for byte the same.
+# PICTURES and PREFIX choose another puzzle's sources and files (the small
+# puzzle's: data/pictures/small and smlclr).
+if(NOT PICTURES)
+  set(PICTURES ${DATA_DIR}/pictures)
+endif()
+if(NOT PREFIX)
+  set(PREFIX bigclr)
+endif()
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
-file(STRINGS ${DATA_DIR}/pictures/seeds lines REGEX "^[^#]")
+file(STRINGS ${PICTURES}/seeds lines REGEX "^[^#]")
 set(rebuilt "")
 foreach(line IN LISTS lines)
   string(REGEX MATCHALL "[^ \t]+" fields "${line}")
@@ -13,7 +21,7 @@ foreach(line IN LISTS lines)
   list(GET fields 0 target)
   list(GET fields 1 source)
   list(GET fields 2 seed)
-  execute_process(COMMAND ${TOOL} build ${DATA_DIR}/pictures/${source} ${seed} ${OUT_DIR}/${target}
+  execute_process(COMMAND ${TOOL} build ${PICTURES}/${source} ${seed} ${OUT_DIR}/${target}
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "building ${target} from ${source} failed")
@@ -26,7 +34,7 @@ foreach(line IN LISTS lines)
   list(APPEND rebuilt ${target})
 endforeach()
 
-file(GLOB shipped RELATIVE ${DATA_DIR} ${DATA_DIR}/bigclr*.dat)
+file(GLOB shipped RELATIVE ${DATA_DIR} ${DATA_DIR}/${PREFIX}*.dat)
 list(SORT shipped)
 list(SORT rebuilt)
 if(NOT shipped STREQUAL rebuilt)

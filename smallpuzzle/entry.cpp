@@ -1,0 +1,10 @@
+#include "console/terminal/realplatform.h"
+#include "puzzle/game.h"
+#include "smallpuzzle/smallpuzzle.h"
+
+int main() {
+    con::runOnTerminal([](con::Console& console) {
+        puzzle::Game game(console, smallpuzzle::SMALL_PUZZLE);
+        game.startUp();
+    });
+}

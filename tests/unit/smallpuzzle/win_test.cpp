@@ -1,0 +1,221 @@
+// The end of a small game: the win test on the nine cells, the shorter
+// celebration, the verdict and the choice, which starts brenquo again on Return.
+#include <cmath>
+
+#include "tests/unit/smallpuzzle/small_fixture.h"
+
+namespace smallpuzzle::testing {
+namespace {
+
+using fake::Micros;
+using fake::MS;
+using fake::SECOND;
+
+Micros ticks(int n) {
+    return std::llround(n * 1e6 / con::TICKS_PER_SECOND);
+}
+
+const std::string REC_9999("\x0F\x27  ", 4);
+const std::string REC_1("\x01\x00  ", 4);
+
+// A display that notes when each frame was shown.
+struct TimedDisplay : fake::FakeDisplay {
+    explicit TimedDisplay(fake::FakeClock& c) : clock(c) {}
+    void show(const con::Frame& frame) override {
+        FakeDisplay::show(frame);
+        shown.emplace_back(clock.now(), frame);
+    }
+    fake::FakeClock& clock;
+    std::vector<std::pair<Micros, con::Frame>> shown;
+};
+
+struct SmallWin : SmallFixture {
+    TimedDisplay display{fp.clock};
+
+    SmallWin() {
+        console = std::make_unique<con::Console>(
+            con::Platform{fp.clock, fp.keys, display, fp.audio, fp.launcher}, dir.path());
+        game = std::make_unique<puzzle::Game>(*console, SMALL);
+    }
+    ~SmallWin() override {
+        game.reset();
+        console.reset();
+    }
+
+    // A game solved by one left arrow after `seconds`: the hole in cell 8 and
+    // cell 8's square in cell 9, drawn with another character than the picture's.
+    void solvedGame(long seconds) {
+        std::vector<Square> start;
+        for (const int c : pictureWithHoleAt(8)) start.push_back({219, static_cast<unsigned char>(c)});
+        start[8].ch = 'X';
+        writeSmallPatterns(patternFile({recordOfColors(PICTURE), makeRecord(start)}));
+        dir.write("smlmove.dat", REC_9999);
+        dir.write("smlclock.dat", "59:59");
+        fp.keys.left(seconds * SECOND);
+    }
+
+    std::vector<fake::ToneEvent> tonesFrom(Micros t) {
+        std::vector<fake::ToneEvent> out;
+        for (const fake::ToneEvent& e : fp.audio.nonBells())
+            if (e.t0 >= t) out.push_back(e);
+        return out;
+    }
+};
+
+// --- the win test -------------------------------------------------------------------
+
+struct BoardCase {
+    const char* name;
+    std::function<void(SmallWin&)> change;  // applied to a solved board
+    bool solved;
+};
+
+// Paints board cell k in an attribute (a character's block, or the hole's blanks).
+void put(SmallWin& t, int k, int attribute, const char* glyph = "\xDB") {
+    t.console->setColors(attribute % 16 + (attribute & 128 ? 16 : 0), attribute / 16 % 8);
+    t.game->paintSquare(SMALL.cellRow(k), SMALL.cellCol(k), glyph);
+}
+
+struct SmallWinOfBoard : SmallWin, ::testing::WithParamInterface<BoardCase> {
+    void drawSolvedBoard() {
+        console->setTextMode40();
+        game->buildHelpPages();
+        console->selectPages(PLAY_PAGE, PLAY_PAGE);
+        console->setColors(2, 0);
+        console->clearPage();
+        game->loadRecords();
+        for (int k = 1; k <= 9; ++k) {
+            game->targetColors[k] = PICTURE[static_cast<std::size_t>(k - 1)];
+            put(*this, k, k == 9 ? 0 : PICTURE[static_cast<std::size_t>(k - 1)], k == 9 ? " " : "\xDB");
+        }
+        console->setColors(2, 0);
+    }
+};
+
+TEST_P(SmallWinOfBoard, ComparesTheColoursOfTheNineCellsWithTheHoleInCell9) {
+    const BoardCase& c = GetParam();
+    drawSolvedBoard();
+    c.change(*this);
+    if (c.solved) {
+        EXPECT_THROW(game->testForWin(), fake::KeysExhausted) << c.name;  // waits for the choice
+        EXPECT_EQ(tonesFrom(0).size(), 78u + 3u) << c.name;
+    } else {
+        EXPECT_NO_THROW(game->testForWin()) << c.name;
+        EXPECT_TRUE(fp.audio.tones.empty()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SmallWinOfBoard,
+    ::testing::Values(BoardCase{"solved", [](SmallWin&) {}, true},
+                      BoardCase{"cell 9 holds a square", [](SmallWin& t) { put(t, 9, 5); }, false},
+                      BoardCase{"cell 9 holds the target colour", [](SmallWin& t) { put(t, 9, 11); }, false},
+                      BoardCase{"first square off", [](SmallWin& t) { put(t, 1, 12); }, false},
+                      BoardCase{"last square off", [](SmallWin& t) { put(t, 8, 1); }, false},
+                      BoardCase{"a square blinks", [](SmallWin& t) { put(t, 4, 128 + PICTURE[3]); }, false},
+                      BoardCase{"the hole in cell 5", [](SmallWin& t) { put(t, 5, 0, " "); }, false},
+                      BoardCase{"other characters",
+                                [](SmallWin& t) {
+                                    for (int k = 1; k <= 8; ++k) put(t, k, PICTURE[k - 1], "A");
+                                },
+                                true},
+                      BoardCase{"the hole drawn as blocks", [](SmallWin& t) { put(t, 9, 0); }, true}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p) n += *p == ' ' ? '_' : *p;
+        return n;
+    });
+
+// --- the whole end sequence -----------------------------------------------------------
+
+TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
+    solvedGame(20);
+    ASSERT_EQ(run(), "keys");
+    const Micros solved = 20 * SECOND;
+
+    // 39 one-tick tones up from 360 Hz to 1500 Hz, 39 down again, back to back.
+    const std::vector<fake::ToneEvent> tones = tonesFrom(solved);
+    ASSERT_EQ(tones.size(), 78u + 3u);
+    for (std::size_t i = 0; i < 78; ++i) {
+        const int hz = i < 39 ? 360 + 30 * static_cast<int>(i) : 1500 - 30 * static_cast<int>(i - 39);
+        EXPECT_EQ(tones[i].hz, hz) << i;
+        EXPECT_EQ(tones[i].t1 - tones[i].t0, ticks(1)) << i;
+        EXPECT_EQ(tones[i].t0, i == 0 ? solved : tones[i - 1].t1) << i;
+    }
+    // Three passes of blinking squares, each ended by 2500 Hz for 4 ticks.
+    for (std::size_t j = 0; j < 3; ++j) {
+        const fake::ToneEvent& t = tones[78 + j];
+        EXPECT_EQ(t.hz, 2500) << j;
+        EXPECT_EQ(t.t1 - t.t0, ticks(4)) << j;
+        EXPECT_EQ(t.t0, j == 0 ? tones[77].t0 + 150 * MS : tones[78 + j - 1].t1) << j;
+    }
+    const Micros flashStart = tones[80].t0;
+
+    // The blinking picture fills all nine blocks, cell 9 in the picture's colour.
+    int blinkFrames = 0;
+    for (const auto& [t, f] : display.shown) {
+        if (t < tones[77].t0 || t > flashStart || (f.at(7, 17).attr & 128) == 0) continue;
+        ++blinkFrames;
+        for (int row = 7; row <= 15; ++row)
+            for (int col = 17; col <= 25; ++col) {
+                const int k = 3 * ((row - 7) / 3) + (col - 17) / 3 + 1;
+                EXPECT_EQ(f.at(row, col).ch, FULL_BLOCK) << row << "," << col;
+                EXPECT_EQ(f.at(row, col).attr, 128 + PICTURE[static_cast<std::size_t>(k - 1)])
+                    << row << "," << col;
+            }
+    }
+    EXPECT_GT(blinkFrames, 0);
+
+    // Four cycles of red, green, brown and blue, 50 ms each: the first page is
+    // selected twice and the last gives way at once, so 15 changes are seen.
+    auto solidAttr = [](const con::Frame& f) {
+        for (const con::Cell& c : f.cells)
+            if (c.ch != ' ' || c.attr != f.cells[0].attr) return -1;
+        return static_cast<int>(f.cells[0].attr);
+    };
+    std::size_t i = 0;
+    while (i < display.shown.size() &&
+           (display.shown[i].first < flashStart || solidAttr(display.shown[i].second) < 0))
+        ++i;
+    const int order[] = {64, 32, 96, 16};
+    std::vector<std::pair<Micros, int>> flashes;
+    for (; i < display.shown.size() && solidAttr(display.shown[i].second) >= 0; ++i)
+        flashes.emplace_back(display.shown[i].first, solidAttr(display.shown[i].second));
+    ASSERT_EQ(flashes.size(), 15u);
+    for (std::size_t n = 0; n < flashes.size(); ++n) EXPECT_EQ(flashes[n].second, order[n % 4]) << n;
+    ASSERT_LT(i, display.shown.size());
+    EXPECT_EQ(display.shown[i].first, flashStart + 16 * 50 * MS);
+
+    // About six seconds from the solving move to the verdict.
+    const double seconds = static_cast<double>(display.shown[i].first - solved) / 1e6;
+    EXPECT_GT(seconds, 5.5);
+    EXPECT_LT(seconds, 6.5);
+
+    // The verdict: both records beaten, nothing saved before the choice.
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 6, 8, 24), "  YOU HOLD TWO RECORDS  ");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 23, 8, 25), "RETURN key to PLAY AGAIN ");
+    EXPECT_EQ(dir.read("smlmove.dat"), REC_9999);
+}
+
+TEST_F(SmallWin, ReturnSavesTheSmallRecordsAndStartsBrenquoAgain) {
+    solvedGame(20);
+    fp.keys.enter(5 * SECOND);
+    ASSERT_EQ(run(), "brenquo");
+    EXPECT_EQ(dir.read("smlmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("smlclock.dat"), "00:20");
+    EXPECT_FALSE(dir.exists("bigmove.dat"));
+    EXPECT_FALSE(dir.exists("bigclock.dat"));
+    EXPECT_EQ(fp.launcher.started, std::vector<std::string>{"brenquo"});
+}
+
+TEST_F(SmallWin, EscSavesTheSmallRecordsAndStartsTheMenu) {
+    solvedGame(20);
+    fp.keys.esc(5 * SECOND);
+    ASSERT_EQ(run(), "zembrak");
+    EXPECT_EQ(dir.read("smlmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("smlclock.dat"), "00:20");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 10, 15, 11), "Please Wait");
+}
+
+}  // namespace
+}  // namespace smallpuzzle::testing
