@@ -100,6 +100,7 @@ private:
     int cursorDrawnRow_ = -1, cursorDrawnCol_ = -1;
     bool closed_ = false, ended_ = false, needFull_ = true;
     bool dropKeypadText_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 Window::Window(const CodePageFont& font) : font_(font) {
@@ -227,7 +228,10 @@ void Window::handle(const SDL_Event& e) {
             dropKeypadText_ = a.makesText;
             if (a.kind == KeyAction::TOGGLE_FULLSCREEN) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                // Back at the size it had, also where the video driver does not see to that.
+                if (full) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
                 redrawAll();
             } else if (a.kind == KeyAction::KEY) {
                 screen_->key(a.vtermKey, a.modifiers);
