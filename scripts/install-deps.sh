@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # ncurses-term: terminfo entries beyond the basic set (xterm-16color) for the terminal tests.
-packages=(cmake make g++ pkg-config libncurses-dev ncurses-term libsdl2-dev libgtest-dev libvterm-dev clang libclang-rt-dev dpkg-dev)
+packages=(cmake make g++ pkg-config libncurses-dev ncurses-term libsdl2-dev libgtest-dev libvterm-dev clang libclang-rt-dev dpkg-dev zlib1g-dev console-data xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -153,7 +153,10 @@ WindowSession::WindowSession(Options o) {
     dumpPath_ = base + ".bmp";
     std::vector<std::pair<std::string, std::string>> env = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}, {"TESSELMORAVINE_WINDOW_CONTROL", "3"}};
-    for (const auto& e : o.env) env.push_back(e);
+    for (const auto& e : o.env) {
+        std::erase_if(env, [&](const auto& d) { return d.first == e.first; });
+        env.push_back(e);
+    }
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string_view s(*e);
