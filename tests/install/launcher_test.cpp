@@ -1,17 +1,23 @@
 // The launcher of a staged installation (DESTDIR): the player's game directory,
 // made once and kept, the menu started in it, and the refusals.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "harness.h"
 #include "installtools.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -151,3 +157,48 @@ TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
 }
 
 }  // namespace
+
+// The process whose parent is pid, or 0.
+pid_t childOf(pid_t pid) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = inst::readFile(entry.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        int ppid = 0;
+        char state = 0;
+        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == pid && state != 'Z')
+            return static_cast<pid_t>(std::stoi(name));
+    }
+    return 0;
+}
+
+TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
+    e2e::Session s(inst::launcherOptions({launcher_, "--window"}, home_,
+                                         {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}}));
+    if (!HAVE_WINDOW) GTEST_SKIP() << "built without the window program";
+    std::error_code ec;
+    const auto exe = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", ec).string(); };
+    // The window program writes nothing to this terminal, so look rather than wait for output.
+    const auto until = [](const std::function<bool()>& condition) {
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return condition();
+    };
+    pid_t menu = 0;
+    // The menu, the installed zembrak through the game directory's link, runs there.
+    ASSERT_TRUE(until([&] { return (menu = childOf(s.pid())) > 0 && exe(menu) == installed("libexec/tesselmoravine/zembrak"); }))
+        << s.dump();
+    EXPECT_EQ(exe(s.pid()), installed("libexec/tesselmoravine/tesselmoravine-window"));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(menu) + "/cwd", ec).string(), fs::canonical(gameDir()).string());
+    // Ended as a desktop ends it: the menu goes with it.
+    kill(s.pid(), SIGTERM);
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (e2e::ExitStatus{.exited = true, .code = 0}));
+    // The window program ends only after its child has.
+    EXPECT_EQ(exe(menu), "") << "the menu " << menu << " was left running";
+}
