@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
                      argv[0], win::DEFAULT_FONT);
         return help ? 0 : 2;
     }
+    // The window's pixels are drawn here and handed to the display as they are
+    // (shared memory on X11): no GPU renderer, whose libraries and threads would
+    // cost more memory and time than the drawing itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tesselmoravine: cannot open a window: %s\n", SDL_GetError());
