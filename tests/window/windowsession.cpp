@@ -82,7 +82,10 @@ std::uint32_t cga(int colour) {
 }
 
 std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX, int glyphY) {
-    const win::Scaler sc(p.width, p.height);
+    return cellPixel(p, win::Scaler(p.width, p.height), row, col, glyphX, glyphY);
+}
+
+std::uint32_t cellPixel(const Picture& p, const win::Scaler& sc, int row, int col, int glyphX, int glyphY) {
     const int x0 = (col - 1) * win::CELL_WIDTH + 2 * glyphX, y0 = (row - 1) * win::CELL_HEIGHT + glyphY;
     const win::Rect r = sc.windowRectOf(x0, y0, x0 + 2, y0 + 1);
     return p.at(r.x + r.w / 2, r.y + r.h / 2);
@@ -120,7 +123,7 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
             for (int gy = 0; gy < win::GLYPH_HEIGHT; ++gy) {
                 if (row == cursor.row && col == cursor.col && gy >= win::CURSOR_FIRST_LINE) continue;
                 for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx) {
-                    const std::uint32_t got = cellPixel(p, row, col, gx, gy);
+                    const std::uint32_t got = cellPixel(p, sc, row, col, gx, gy);
                     const bool ink = glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx);
                     const bool ok = any ? (got == fg || got == bg) : got == (ink ? fg : bg);
                     if (!ok && wrong++ == 0)
@@ -137,11 +140,12 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
 }
 
 bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
-    const std::uint32_t first = cellPixel(p, row, col, 0, win::CURSOR_FIRST_LINE);
+    const win::Scaler sc(p.width, p.height);
+    const std::uint32_t first = cellPixel(p, sc, row, col, 0, win::CURSOR_FIRST_LINE);
     if (first == background) return false;
     for (int gy = win::CURSOR_FIRST_LINE; gy <= win::CURSOR_LAST_LINE; ++gy)
         for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx)
-            if (cellPixel(p, row, col, gx, gy) != first) return false;
+            if (cellPixel(p, sc, row, col, gx, gy) != first) return false;
     return true;
 }
 
@@ -248,9 +252,11 @@ std::optional<std::string> WindowSession::readLine(std::chrono::milliseconds tim
             return line;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - e2e::Clock::now());
-        if (left.count() <= 0) return std::nullopt;
         pollfd pfd{control_, POLLIN, 0};
-        if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
+        if (poll(&pfd, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) {
+            if (left.count() <= 0) return std::nullopt;
+            continue;
+        }
         char buf[4096];
         const ssize_t n = ::read(control_, buf, sizeof buf);
         if (n <= 0) return std::nullopt;
@@ -326,6 +332,42 @@ bool waitGone(pid_t pid, std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+Xvfb::Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its display number when it takes connections.
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int st;
+        waitpid(pid_, &st, 0);
+    }
 }
 
 }  // namespace wt

@@ -71,6 +71,8 @@ bool underlineShown(const Picture& p, int row, int col, std::uint32_t background
 
 // The colour of a cell's middle glyph pixel row 8 at glyph column 3 (counted from 1).
 std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX = 3, int glyphY = 8);
+// The same with the window's geometry worked out once.
+std::uint32_t cellPixel(const Picture& p, const win::Scaler& scaler, int row, int col, int glyphX, int glyphY);
 
 struct Options {
     std::string workdir;
@@ -117,5 +119,23 @@ private:
 bool processGone(pid_t pid);
 // Waits until it is; false when it still runs after the timeout.
 bool waitGone(pid_t pid, std::chrono::milliseconds timeout = e2e::DEFAULT_TIMEOUT);
+
+// Whether a program is on the PATH.
+bool onPath(const std::string& program);
+
+// An X server of our own (Xvfb, 1280 x 1024) on a display number it chooses itself.
+class Xvfb {
+public:
+    Xvfb();
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    // ":N", empty when it did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 }  // namespace wt

@@ -27,10 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using fixtures::Board;
 
-bool onPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // A command's standard output, and whether it succeeded.
 std::pair<bool, std::string> run(const std::string& command) {
     std::string out;
@@ -40,45 +36,6 @@ std::pair<bool, std::string> run(const std::string& command) {
     for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
     return {pclose(p) == 0, out};
 }
-
-// An X server of our own on a display number it chooses itself.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int st;
-            waitpid(pid_, &st, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct XPlayer {
     std::string display;
@@ -127,10 +84,10 @@ struct XPlayer {
 };
 
 TEST(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
-    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(onPath("xdotool")) << "xdotool is needed with Xvfb";
-    ASSERT_TRUE(onPath("import") && onPath("convert")) << "ImageMagick is needed with Xvfb";
-    Xvfb server;
+    if (!wt::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(wt::onPath("xdotool")) << "xdotool is needed with Xvfb";
+    ASSERT_TRUE(wt::onPath("import") && wt::onPath("convert")) << "ImageMagick is needed with Xvfb";
+    wt::Xvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
 
     e2e::ScratchDir dir;
