@@ -54,7 +54,7 @@ void catchSignals() {
 
 // The display connection's descriptor, where the video driver has one we know.
 int displayFd(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(HAVE_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
@@ -297,9 +297,7 @@ int Window::run() {
         if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
         poll(fds, static_cast<nfds_t>(n), timeout);
         child_->flush();
-        if (!control_->service()) {
-            // A test that went away without closing: as a closed window.
-        }
+        control_->service();
         char drained[64];
         if (signalPipe[0] >= 0 && ::read(signalPipe[0], drained, sizeof drained) > 0) closed_ = true;
     }
