@@ -15,6 +15,9 @@
 
 #include "harness.h"
 #include "installtools.h"
+#if HAVE_WINDOW
+#include "windowsession.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -158,26 +161,10 @@ TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
 
 }  // namespace
 
-// The process whose parent is pid, or 0.
-pid_t childOf(pid_t pid) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = inst::readFile(entry.path().string() + "/stat");
-        const auto close = stat.rfind(')');
-        int ppid = 0;
-        char state = 0;
-        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == pid && state != 'Z')
-            return static_cast<pid_t>(std::stoi(name));
-    }
-    return 0;
-}
-
+#if HAVE_WINDOW
 TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
     e2e::Session s(inst::launcherOptions({launcher_, "--window"}, home_,
                                          {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}}));
-    if (!HAVE_WINDOW) GTEST_SKIP() << "built without the window program";
     std::error_code ec;
     const auto exe = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", ec).string(); };
     // The window program writes nothing to this terminal, so look rather than wait for output.
@@ -190,7 +177,7 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
     };
     pid_t menu = 0;
     // The menu, the installed zembrak through the game directory's link, runs there.
-    ASSERT_TRUE(until([&] { return (menu = childOf(s.pid())) > 0 && exe(menu) == installed("libexec/tesselmoravine/zembrak"); }))
+    ASSERT_TRUE(until([&] { return (menu = wt::childOf(s.pid())) > 0 && exe(menu) == installed("libexec/tesselmoravine/zembrak"); }))
         << s.dump();
     EXPECT_EQ(exe(s.pid()), installed("libexec/tesselmoravine/tesselmoravine-window"));
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(menu) + "/cwd", ec).string(), fs::canonical(gameDir()).string());
@@ -202,3 +189,4 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
     // The window program ends only after its child has.
     EXPECT_EQ(exe(menu), "") << "the menu " << menu << " was left running";
 }
+#endif

@@ -214,7 +214,9 @@ WindowSession::~WindowSession() {
     std::remove(dumpPath_.c_str());
 }
 
-pid_t WindowSession::childPid() const {
+pid_t WindowSession::childPid() const { return childOf(pid_); }
+
+pid_t childOf(pid_t pid) {
     DIR* d = opendir("/proc");
     if (!d) return 0;
     pid_t found = 0;
@@ -227,7 +229,7 @@ pid_t WindowSession::childPid() const {
         if (close == std::string::npos) continue;
         char state = 0;
         int ppid = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == pid_ && state != 'Z') {
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == pid && state != 'Z') {
             found = p;
             break;
         }

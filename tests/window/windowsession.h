@@ -115,6 +115,9 @@ private:
     Picture last_;
 };
 
+// A running child of pid (the first found), or 0.
+pid_t childOf(pid_t pid);
+
 // Whether a process is gone (or a zombie nobody collects).
 bool processGone(pid_t pid);
 // Waits until it is; false when it still runs after the timeout.
