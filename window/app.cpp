@@ -99,7 +99,7 @@ private:
     bool cursorDrawn_ = false;
     int cursorDrawnRow_ = -1, cursorDrawnCol_ = -1;
     bool closed_ = false, ended_ = false, needFull_ = true;
-    bool dropKeypadText_ = false;
+    bool dropText_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
@@ -225,7 +225,7 @@ void Window::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             const KeyAction a = mapKey(e.key.keysym.sym, e.key.keysym.mod);
-            dropKeypadText_ = a.makesText;
+            dropText_ = a.makesText;
             if (a.kind == KeyAction::TOGGLE_FULLSCREEN) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
@@ -241,8 +241,8 @@ void Window::handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT: {
-            if (dropKeypadText_) {
-                dropKeypadText_ = false;
+            if (dropText_) {
+                dropText_ = false;
                 break;
             }
             const unsigned char* p = reinterpret_cast<const unsigned char*>(e.text.text);

@@ -78,10 +78,15 @@ KeyAction mapKey(SDL_Keycode k, Uint16 mod) {
     if (k == SDLK_F12) return key(VTERM_KEY_FUNCTION(12), mod);
     const KeyAction pad = keypad(k, mod);
     if (pad.kind != KeyAction::NONE || (k >= SDLK_KP_DIVIDE && k <= SDLK_KP_PERIOD)) return pad;
-    // Control with a letter makes its control character (Ctrl+C interrupts);
-    // every other typed character arrives as text input.
+    // Control with a letter makes its control character (Ctrl+C interrupts).
     if ((mod & KMOD_CTRL) && k >= SDLK_a && k <= SDLK_z)
         return {KeyAction::CHARACTER, 0, static_cast<char32_t>(k), modifiersOf(mod) & VTERM_MOD_CTRL};
+    // The left Alt with a letter or digit is Esc and the character, as terminals
+    // send it (the programs take Alt+1 ... Alt+0 for F1 ... F10); the text input
+    // the key makes as well is not sent again. (The right Alt may be AltGr.)
+    if ((mod & KMOD_LALT) && ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)))
+        return {KeyAction::CHARACTER, 0, static_cast<char32_t>(k), VTERM_MOD_ALT, true};
+    // Every other typed character arrives as text input.
     return {};
 }
 

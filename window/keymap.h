@@ -12,8 +12,8 @@ struct KeyAction {
     int vtermKey = 0;       // KEY: a VTermKey
     char32_t character = 0; // CHARACTER
     int modifiers = 0;      // VTermModifier bits
-    // The key also makes text input (the keypad's digits and signs), which the
-    // key has already delivered and must not be sent again.
+    // The key also makes text input (the keypad's digits and signs, Alt with a
+    // character), which the key has already delivered and must not be sent again.
     bool makesText = false;
     bool operator==(const KeyAction&) const = default;
 };

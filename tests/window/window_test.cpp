@@ -99,6 +99,33 @@ TEST(WindowKeys, ArrowsAndTheKeypadsArrowsWithoutNumLockSlideSquaresAndCount) {
     }
 }
 
+// F2 shows the finished picture and F2 again the game; Alt+2 does the same, as
+// in a terminal (the "2" a desktop types along with it goes no further).
+class WindowPeek : public testing::TestWithParam<std::vector<const char*>> {};
+
+TEST_P(WindowPeek, ShowsThePictureAndGoesBack) {
+    Game g;
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command("text 2");
+    ASSERT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* command : GetParam()) g.window.command(command);
+        if (pass == 0) {
+            // The finished picture: where the hole is, its square in its colour.
+            const int row = fixtures::cellRow(fixtures::START_HOLE), col = fixtures::cellCol(fixtures::START_HOLE);
+            const int colour = fixtures::PICTURE[fixtures::START_HOLE - 1];
+            EXPECT_TRUE(g.window.waitFor([&](const Picture& p) { return wt::cellPixel(p, row, col) == wt::cga(colour); }))
+                << g.playMismatches(g.window.last(), Board{}, "   0");
+        }
+    }
+    EXPECT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowPeek,
+                         testing::Values(std::vector<const char*>{"key - F2"},
+                                         std::vector<const char*>{"key alt 2", "text 2"}),
+                         [](const auto& info) { return info.index == 0 ? "F2" : "AltTwoWithItsText"; });
+
 TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());

@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, NORMAL, "\x1b"},
                     KeyCase{"Return", SDLK_RETURN, KMOD_NONE, NORMAL, "\r"},
                     KeyCase{"CtrlC", SDLK_c, KMOD_LCTRL, NORMAL, "\x03"},
+                    KeyCase{"AltOneIsEscOne", SDLK_1, KMOD_LALT, NORMAL, "\x1b" "1"},
+                    KeyCase{"AltZeroIsEscZero", SDLK_0, KMOD_LALT, APPLICATION, "\x1b" "0"},
+                    KeyCase{"AltGrDigitComesAsText", SDLK_2, KMOD_RALT, NORMAL, ""},
                     KeyCase{"LetterAloneComesAsText", SDLK_a, KMOD_NONE, NORMAL, ""},
                     KeyCase{"DigitAloneComesAsText", SDLK_2, KMOD_NONE, NORMAL, ""},
                     KeyCase{"F11IsTheWindows", SDLK_F11, KMOD_NONE, NORMAL, ""},
@@ -136,6 +139,7 @@ TEST(KeyTable, FullScreenKeysAndKeypadTextAreMarked) {
     EXPECT_EQ(win::mapKey(SDLK_F11, KMOD_NONE).kind, win::KeyAction::TOGGLE_FULLSCREEN);
     EXPECT_EQ(win::mapKey(SDLK_RETURN, KMOD_RALT).kind, win::KeyAction::TOGGLE_FULLSCREEN);
     EXPECT_TRUE(win::mapKey(SDLK_KP_7, KMOD_NUM).makesText);
+    EXPECT_TRUE(win::mapKey(SDLK_9, KMOD_LALT).makesText);
     EXPECT_FALSE(win::mapKey(SDLK_KP_7, KMOD_NONE).makesText);  // Home: no text
     EXPECT_FALSE(win::mapKey(SDLK_UP, KMOD_NONE).makesText);
 }
