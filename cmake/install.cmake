@@ -20,6 +20,10 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.6.in
                ${CMAKE_BINARY_DIR}/packaging/tesselmoravine.6 @ONLY)
 
 install(TARGETS zembrak vorlith brenquo RUNTIME DESTINATION ${TESSELMORAVINE_PROGRAM_DIR})
+# The window front end, beside the programs it hosts (tesselmoravine --window).
+if(TARGET tesselmoravine-window)
+  install(TARGETS tesselmoravine-window RUNTIME DESTINATION ${TESSELMORAVINE_PROGRAM_DIR})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/data/bigclr1.dat ${CMAKE_SOURCE_DIR}/data/bigclr2.dat
               ${CMAKE_SOURCE_DIR}/data/bigclr3.dat ${CMAKE_SOURCE_DIR}/data/bigclr4.dat
               ${CMAKE_SOURCE_DIR}/data/bigclr5.dat ${CMAKE_SOURCE_DIR}/data/bigclr6.dat

@@ -18,4 +18,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window reads its VGA font, default8x16, from console-data at run time.
+if(TARGET tesselmoravine-window)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data")
+endif()
 include(CPack)

@@ -23,13 +23,19 @@ play_packages=(
 )
 
 # Testing: unit tests, the terminal emulator of the end-to-end tests, clang and its
-# runtimes for the fuzzers, dpkg-dev for the Debian package test.
+# runtimes for the fuzzers, dpkg-dev for the Debian package test; zlib, the VGA font
+# (console-data), Xvfb, xdotool and ImageMagick for the window front end and its tests.
 test_packages=(
   libgtest-dev
   libvterm-dev
   clang
   libclang-rt-dev
   dpkg-dev
+  zlib1g-dev
+  console-data
+  xvfb
+  xdotool
+  imagemagick
 )
 
 mode=${1:-test}

@@ -256,6 +256,89 @@ inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>
     return out;
 }
 
+// zembrak's menu: blue on brown title box, green choices (background 14 shows as
+// brown, 6).
+inline const std::vector<Span> MENU_SCREEN = {
+    {1, 12, "╔════════════════╗", 1, 6},
+    {2, 12, "║ TESSELMORAVINE ║", 1, 6},
+    {3, 12, "║                ║", 1, 6},
+    {4, 12, "║      MENU      ║", 1, 6},
+    {5, 12, "╚════════════════╝", 1, 6},
+    {10, 13, "1..SMALL PUZZLE", 2, 0},
+    {12, 13, "2..LARGE PUZZLE", 2, 0},
+    {14, 13, "3..QUIT", 2, 0},
+    {18, 5, "SELECT :", 2, 0},
+};
+
+// A double-lined box of five rows with a title row, as vorlith draws its boxes.
+inline std::vector<Span> box(int top, int left, int fg, int bg) {
+    return {{top, left, "╔═════╗", fg, bg},
+            {top + 1, left, "║     ║", fg, bg},
+            {top + 2, left, "╠═════╣", fg, bg},
+            {top + 3, left, "║     ║", fg, bg},
+            {top + 4, left, "╚═════╝", fg, bg}};
+}
+
+// Everything vorlith's playing page shows with the board as it stands and the
+// records layOut writes, in drawing order (later spans cover earlier ones). count is the move box's four value columns, 20-23 of row 22.
+inline std::vector<Span> playingScreen(const Board& board, const std::string& count) {
+    std::vector<Span> s;
+    const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
+
+    // The board frame and its border of blocks, dark grey.
+    s.push_back({6, 16, "╔═╦═╦═╦═╦═╗", 8, 0});
+    for (int r = 7; r <= 15; r += 2) s.push_back({r, 16, "║ ║ ║ ║ ║ ║", 8, 0});
+    for (int r = 8; r <= 14; r += 2) s.push_back({r, 16, "╠═╬═╬═╬═╬═╣", 8, 0});
+    s.push_back({16, 16, "╚═╩═╩═╩═╩═╝", 8, 0});
+    s.push_back({5, 15, "█████████████", 8, 0});
+    for (int r = 6; r <= 16; ++r) {
+        s.push_back({r, 15, "█", 8, 0});
+        s.push_back({r, 27, "█", 8, 0});
+    }
+    s.push_back({17, 15, "█████████████", 8, 0});
+
+    add(box(19, 18, 13, 0));  // the move box
+    s.push_back({22, 20, count, 4, 0});
+    s.push_back({20, 19, "COUNT", 10, 5});
+
+    s.push_back({2, 1, "┌───────┐", 10, 5});  // the records title box
+    s.push_back({3, 1, "│       │", 10, 5});
+    s.push_back({4, 1, "│       │", 10, 5});
+    s.push_back({5, 1, "└───────┘", 10, 5});
+    s.push_back({3, 3, "SCORE", 15, 5});
+    s.push_back({4, 2, "RECORDS", 15, 5});
+
+    add(box(8, 2, 2, 0));  // the moves record, as stored: 123
+    s.push_back({9, 3, "moves", 4, 2});
+    s.push_back({11, 3, "  123", 14, 0});
+    add(box(13, 2, 3, 0));  // the time record, as stored
+    s.push_back({14, 3, "time-", 1, 3});
+    s.push_back({16, 3, "07:42", 14, 0});
+
+    add(box(9, 32, 6, 0));  // the clock, whatever time it shows
+    s.push_back({10, 33, "TIMER", 1, 6});
+    s.push_back({12, 33, "??:??", 14, 0});
+
+    // The miniature: small squares in the colours of the finished picture, the
+    // hole's corner left black.
+    for (int k = 1; k <= 24; ++k)
+        s.push_back({3 + (k - 1) / 5, 33 + (k - 1) % 5, "■", PICTURE[k - 1], 0});
+
+    for (int k = 1; k <= 25; ++k)
+        if (k != board.hole)
+            s.push_back({cellRow(k), cellCol(k), "█", board.colours[k - 1], 0});
+    // The hole is a block in black on black.
+    s.push_back({cellRow(board.hole), cellCol(board.hole), "█", 0, 0});
+
+    s.push_back({19, 2, "F1 = HELP", 1, 0});
+    s.push_back({21, 2, "F9 = TIME-OUT", 1, 0});
+    s.push_back({23, 1, "F10 = RESET", 4, 0});
+    s.push_back({24, 7, "RECORDS", 4, 0});
+    s.push_back({23, 29, "Esc = MENU", 1, 0});
+    s.push_back({20, 29, "F2 = PEEK", 2, 0});
+    return s;
+}
+
 // The page row (1 to the last terminal row) that holds a text, or 0.
 inline int pageRowWith(const e2e::Session& s, const std::string& utf8) {
     for (int r = 1; r <= s.rows() && r <= 25; ++r)

@@ -18,18 +18,7 @@ using namespace std::chrono_literals;
 namespace keys = e2e::keys;
 using fixtures::Span;
 
-// Blue on brown title box, green choices (background 14 shows as brown, 6).
-const std::vector<Span> MENU_SCREEN = {
-    {1, 12, "╔════════════════╗", 1, 6},
-    {2, 12, "║ TESSELMORAVINE ║", 1, 6},
-    {3, 12, "║                ║", 1, 6},
-    {4, 12, "║      MENU      ║", 1, 6},
-    {5, 12, "╚════════════════╝", 1, 6},
-    {10, 13, "1..SMALL PUZZLE", 2, 0},
-    {12, 13, "2..LARGE PUZZLE", 2, 0},
-    {14, 13, "3..QUIT", 2, 0},
-    {18, 5, "SELECT :", 2, 0},
-};
+using fixtures::MENU_SCREEN;
 
 struct Menu {
     e2e::ScratchDir dir;

@@ -1,17 +1,26 @@
 // The launcher of a staged installation (DESTDIR): the player's game directory,
 // made once and kept, the menu started in it, and the refusals.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "harness.h"
 #include "installtools.h"
+#if HAVE_WINDOW
+#include "windowsession.h"
+#endif
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -151,3 +160,33 @@ TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
 }
 
 }  // namespace
+
+#if HAVE_WINDOW
+TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
+    e2e::Session s(inst::launcherOptions({launcher_, "--window"}, home_,
+                                         {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}}));
+    std::error_code ec;
+    const auto exe = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", ec).string(); };
+    // The window program writes nothing to this terminal, so look rather than wait for output.
+    const auto until = [](const std::function<bool()>& condition) {
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return condition();
+    };
+    pid_t menu = 0;
+    // The menu, the installed zembrak through the game directory's link, runs there.
+    ASSERT_TRUE(until([&] { return (menu = wt::childOf(s.pid())) > 0 && exe(menu) == installed("libexec/tesselmoravine/zembrak"); }))
+        << s.dump();
+    EXPECT_EQ(exe(s.pid()), installed("libexec/tesselmoravine/tesselmoravine-window"));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(menu) + "/cwd", ec).string(), fs::canonical(gameDir()).string());
+    // Ended as a desktop ends it: the menu goes with it.
+    kill(s.pid(), SIGTERM);
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (e2e::ExitStatus{.exited = true, .code = 0}));
+    // The window program ends only after its child has.
+    EXPECT_EQ(exe(menu), "") << "the menu " << menu << " was left running";
+}
+#endif

@@ -34,6 +34,8 @@ TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramsUse) {
     EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )(libtinfo|libncursesw)[0-9]+\b)"))) << depends;
     EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )libstdc\+\+[0-9]+\b)"))) << depends;
     EXPECT_EQ(std::regex_search(depends, std::regex(R"((^|, )libsdl2-2\.0-0\b)")), HAVE_SDL2 != 0) << depends;
+    // The window's VGA font is read from console-data at run time.
+    EXPECT_EQ(std::regex_search(depends, std::regex(R"((^|, )console-data(,|$))")), HAVE_WINDOW != 0) << depends;
     EXPECT_EQ(field(info.output, "Section"), "games");
     EXPECT_EQ(field(info.output, "Package"), "tesselmoravine");
     EXPECT_EQ(field(info.output, "Version"), TESSELMORAVINE_VERSION);
@@ -49,6 +51,7 @@ TEST_F(DebianPackage, HoldsTheLauncherTheProgramsAndTheData) {
         "usr/share/tesselmoravine/initial/bigmove.dat", "usr/share/tesselmoravine/initial/bigclock.dat",
         "usr/share/man/man6/tesselmoravine.6.gz", "usr/share/applications/tesselmoravine.desktop"};
     for (int n = 1; n <= 7; ++n) expected.push_back("usr/share/tesselmoravine/bigclr" + std::to_string(n) + ".dat");
+    if (HAVE_WINDOW) expected.push_back("usr/libexec/tesselmoravine/tesselmoravine-window");
     for (const auto& path : expected)
         EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n" << contents.output;
 }

@@ -1,0 +1,375 @@
+// Running the window program with its control line, and looking at its pixels.
+#include "windowsession.h"
+
+#include <SDL.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "console/cp437.h"
+#include "console/terminal/colors.h"
+
+extern char** environ;
+
+namespace wt {
+
+namespace {
+
+std::optional<Picture> fromSurface(SDL_Surface* loaded) {
+    if (!loaded) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    Picture p;
+    p.width = s->w;
+    p.height = s->h;
+    p.pixels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) p.pixels[static_cast<std::size_t>(y * s->w + x)] = row[x] & 0xFFFFFF;
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return p;
+}
+
+int glyphCode(const std::string& utf8) {
+    const std::string b = con::cp437(utf8);
+    return b.empty() ? ' ' : static_cast<unsigned char>(b[0]);
+}
+
+std::string hex(std::uint32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06X", c);
+    return buf;
+}
+
+}  // namespace
+
+std::optional<Picture> readBmp(const std::string& path) { return fromSurface(SDL_LoadBMP(path.c_str())); }
+
+std::optional<Picture> readImage(const std::string& path) {
+    const std::string bmp = path + ".bmp";
+    const std::string cmd = "convert '" + path + "' -type TrueColor BMP3:'" + bmp + "'";
+    if (std::system(cmd.c_str()) != 0) return std::nullopt;
+    auto p = readBmp(bmp);
+    std::remove(bmp.c_str());
+    return p;
+}
+
+const win::CodePageFont& font() {
+    static const win::CodePageFont f = win::loadFont(win::DEFAULT_FONT);
+    return f;
+}
+
+std::uint32_t cga(int colour) {
+    const con::Rgb c = con::cgaRgb(colour);
+    return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX, int glyphY) {
+    return cellPixel(p, win::Scaler(p.width, p.height), row, col, glyphX, glyphY);
+}
+
+std::uint32_t cellPixel(const Picture& p, const win::Scaler& sc, int row, int col, int glyphX, int glyphY) {
+    const int x0 = (col - 1) * win::CELL_WIDTH + 2 * glyphX, y0 = (row - 1) * win::CELL_HEIGHT + glyphY;
+    const win::Rect r = sc.windowRectOf(x0, y0, x0 + 2, y0 + 1);
+    return p.at(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& spans, int lastRow, CursorCell cursor) {
+    std::vector<std::vector<fixtures::WantedCell>> want(26, std::vector<fixtures::WantedCell>(41));
+    for (const fixtures::Span& sp : spans) {
+        int col = sp.col;
+        for (const std::string& g : fixtures::codePoints(sp.text)) {
+            if (sp.row >= 1 && sp.row <= 25 && col >= 1 && col <= 40) want[sp.row][col] = {g, sp.fg, sp.bg};
+            ++col;
+        }
+    }
+    const win::Scaler sc(p.width, p.height);
+    const win::Rect pic = sc.picture();
+    std::string out;
+    for (int y = 0; y < p.height; y += 3)
+        for (int x = 0; x < p.width; x += 3) {
+            const bool inside = x >= pic.x && x < pic.x + pic.w && y >= pic.y && y < pic.y + pic.h;
+            if (!inside && p.at(x, y) != 0) {
+                out += "the bar at " + std::to_string(x) + "," + std::to_string(y) + " is " + hex(p.at(x, y)) + "\n";
+                y = p.height;
+                break;
+            }
+        }
+    for (int row = 1; row <= lastRow; ++row)
+        for (int col = 1; col <= 40; ++col) {
+            const fixtures::WantedCell& w = want[row][col];
+            const bool any = w.glyph == "?";
+            const win::Glyph& glyph = font().code(static_cast<unsigned char>(glyphCode(any ? " " : w.glyph)));
+            const std::uint32_t fg = w.fg < 0 ? 0xFFFFFFFF : cga(w.fg), bg = cga(w.bg);
+            int wrong = 0;
+            std::string example;
+            for (int gy = 0; gy < win::GLYPH_HEIGHT; ++gy) {
+                if (row == cursor.row && col == cursor.col && gy >= win::CURSOR_FIRST_LINE) continue;
+                for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx) {
+                    const std::uint32_t got = cellPixel(p, sc, row, col, gx, gy);
+                    const bool ink = glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx);
+                    const bool ok = any ? (got == fg || got == bg) : got == (ink ? fg : bg);
+                    if (!ok && wrong++ == 0)
+                        example = " (glyph pixel " + std::to_string(gx) + "," + std::to_string(gy) + " is " +
+                                  hex(got) + ")";
+                }
+            }
+            if (wrong)
+                out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want \"" + w.glyph + "\" " +
+                       std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", " + std::to_string(wrong) +
+                       " pixels differ" + example + "\n";
+        }
+    return out;
+}
+
+bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
+    const win::Scaler sc(p.width, p.height);
+    const std::uint32_t first = cellPixel(p, sc, row, col, 0, win::CURSOR_FIRST_LINE);
+    if (first == background) return false;
+    for (int gy = win::CURSOR_FIRST_LINE; gy <= win::CURSOR_LAST_LINE; ++gy)
+        for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx)
+            if (cellPixel(p, sc, row, col, gx, gy) != first) return false;
+    return true;
+}
+
+WindowSession::WindowSession(Options o) {
+    const std::string base = (std::filesystem::temp_directory_path() / ("window-" + std::to_string(getpid()) + "-" +
+                                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this))))
+                                 .string();
+    stderrPath_ = base + ".err";
+    dumpPath_ = base + ".bmp";
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}, {"TESSELMORAVINE_WINDOW_CONTROL", "3"}};
+    for (const auto& e : o.env) {
+        std::erase_if(env, [&](const auto& d) { return d.first == e.first; });
+        env.push_back(e);
+    }
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view s(*e);
+        bool dropped = s.starts_with("TERM=") || s.starts_with("COLORTERM=") || s.starts_with("TESSELMORAVINE_");
+        for (const auto& [n, v] : env)
+            if (s.size() > n.size() && s.substr(0, n.size()) == n && s[n.size()] == '=') dropped = true;
+        if (!dropped) envStrings.emplace_back(s);
+    }
+    for (const auto& [n, v] : env)
+        if (!v.empty()) envStrings.push_back(n + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string program = o.program;
+    char* argv[] = {program.data(), nullptr};
+
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throw std::runtime_error("socketpair failed");
+    const int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        if (!o.workdir.empty() && chdir(o.workdir.c_str()) != 0) _exit(126);
+        const int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(err, 1);
+        dup2(err, 2);
+        dup2(sv[1], 3);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) signal(sig, SIG_DFL);
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+    ::close(err);
+    ::close(sv[1]);
+    control_ = sv[0];
+}
+
+WindowSession::~WindowSession() {
+    if (!status_ && pid_ > 0) {
+        const pid_t child = childPid();
+        kill(pid_, SIGKILL);
+        int st = 0;
+        waitpid(pid_, &st, 0);
+        if (child > 0) kill(child, SIGKILL);
+    }
+    if (control_ >= 0) ::close(control_);
+    std::remove(stderrPath_.c_str());
+    std::remove(dumpPath_.c_str());
+}
+
+pid_t WindowSession::childPid() const { return childOf(pid_); }
+
+pid_t childOf(pid_t pid) {
+    DIR* d = opendir("/proc");
+    if (!d) return 0;
+    pid_t found = 0;
+    while (dirent* e = readdir(d)) {
+        const pid_t p = static_cast<pid_t>(std::atoi(e->d_name));
+        if (p <= 0) continue;
+        std::ifstream in("/proc/" + std::to_string(p) + "/stat");
+        std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == pid && state != 'Z') {
+            found = p;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+void WindowSession::command(const std::string& line) {
+    const std::string out = line + "\n";
+    if (::send(control_, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
+        throw std::runtime_error("the window program no longer takes commands");
+}
+
+std::optional<std::string> WindowSession::readLine(std::chrono::milliseconds timeout) {
+    const auto deadline = e2e::Clock::now() + timeout;
+    for (;;) {
+        const auto eol = in_.find('\n');
+        if (eol != std::string::npos) {
+            std::string line = in_.substr(0, eol);
+            in_.erase(0, eol + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - e2e::Clock::now());
+        pollfd pfd{control_, POLLIN, 0};
+        if (poll(&pfd, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) {
+            if (left.count() <= 0) return std::nullopt;
+            continue;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(control_, buf, sizeof buf);
+        if (n <= 0) return std::nullopt;
+        in_.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+std::optional<Picture> WindowSession::picture() {
+    try {
+        command("dump " + dumpPath_);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const auto line = readLine();
+        if (!line) return std::nullopt;
+        if (line->starts_with("dumped ")) break;
+        if (line->starts_with("error")) return std::nullopt;
+    }
+    return readBmp(dumpPath_);
+}
+
+bool WindowSession::waitFor(const std::function<bool(const Picture&)>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = e2e::Clock::now() + timeout;
+    for (;;) {
+        auto p = picture();
+        if (p) {
+            last_ = std::move(*p);
+            if (condition(last_)) return true;
+        } else if (waitExit(0ms)) {
+            return false;
+        }
+        if (e2e::Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(30ms);
+    }
+}
+
+std::optional<e2e::ExitStatus> WindowSession::waitExit(std::chrono::milliseconds timeout) {
+    if (status_) return status_;
+    const auto deadline = e2e::Clock::now() + timeout;
+    for (;;) {
+        int st = 0;
+        const pid_t r = waitpid(pid_, &st, WNOHANG);
+        if (r == pid_) {
+            e2e::ExitStatus s;
+            if (WIFEXITED(st)) s.exited = true, s.code = WEXITSTATUS(st);
+            else if (WIFSIGNALED(st)) s.signal = WTERMSIG(st);
+            status_ = s;
+            return status_;
+        }
+        if (e2e::Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+std::string WindowSession::errors() const {
+    std::ifstream in(stderrPath_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool processGone(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || (close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+bool waitGone(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = e2e::Clock::now() + timeout;
+    while (!processGone(pid)) {
+        if (e2e::Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+Xvfb::Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its display number when it takes connections.
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int st;
+        waitpid(pid_, &st, 0);
+    }
+}
+
+}  // namespace wt

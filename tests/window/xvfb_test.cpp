@@ -1,0 +1,131 @@
+// The window on a real X server (Xvfb), keys typed by xdotool as a player types
+// them: the menu, 2, the playing screen, Esc, the menu again, 3, and the window
+// closes. Each screen is saved as a PNG in the build directory (window-*.png) and
+// compared, cell by cell, with the font's glyphs in the CGA colours.
+//
+// Skipped only where no Xvfb is installed; where it is, xdotool and ImageMagick
+// must be too.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "fixtures.h"
+#include "windowsession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::Board;
+
+// A command's standard output, and whether it succeeded.
+std::pair<bool, std::string> run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return {false, out};
+    std::array<char, 4096> buf;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    return {pclose(p) == 0, out};
+}
+
+struct XPlayer {
+    std::string display;
+    std::string windowId;
+
+    std::string x(const std::string& command) const { return "DISPLAY=" + display + " " + command; }
+
+    bool findWindow() {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto [ok, out] = run(x("xdotool search --name '^TESSELMORAVINE$' 2>/dev/null"));
+            if (ok && !out.empty()) {
+                windowId = out.substr(0, out.find('\n'));
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    bool windowExists() const {
+        const auto [ok, out] = run(x("xdotool search --name '^TESSELMORAVINE$' 2>/dev/null"));
+        return ok && !out.empty();
+    }
+    bool type(const std::string& key) const {
+        return run(x("xdotool windowfocus --sync " + windowId + " key --delay 50 " + key)).first;
+    }
+    // The window's pixels, saved as path.
+    std::optional<wt::Picture> screenshot(const std::string& path) const {
+        if (!run(x("import -window " + windowId + " '" + path + "'")).first) return std::nullopt;
+        return wt::readImage(path);
+    }
+    // Screenshots until one shows what is wanted; the last one stays saved as path.
+    bool waitFor(const std::string& path, const std::function<std::string(const wt::Picture&)>& mismatches,
+                 std::string& last) {
+        const auto deadline = e2e::Clock::now() + 15s;
+        do {
+            if (auto p = screenshot(path)) {
+                last = mismatches(*p);
+                if (last.empty()) return true;
+            } else {
+                last = "no screenshot";
+            }
+            std::this_thread::sleep_for(100ms);
+        } while (e2e::Clock::now() < deadline);
+        return false;
+    }
+};
+
+TEST(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
+    if (!wt::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(wt::onPath("xdotool")) << "xdotool is needed with Xvfb";
+    ASSERT_TRUE(wt::onPath("import") && wt::onPath("convert")) << "ImageMagick is needed with Xvfb";
+    wt::Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    const std::string records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
+    wt::WindowSession window({.workdir = dir.path(),
+                              .env = {{"DISPLAY", server.display()},
+                                      {"SDL_VIDEODRIVER", "x11"},
+                                      {"TESSELMORAVINE_WINDOW_CONTROL", ""}}});
+    XPlayer player{server.display(), ""};
+    ASSERT_TRUE(player.findWindow()) << "on " << server.display() << ": " << window.errors();
+
+    const std::string shots = BUILD_DIR;
+    const auto menu = [](const wt::Picture& p) { return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13}); };
+    const auto playing = [](const wt::Picture& p) {
+        return wt::mismatches(p, fixtures::playingScreen(Board{}, "   0"), 25);
+    };
+    std::string last;
+    ASSERT_TRUE(player.waitFor(shots + "/window-1-menu.png", menu, last)) << last;
+    // The window opened at 4:3 with whole multiples of the 400 lines on the 1280 x 1024 screen.
+    const auto shot = wt::readImage(shots + "/window-1-menu.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1067);
+    EXPECT_EQ(shot->height, 800);
+
+    ASSERT_TRUE(player.type("2"));
+    ASSERT_TRUE(player.waitFor(shots + "/window-2-playing.png", playing, last)) << last;
+
+    ASSERT_TRUE(player.type("Escape"));
+    ASSERT_TRUE(player.waitFor(shots + "/window-3-menu-again.png", menu, last)) << last;
+
+    ASSERT_TRUE(player.type("3"));
+    const auto status = window.waitExit(15s);
+    ASSERT_TRUE(status) << "the window program did not end";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window.errors();
+    EXPECT_FALSE(player.windowExists());
+    run(player.x("import -window root '" + shots + "/window-4-closed.png'"));
+    EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records);
+}
+
+}  // namespace
