@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "harness.h"
+#include "screenparts.h"
 
 namespace {
 
@@ -25,19 +26,10 @@ std::string sizeName(const Size& s) { return std::to_string(s.cols) + "x" + std:
 
 using fixtures::Board;
 
-std::vector<Span> box(int top, int left, int fg, int bg) {
-    return {{top, left, "╔═════╗", fg, bg},
-            {top + 1, left, "║     ║", fg, bg},
-            {top + 2, left, "╠═════╣", fg, bg},
-            {top + 3, left, "║     ║", fg, bg},
-            {top + 4, left, "╚═════╝", fg, bg}};
-}
-
 // Everything the playing page shows, in drawing order (later spans cover earlier
 // ones). count is the move box's four value columns, 20-23 of row 22.
 std::vector<Span> playingScreen(const Board& board, const std::string& count) {
     std::vector<Span> s;
-    const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
 
     // The board frame and its border of blocks, dark grey.
     s.push_back({6, 16, "╔═╦═╦═╦═╦═╗", 8, 0});
@@ -51,27 +43,7 @@ std::vector<Span> playingScreen(const Board& board, const std::string& count) {
     }
     s.push_back({17, 15, "█████████████", 8, 0});
 
-    add(box(19, 18, 13, 0));  // the move box
-    s.push_back({22, 20, count, 4, 0});
-    s.push_back({20, 19, "COUNT", 10, 5});
-
-    s.push_back({2, 1, "┌───────┐", 10, 5});  // the records title box
-    s.push_back({3, 1, "│       │", 10, 5});
-    s.push_back({4, 1, "│       │", 10, 5});
-    s.push_back({5, 1, "└───────┘", 10, 5});
-    s.push_back({3, 3, "SCORE", 15, 5});
-    s.push_back({4, 2, "RECORDS", 15, 5});
-
-    add(box(8, 2, 2, 0));  // the moves record, as stored: 123
-    s.push_back({9, 3, "moves", 4, 2});
-    s.push_back({11, 3, "  123", 14, 0});
-    add(box(13, 2, 3, 0));  // the time record, as stored
-    s.push_back({14, 3, "time-", 1, 3});
-    s.push_back({16, 3, "07:42", 14, 0});
-
-    add(box(9, 32, 6, 0));  // the clock, whatever time it shows
-    s.push_back({10, 33, "TIMER", 1, 6});
-    s.push_back({12, 33, "??:??", 14, 0});
+    screenparts::addPanels(s, count, "  123", "07:42");  // the records as stored: 123 moves, 07:42
 
     // The miniature: small squares in the colours of the finished picture, the
     // hole's corner left black.
@@ -84,12 +56,6 @@ std::vector<Span> playingScreen(const Board& board, const std::string& count) {
     // The hole is a block in black on black.
     s.push_back({fixtures::cellRow(board.hole), fixtures::cellCol(board.hole), "█", 0, 0});
 
-    s.push_back({19, 2, "F1 = HELP", 1, 0});
-    s.push_back({21, 2, "F9 = TIME-OUT", 1, 0});
-    s.push_back({23, 1, "F10 = RESET", 4, 0});
-    s.push_back({24, 7, "RECORDS", 4, 0});
-    s.push_back({23, 29, "Esc = MENU", 1, 0});
-    s.push_back({20, 29, "F2 = PEEK", 2, 0});
     return s;
 }
 
