@@ -240,6 +240,29 @@ public:
         return {};
     }
 
+    // What was seen when the error message came up.
+    struct AtMessage {
+        e2e::Clock::time_point when{};
+        int bells = 0;  // bells rung up to then
+    };
+    // The end a hard error makes: the message, no drive prompt, `failures` faults
+    // injected, then exit status 0 and the terminal given back, with nothing
+    // started after it. Fills `at` when the message shows.
+    void expectErrorEnd(int failures, AtMessage& at) {
+        auto& s = this->s();
+        ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 36) == "UNDEFINED ERROR, terminating program"; }))
+            << log() << s.dump();
+        at = {e2e::Clock::now(), s.bells()};
+        EXPECT_FALSE(prompting());
+        EXPECT_EQ(injected(), failures) << log();
+
+        const auto status = s.waitExit(15s);
+        ASSERT_TRUE(status) << "still running: " << s.dump();
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+        EXPECT_TRUE(s.waitFor([&] { return restored(); })) << s.dump();
+        EXPECT_FALSE(atMenu());  // nothing was started after it
+    }
+
     // The record files after the hard error of row `f`, which may have followed a
     // winning move made with the clock showing `shownAtMove`.
     void expectRecordsAsWritten(const Hard& f, const std::string& shownAtMove) const {

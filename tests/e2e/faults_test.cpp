@@ -146,22 +146,13 @@ TEST_P(HardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritten) {
     const std::string shownAtMove = run.driveToFault(f.file, f.op, f.err, 0, f.stage);
     auto& s = run.s();
 
-    ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 36) == "UNDEFINED ERROR, terminating program"; }))
-        << run.log() << s.dump();
-    const auto messageSeen = e2e::Clock::now();
-    EXPECT_GT(s.bells(), 0);  // the bell comes before the message
-    EXPECT_FALSE(run.prompting());
-    EXPECT_EQ(run.injected(), f.failures) << run.log();
-
-    const auto status = s.waitExit(15s);
-    ASSERT_TRUE(status) << "still running: " << s.dump();
-    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
-    EXPECT_TRUE(s.waitFor([&] { return run.restored(); })) << s.dump();
-    EXPECT_FALSE(run.atMenu());  // nothing was started after it
+    FaultRun::AtMessage message;
+    ASSERT_NO_FATAL_FAILURE(run.expectErrorEnd(f.failures, message));
+    EXPECT_GT(message.bells, 0);  // the bell comes before the message
     // The message stays long enough to be read (a pause of 2 s) before the terminal is given back.
     const auto out = s.output();
     ASSERT_FALSE(out.empty());
-    EXPECT_GE(out.back().at - messageSeen, 1s);
+    EXPECT_GE(out.back().at - message.when, 1s);
 
     run.expectRecordsAsWritten(f, shownAtMove);
 }

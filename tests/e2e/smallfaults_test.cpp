@@ -129,16 +129,8 @@ TEST_P(SmallHardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritt
     const Hard& f = GetParam();
     Play run;
     const std::string shownAtMove = run.driveToFault(f.file, f.op, f.err, 0, f.stage);
-    auto& s = run.s();
-    ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 36) == "UNDEFINED ERROR, terminating program"; }))
-        << run.log() << s.dump();
-    EXPECT_FALSE(run.prompting());
-    EXPECT_EQ(run.injected(), f.failures) << run.log();
-    const auto status = s.waitExit(15s);
-    ASSERT_TRUE(status) << "still running: " << s.dump();
-    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
-    EXPECT_TRUE(s.waitFor([&] { return run.restored(); })) << s.dump();
-    EXPECT_FALSE(run.atMenu());
+    FaultRun::AtMessage message;
+    ASSERT_NO_FATAL_FAILURE(run.expectErrorEnd(f.failures, message));
 
     run.expectRecordsAsWritten(f, shownAtMove);
     run.expectLargeRecordsUntouched();
