@@ -60,6 +60,17 @@ struct TimedFixture : Base {
         this->console.reset();
     }
 
+    // The playing page cleared and on view, in 40 columns with the help pages
+    // built and the records loaded, as before the board is drawn.
+    void preparePlayPage() {
+        this->console->setTextMode40();
+        this->game->buildHelpPages();
+        this->console->selectPages(PLAY_PAGE, PLAY_PAGE);
+        this->console->setColors(2, 0);
+        this->console->clearPage();
+        this->game->loadRecords();
+    }
+
     // The tones other than the bell that began at `t` or later.
     std::vector<fake::ToneEvent> tonesFrom(fake::Micros t) {
         std::vector<fake::ToneEvent> out;

@@ -151,12 +151,7 @@ struct BoardCase {
 struct WinTestOfBoard : WinTest, ::testing::WithParamInterface<BoardCase> {
     // The finished picture drawn as a board, the hole in the corner.
     void drawSolvedBoard() {
-        console->setTextMode40();
-        game->buildHelpPages();
-        console->selectPages(PLAY_PAGE, PLAY_PAGE);
-        console->setColors(2, 0);
-        console->clearPage();
-        game->loadRecords();
+        preparePlayPage();
         const std::vector<int> picture = pictureColours();
         for (int k = 1; k <= 25; ++k) {
             game->targetColors[k] = picture[static_cast<std::size_t>(k - 1)];

@@ -44,12 +44,7 @@ void put(SmallWin& t, int k, int attribute, const char* glyph = "\xDB") {
 
 struct SmallWinOfBoard : SmallWin, ::testing::WithParamInterface<BoardCase> {
     void drawSolvedBoard() {
-        console->setTextMode40();
-        game->buildHelpPages();
-        console->selectPages(PLAY_PAGE, PLAY_PAGE);
-        console->setColors(2, 0);
-        console->clearPage();
-        game->loadRecords();
+        preparePlayPage();
         for (int k = 1; k <= 9; ++k) {
             game->targetColors[k] = PICTURE[static_cast<std::size_t>(k - 1)];
             put(*this, k, k == 9 ? 0 : PICTURE[static_cast<std::size_t>(k - 1)], k == 9 ? " " : "\xDB");
