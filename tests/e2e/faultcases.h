@@ -35,6 +35,7 @@ inline constexpr int PATTERN_ATTEMPTS = 12;  // (2/7)^12: a run of misses is not
 
 // One puzzle under test.
 struct FaultGame {
+    const char* self;       // the program's name, "vorlith"
     const char* program;    // as started in the game directory, "./vorlith"
     const char* pattern;    // its pattern files, '?' standing for the digit: "bigclr?.dat"
     const char* movesFile;  // its two record files
@@ -126,6 +127,52 @@ struct Hard {
 
 inline void PrintTo(const Hard& f, std::ostream* os) {
     *os << f.op << " " << f.file << " " << f.err << " at " << stageName(f.stage);
+}
+
+// The drive-not-ready cases of every puzzle, on the files of `g`, then `more`.
+inline std::vector<NotReady> notReadyCases(const FaultGame& g, const std::vector<NotReady>& more = {}) {
+    std::vector<NotReady> cases = {
+        {"OpenMoves", g.movesFile, "open", Stage::StartUp},
+        {"ReadMoves", g.movesFile, "read", Stage::StartUp},
+        {"OpenClock", g.clockFile, "open", Stage::StartUp},
+        {"ReadClock", g.clockFile, "read", Stage::StartUp},
+        {"OpenPattern", g.pattern, "open", Stage::StartUp},
+        {"ReadPattern", g.pattern, "read", Stage::StartUp},
+        {"ClosePattern", g.pattern, "close", Stage::StartUp},
+        {"ResetWriteMoves", g.movesFile, "write", Stage::Reset},
+        {"ResetWriteClock", g.clockFile, "write", Stage::Reset},
+        {"MenuLookUp", "zembrak", "open", Stage::Menu},
+        {"MenuStart", "zembrak", "exec", Stage::Menu},
+        {"EndWriteMoves", g.movesFile, "write", Stage::EndToMenu},
+        {"EndWriteClock", g.clockFile, "write", Stage::EndToMenu},
+        {"EndMenuStart", "zembrak", "exec", Stage::EndToMenu},
+        {"EndNewGameStart", g.self, "exec", Stage::EndToGame},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+// The hard-error cases of every puzzle, on the files of `g`, then `more`.
+inline std::vector<Hard> hardCases(const FaultGame& g, const std::vector<Hard>& more = {}) {
+    std::vector<Hard> cases = {
+        {"OpenMovesReadOnlyDisk", g.movesFile, "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
+        {"ReadMovesMediaError", g.movesFile, "read", "EIO", Stage::StartUp, Written::Nothing},
+        {"OpenClockMediaError", g.clockFile, "open", "EIO", Stage::StartUp, Written::Nothing},
+        {"ReadClockMediaError", g.clockFile, "read", "EIO", Stage::StartUp, Written::Nothing},
+        {"OpenPatternMediaError", g.pattern, "open", "EIO", Stage::StartUp, Written::Nothing},
+        {"ReadPatternMediaError", g.pattern, "read", "EIO", Stage::StartUp, Written::Nothing},
+        {"ClosePatternMediaError", g.pattern, "close", "EIO", Stage::StartUp, Written::Nothing},
+        {"ResetMovesDiskFull", g.movesFile, "write", "ENOSPC", Stage::Reset, Written::Nothing},
+        {"ResetClockMediaError", g.clockFile, "write", "EIO", Stage::Reset, Written::Moves},
+        {"MenuLookUpMediaError", "zembrak", "open", "EIO", Stage::Menu, Written::Nothing},
+        {"MenuStartMediaError", "zembrak", "exec", "EIO", Stage::Menu, Written::Nothing},
+        {"EndMovesDiskFull", g.movesFile, "write", "ENOSPC", Stage::EndToMenu, Written::Nothing},
+        {"EndClockReadOnlyDisk", g.clockFile, "write", "EROFS", Stage::EndToMenu, Written::Moves},
+        {"EndMenuStartMediaError", "zembrak", "exec", "EIO", Stage::EndToMenu, Written::Both},
+        {"EndNewGameStartMediaError", g.self, "exec", "EIO", Stage::EndToGame, Written::Both},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
 }
 
 // The clock text of mm:ss as seconds.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "faultcases.h"
 #include "fixtures.h"
@@ -25,7 +26,8 @@ using namespace faultcases;
 constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 constexpr const char* PATTERN = "bigclr?.dat";
-const FaultGame VORLITH_FAULTS{.program = "./vorlith",
+const FaultGame VORLITH_FAULTS{.self = "vorlith",
+                               .program = "./vorlith",
                                .pattern = PATTERN,
                                .movesFile = "bigmove.dat",
                                .clockFile = "bigclock.dat",
@@ -115,23 +117,8 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
     EXPECT_TRUE(s.altScreen());
 }
 
-const NotReady NOT_READY[] = {
-    {"OpenMoves", "bigmove.dat", "open", Stage::StartUp},
-    {"ReadMoves", "bigmove.dat", "read", Stage::StartUp},
-    {"OpenClock", "bigclock.dat", "open", Stage::StartUp},
-    {"ReadClock", "bigclock.dat", "read", Stage::StartUp},
-    {"OpenPattern", PATTERN, "open", Stage::StartUp},
-    {"ReadPattern", PATTERN, "read", Stage::StartUp},
-    {"ClosePattern", PATTERN, "close", Stage::StartUp},
-    {"ResetWriteMoves", "bigmove.dat", "write", Stage::Reset},
-    {"ResetWriteClock", "bigclock.dat", "write", Stage::Reset},
-    {"MenuLookUp", "zembrak", "open", Stage::Menu},
-    {"MenuStart", "zembrak", "exec", Stage::Menu},
-    {"EndWriteMoves", "bigmove.dat", "write", Stage::EndToMenu},
-    {"EndWriteClock", "bigclock.dat", "write", Stage::EndToMenu},
-    {"EndMenuStart", "zembrak", "exec", Stage::EndToMenu},
-    {"EndNewGameStart", "vorlith", "exec", Stage::EndToGame},
-};
+// Every puzzle's cases.
+const std::vector<NotReady> NOT_READY = notReadyCases(VORLITH_FAULTS);
 
 INSTANTIATE_TEST_SUITE_P(Faults, DriveNotReady, testing::ValuesIn(NOT_READY),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -157,29 +144,15 @@ TEST_P(HardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritten) {
     run.expectRecordsAsWritten(f, shownAtMove);
 }
 
-const Hard HARD[] = {
-    {"OpenMovesReadOnlyDisk", "bigmove.dat", "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
+// Every puzzle's cases, and more ways the large puzzle's files fail.
+const std::vector<Hard> HARD = hardCases(VORLITH_FAULTS, {
     {"OpenMovesMediaError", "bigmove.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
-    {"ReadMovesMediaError", "bigmove.dat", "read", "EIO", Stage::StartUp, Written::Nothing},
     {"OpenClockReadOnlyDisk", "bigclock.dat", "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
-    {"OpenClockMediaError", "bigclock.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
-    {"ReadClockMediaError", "bigclock.dat", "read", "EIO", Stage::StartUp, Written::Nothing},
-    {"OpenPatternMediaError", PATTERN, "open", "EIO", Stage::StartUp, Written::Nothing},
     {"OpenPatternReadOnlyDisk", PATTERN, "open", "EROFS", Stage::StartUp, Written::Nothing},
-    {"ReadPatternMediaError", PATTERN, "read", "EIO", Stage::StartUp, Written::Nothing},
-    {"ClosePatternMediaError", PATTERN, "close", "EIO", Stage::StartUp, Written::Nothing},
-    {"ResetMovesDiskFull", "bigmove.dat", "write", "ENOSPC", Stage::Reset, Written::Nothing},
     {"ResetMovesReadOnlyDisk", "bigmove.dat", "write", "EROFS", Stage::Reset, Written::Nothing},
     {"ResetMovesMediaError", "bigmove.dat", "write", "EIO", Stage::Reset, Written::Nothing},
     {"ResetClockDiskFull", "bigclock.dat", "write", "ENOSPC", Stage::Reset, Written::Moves},
-    {"ResetClockMediaError", "bigclock.dat", "write", "EIO", Stage::Reset, Written::Moves},
-    {"MenuLookUpMediaError", "zembrak", "open", "EIO", Stage::Menu, Written::Nothing},
-    {"MenuStartMediaError", "zembrak", "exec", "EIO", Stage::Menu, Written::Nothing},
-    {"EndMovesDiskFull", "bigmove.dat", "write", "ENOSPC", Stage::EndToMenu, Written::Nothing},
-    {"EndClockReadOnlyDisk", "bigclock.dat", "write", "EROFS", Stage::EndToMenu, Written::Moves},
-    {"EndMenuStartMediaError", "zembrak", "exec", "EIO", Stage::EndToMenu, Written::Both},
-    {"EndNewGameStartMediaError", "vorlith", "exec", "EIO", Stage::EndToGame, Written::Both},
-};
+});
 
 INSTANTIATE_TEST_SUITE_P(Faults, HardError, testing::ValuesIn(HARD),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "faultcases.h"
 #include "fixtures.h"
@@ -24,7 +25,8 @@ using namespace faultcases;
 constexpr fixtures::SmallColours START = fixtures::SMALL_ONE_MOVE_FROM_SOLVED;  // the left arrow solves it
 
 constexpr const char* PATTERN = "smlclr?.dat";
-const FaultGame BRENQUO_FAULTS{.program = "./brenquo",
+const FaultGame BRENQUO_FAULTS{.self = "brenquo",
+                               .program = "./brenquo",
                                .pattern = PATTERN,
                                .movesFile = "smlmove.dat",
                                .clockFile = "smlclock.dat",
@@ -99,24 +101,10 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
     run.expectLargeRecordsUntouched();
 }
 
-const NotReady NOT_READY[] = {
-    {"OpenMoves", "smlmove.dat", "open", Stage::StartUp},
-    {"ReadMoves", "smlmove.dat", "read", Stage::StartUp},
-    {"OpenClock", "smlclock.dat", "open", Stage::StartUp},
-    {"ReadClock", "smlclock.dat", "read", Stage::StartUp},
-    {"OpenPattern", PATTERN, "open", Stage::StartUp},
-    {"ReadPattern", PATTERN, "read", Stage::StartUp},
-    {"ClosePattern", PATTERN, "close", Stage::StartUp},
-    {"ResetWriteMoves", "smlmove.dat", "write", Stage::Reset},
-    {"ResetWriteClock", "smlclock.dat", "write", Stage::Reset},
-    {"MenuLookUp", "zembrak", "open", Stage::Menu},
-    {"MenuStart", "zembrak", "exec", Stage::Menu},
-    {"EndWriteMoves", "smlmove.dat", "write", Stage::EndToMenu},
-    {"EndWriteClock", "smlclock.dat", "write", Stage::EndToMenu},
-    {"EndMenuStart", "zembrak", "exec", Stage::EndToMenu},
+// Every puzzle's cases, and brenquo looked up for a new game.
+const std::vector<NotReady> NOT_READY = notReadyCases(BRENQUO_FAULTS, {
     {"EndNewGameLookUp", "brenquo", "open", Stage::EndToGame},
-    {"EndNewGameStart", "brenquo", "exec", Stage::EndToGame},
-};
+});
 
 INSTANTIATE_TEST_SUITE_P(Faults, SmallDriveNotReady, testing::ValuesIn(NOT_READY),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -136,23 +124,8 @@ TEST_P(SmallHardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritt
     run.expectLargeRecordsUntouched();
 }
 
-const Hard HARD[] = {
-    {"OpenMovesReadOnlyDisk", "smlmove.dat", "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
-    {"ReadMovesMediaError", "smlmove.dat", "read", "EIO", Stage::StartUp, Written::Nothing},
-    {"OpenClockMediaError", "smlclock.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
-    {"ReadClockMediaError", "smlclock.dat", "read", "EIO", Stage::StartUp, Written::Nothing},
-    {"OpenPatternMediaError", PATTERN, "open", "EIO", Stage::StartUp, Written::Nothing},
-    {"ReadPatternMediaError", PATTERN, "read", "EIO", Stage::StartUp, Written::Nothing},
-    {"ClosePatternMediaError", PATTERN, "close", "EIO", Stage::StartUp, Written::Nothing},
-    {"ResetMovesDiskFull", "smlmove.dat", "write", "ENOSPC", Stage::Reset, Written::Nothing},
-    {"ResetClockMediaError", "smlclock.dat", "write", "EIO", Stage::Reset, Written::Moves},
-    {"MenuLookUpMediaError", "zembrak", "open", "EIO", Stage::Menu, Written::Nothing},
-    {"MenuStartMediaError", "zembrak", "exec", "EIO", Stage::Menu, Written::Nothing},
-    {"EndMovesDiskFull", "smlmove.dat", "write", "ENOSPC", Stage::EndToMenu, Written::Nothing},
-    {"EndClockReadOnlyDisk", "smlclock.dat", "write", "EROFS", Stage::EndToMenu, Written::Moves},
-    {"EndMenuStartMediaError", "zembrak", "exec", "EIO", Stage::EndToMenu, Written::Both},
-    {"EndNewGameStartMediaError", "brenquo", "exec", "EIO", Stage::EndToGame, Written::Both},
-};
+// Every puzzle's cases.
+const std::vector<Hard> HARD = hardCases(BRENQUO_FAULTS);
 
 INSTANTIATE_TEST_SUITE_P(Faults, SmallHardError, testing::ValuesIn(HARD),
                          [](const auto& info) { return std::string(info.param.name); });
