@@ -279,11 +279,47 @@ inline std::vector<Span> box(int top, int left, int fg, int bg) {
             {top + 4, left, "╚═════╝", fg, bg}};
 }
 
+// Everything round the board: the move box holding `count` (the four value
+// columns 20-23 of row 22), the records panel with the `moves` and `time`
+// records, the timer box whatever time it shows, and the key help.
+inline void addPanels(std::vector<Span>& s, const std::string& count, const std::string& moves,
+                      const std::string& time) {
+    const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
+    add(box(19, 18, 13, 0));  // the move box
+    s.push_back({22, 20, count, 4, 0});
+    s.push_back({20, 19, "COUNT", 10, 5});
+
+    s.push_back({2, 1, "┌───────┐", 10, 5});  // the records title box
+    s.push_back({3, 1, "│       │", 10, 5});
+    s.push_back({4, 1, "│       │", 10, 5});
+    s.push_back({5, 1, "└───────┘", 10, 5});
+    s.push_back({3, 3, "SCORE", 15, 5});
+    s.push_back({4, 2, "RECORDS", 15, 5});
+
+    add(box(8, 2, 2, 0));  // the moves record, as stored
+    s.push_back({9, 3, "moves", 4, 2});
+    s.push_back({11, 3, moves, 14, 0});
+    add(box(13, 2, 3, 0));  // the time record, as stored
+    s.push_back({14, 3, "time-", 1, 3});
+    s.push_back({16, 3, time, 14, 0});
+
+    add(box(9, 32, 6, 0));  // the clock, whatever time it shows
+    s.push_back({10, 33, "TIMER", 1, 6});
+    s.push_back({12, 33, "??:??", 14, 0});
+
+    s.push_back({19, 2, "F1 = HELP", 1, 0});
+    s.push_back({21, 2, "F9 = TIME-OUT", 1, 0});
+    s.push_back({23, 1, "F10 = RESET", 4, 0});
+    s.push_back({24, 7, "RECORDS", 4, 0});
+    s.push_back({23, 29, "Esc = MENU", 1, 0});
+    s.push_back({20, 29, "F2 = PEEK", 2, 0});
+}
+
 // Everything vorlith's playing page shows with the board as it stands and the
-// records layOut writes, in drawing order (later spans cover earlier ones). count is the move box's four value columns, 20-23 of row 22.
+// records layOut writes, in drawing order (later spans cover earlier ones). count
+// is the move box's four value columns, 20-23 of row 22.
 inline std::vector<Span> playingScreen(const Board& board, const std::string& count) {
     std::vector<Span> s;
-    const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
 
     // The board frame and its border of blocks, dark grey.
     s.push_back({6, 16, "╔═╦═╦═╦═╦═╗", 8, 0});
@@ -297,27 +333,7 @@ inline std::vector<Span> playingScreen(const Board& board, const std::string& co
     }
     s.push_back({17, 15, "█████████████", 8, 0});
 
-    add(box(19, 18, 13, 0));  // the move box
-    s.push_back({22, 20, count, 4, 0});
-    s.push_back({20, 19, "COUNT", 10, 5});
-
-    s.push_back({2, 1, "┌───────┐", 10, 5});  // the records title box
-    s.push_back({3, 1, "│       │", 10, 5});
-    s.push_back({4, 1, "│       │", 10, 5});
-    s.push_back({5, 1, "└───────┘", 10, 5});
-    s.push_back({3, 3, "SCORE", 15, 5});
-    s.push_back({4, 2, "RECORDS", 15, 5});
-
-    add(box(8, 2, 2, 0));  // the moves record, as stored: 123
-    s.push_back({9, 3, "moves", 4, 2});
-    s.push_back({11, 3, "  123", 14, 0});
-    add(box(13, 2, 3, 0));  // the time record, as stored
-    s.push_back({14, 3, "time-", 1, 3});
-    s.push_back({16, 3, "07:42", 14, 0});
-
-    add(box(9, 32, 6, 0));  // the clock, whatever time it shows
-    s.push_back({10, 33, "TIMER", 1, 6});
-    s.push_back({12, 33, "??:??", 14, 0});
+    addPanels(s, count, "  123", "07:42");  // the records as stored: 123 moves, 07:42
 
     // The miniature: small squares in the colours of the finished picture, the
     // hole's corner left black.
@@ -329,13 +345,6 @@ inline std::vector<Span> playingScreen(const Board& board, const std::string& co
             s.push_back({cellRow(k), cellCol(k), "█", board.colours[k - 1], 0});
     // The hole is a block in black on black.
     s.push_back({cellRow(board.hole), cellCol(board.hole), "█", 0, 0});
-
-    s.push_back({19, 2, "F1 = HELP", 1, 0});
-    s.push_back({21, 2, "F9 = TIME-OUT", 1, 0});
-    s.push_back({23, 1, "F10 = RESET", 4, 0});
-    s.push_back({24, 7, "RECORDS", 4, 0});
-    s.push_back({23, 29, "Esc = MENU", 1, 0});
-    s.push_back({20, 29, "F2 = PEEK", 2, 0});
     return s;
 }
 

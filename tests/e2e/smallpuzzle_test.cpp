@@ -19,6 +19,8 @@
 #include "console/speaker/audio.h"
 #include "fixtures.h"
 #include "harness.h"
+#include "screenparts.h"
+#include "winaudio.h"
 #include "tests/audio/samples.h"
 
 namespace {
@@ -30,20 +32,9 @@ using fixtures::SmallBoard;
 using fixtures::smallCellCol;
 using fixtures::smallCellRow;
 using fixtures::Span;
-
-std::vector<Span> box(int top, int left, int fg, int bg) {
-    return {{top, left, "╔═════╗", fg, bg},
-            {top + 1, left, "║     ║", fg, bg},
-            {top + 2, left, "╠═════╣", fg, bg},
-            {top + 3, left, "║     ║", fg, bg},
-            {top + 4, left, "╚═════╝", fg, bg}};
-}
-
-std::string repeat(const std::string& glyph, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += glyph;
-    return s;
-}
+using screenparts::clockShows;
+using screenparts::repeat;
+using screenparts::twoRecordsScreen;
 
 // The nine blocks of a board: squares of full blocks, the hole blank on black.
 void addBlocks(std::vector<Span>& s, const fixtures::SmallColours& colours, int hole) {
@@ -58,7 +49,6 @@ void addBlocks(std::vector<Span>& s, const fixtures::SmallColours& colours, int 
 std::vector<Span> playingScreen(const SmallBoard& board, const std::string& count,
                                 const std::string& moves = "   45", const std::string& time = "02:13") {
     std::vector<Span> s;
-    const auto add = [&](const std::vector<Span>& more) { s.insert(s.end(), more.begin(), more.end()); };
 
     // The large puzzle's wall and, inside it, the double-line frame, dark grey.
     s.push_back({5, 15, repeat("█", 13), 8, 0});
@@ -68,42 +58,13 @@ std::vector<Span> playingScreen(const SmallBoard& board, const std::string& coun
     s.push_back({17, 15, repeat("█", 13), 8, 0});
     addBlocks(s, board.colours, board.hole);
 
-    add(box(19, 18, 13, 0));
-    s.push_back({22, 20, count, 4, 0});
-    s.push_back({20, 19, "COUNT", 10, 5});
-    s.push_back({2, 1, "┌───────┐", 10, 5});
-    s.push_back({3, 1, "│       │", 10, 5});
-    s.push_back({4, 1, "│       │", 10, 5});
-    s.push_back({5, 1, "└───────┘", 10, 5});
-    s.push_back({3, 3, "SCORE", 15, 5});
-    s.push_back({4, 2, "RECORDS", 15, 5});
-    add(box(8, 2, 2, 0));
-    s.push_back({9, 3, "moves", 4, 2});
-    s.push_back({11, 3, moves, 14, 0});
-    add(box(13, 2, 3, 0));
-    s.push_back({14, 3, "time-", 1, 3});
-    s.push_back({16, 3, time, 14, 0});
-    add(box(9, 32, 6, 0));
-    s.push_back({10, 33, "TIMER", 1, 6});
-    s.push_back({12, 33, "??:??", 14, 0});
+    screenparts::addPanels(s, count, moves, time);
 
     // The miniature: 3 x 3 small squares of the finished picture, its cell 9 blank.
     for (int k = 1; k <= 8; ++k)
         s.push_back({4 + (k - 1) / 3, 34 + (k - 1) % 3, "■", fixtures::SMALL_PICTURE[k - 1], 0});
 
-    s.push_back({19, 2, "F1 = HELP", 1, 0});
-    s.push_back({21, 2, "F9 = TIME-OUT", 1, 0});
-    s.push_back({23, 1, "F10 = RESET", 4, 0});
-    s.push_back({24, 7, "RECORDS", 4, 0});
-    s.push_back({23, 29, "Esc = MENU", 1, 0});
-    s.push_back({20, 29, "F2 = PEEK", 2, 0});
     return s;
-}
-
-bool clockShows(const e2e::Session& s) {
-    const std::string t = s.pageText(12, 33, 5);
-    return t.size() == 5 && t[2] == ':' && std::isdigit(static_cast<unsigned char>(t[0])) &&
-           std::isdigit(static_cast<unsigned char>(t[4]));
 }
 
 struct Small {
@@ -264,69 +225,7 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
 
 // --- a one-move win, heard --------------------------------------------------------
 
-constexpr double TICKS_PER_SECOND = 18.2;
-double tickSamples() {
-    return con::AUDIO_RATE / TICKS_PER_SECOND;
-}
-
-std::vector<std::int16_t> loadSoFar(const std::string& path) {
-    try {
-        return samples::loadRawS16(path);
-    } catch (const std::runtime_error&) {
-        return {};
-    }
-}
-
-// The sweep: the longest run of sound, its 78 tones back to back.
-samples::Span sweepOf(samples::Samples rec) {
-    samples::Span sweep;
-    for (const samples::Span& run : samples::soundingSpans(rec))
-        if (run.length > sweep.length) sweep = run;
-    return sweep;
-}
-
-// The runs of sound after the sweep: the tones of the blinking passes.
-std::vector<samples::Span> afterSweep(samples::Samples rec) {
-    const samples::Span sweep = sweepOf(rec);
-    std::vector<samples::Span> after;
-    for (const samples::Span& run : samples::soundingSpans(rec))
-        if (run.start >= sweep.end()) after.push_back(run);
-    return after;
-}
-
-double ticksOf(const std::vector<samples::Span>& runs) {
-    double n = 0;
-    for (const samples::Span& run : runs) n += static_cast<double>(run.length);
-    return n / tickSamples();
-}
-
-// Waits (the disk driver writes in real time) until `enough` is true of the
-// recording with a little silence after its last sound.
-std::vector<std::int16_t> recordingUntil(const std::string& path,
-                                         const std::function<bool(samples::Samples)>& enough) {
-    const auto deadline = e2e::Clock::now() + 15s;
-    std::vector<std::int16_t> rec;
-    for (;;) {
-        rec = loadSoFar(path);
-        const auto runs = samples::soundingSpans(rec);
-        if (!runs.empty() && enough(rec) && runs.back().end() + con::AUDIO_RATE / 50 <= rec.size())
-            return rec;
-        if (e2e::Clock::now() > deadline) return rec;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
-double hzOver(samples::Samples rec, std::size_t from, double ticks) {
-    const double t = tickSamples();
-    return samples::frequency(
-        rec, {from + static_cast<std::size_t>(t * 0.05), static_cast<std::size_t>(t * (ticks - 0.1))},
-        con::AUDIO_RATE);
-}
-
-void expectNear(const char* what, double measured, double want, const char* unit) {
-    std::printf("%-34s measured %8.2f %s, want %7.1f\n", what, measured, unit, want);
-    EXPECT_NEAR(measured, want, want * 0.01) << what;
-}
+using namespace winaudio;
 
 bool nineBlocksBlink(const e2e::Session& s, bool onPhase) {
     for (int k = 1; k <= 9; ++k)
@@ -339,24 +238,6 @@ bool nineBlocksBlink(const e2e::Session& s, bool onPhase) {
                     return false;
             }
     return true;
-}
-
-std::vector<Span> twoRecordsScreen() {
-    return {
-        {5, 8, repeat("█", 24), 4, 0},
-        {6, 8, "  YOU HOLD TWO RECORDS  ", 4, 2},
-        {7, 8, repeat("█", 24), 4, 0},
-        {10, 3, "You used the LEAST NUMBER of Moves", 14, 0},
-        {12, 7, "and solved the puzzle in the", 14, 0},
-        {14, 11, "FASTEST TIME EVER!!", 14, 0},
-        {16, 12, repeat("█", 17), 1, 0},
-        {17, 12, " CONGRATULATIONS ", 4, 1},
-        {18, 12, repeat("█", 17), 1, 0},
-        {19, 12, " CONGRATULATIONS ", 4, 1},
-        {20, 12, repeat("█", 17), 1, 0},
-        {22, 15, "Esc for MENU", 2, 0},
-        {23, 8, "RETURN key to PLAY AGAIN ", 2, 0},
-    };
 }
 
 TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame) {
@@ -386,7 +267,8 @@ TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame)
         << s.dump();
     if (hear) {
         // The start-up tone is over, so the sweep will be a run of its own.
-        recordingUntil(audio, [](samples::Samples rec) { return !samples::soundingSpans(rec).empty(); });
+        recordingUntil(
+            audio, [](samples::Samples rec) { return !samples::soundingSpans(rec).empty(); }, 15s);
     }
 
     s.send(keys::LEFT);
@@ -421,7 +303,7 @@ TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame)
 
     if (hear) {
         const auto rec =
-            recordingUntil(audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; });
+            recordingUntil(audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; }, 15s);
         const samples::Span sweep = sweepOf(rec);
         ASSERT_GT(sweep.length, 0u) << "nothing sounded";
         const double t = tickSamples();

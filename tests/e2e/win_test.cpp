@@ -22,6 +22,8 @@
 #include "console/platform.h"
 #include "fixtures.h"
 #include "harness.h"
+#include "screenparts.h"
+#include "winaudio.h"
 #include "vtscreen.h"
 #include "tests/audio/samples.h"
 
@@ -33,6 +35,10 @@ namespace fs = std::filesystem;
 using fixtures::cellCol;
 using fixtures::cellRow;
 using fixtures::Span;
+using screenparts::clockShows;
+using screenparts::twoRecordsScreen;
+using screenparts::withFooter;
+using namespace winaudio;
 
 constexpr int CELLS = 25;
 int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
@@ -40,12 +46,6 @@ int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k -
 bool showsHole(const e2e::Session& s, int k) {
     return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
            s.pageBg(cellRow(k), cellCol(k)) == 0;
-}
-
-bool clockShows(const e2e::Session& s) {
-    const std::string t = s.pageText(12, 33, 5);
-    return t.size() == 5 && t[2] == ':' && std::isdigit(static_cast<unsigned char>(t[0])) &&
-           std::isdigit(static_cast<unsigned char>(t[4]));
 }
 
 // The playing screen before the solving move: clock running, hole in cell 24.
@@ -56,11 +56,7 @@ bool readyToSolve(e2e::Session& s) {
     return s.waitFor([&] { return solvable(s); }, 20s);
 }
 
-std::string blocks(int n) {
-    std::string b;
-    for (int i = 0; i < n; ++i) b += "█";
-    return b;
-}
+std::string blocks(int n) { return screenparts::repeat("█", n); }
 
 // Whether the page showed a text at row, col at any moment since output chunk
 // `from`. The output is played again byte by byte on a screen of its own, so a
@@ -151,28 +147,6 @@ std::string watchCelebration(e2e::Session& s) {
 
 // --- the verdict ------------------------------------------------------------------
 
-std::vector<Span> withFooter(std::vector<Span> spans) {
-    spans.push_back({22, 15, "Esc for MENU", 2, 0});
-    spans.push_back({23, 8, "RETURN key to PLAY AGAIN ", 2, 0});
-    return spans;
-}
-
-std::vector<Span> twoRecordsScreen() {
-    return withFooter({
-        {5, 8, blocks(24), 4, 0},
-        {6, 8, "  YOU HOLD TWO RECORDS  ", 4, 2},
-        {7, 8, blocks(24), 4, 0},
-        {10, 3, "You used the LEAST NUMBER of Moves", 14, 0},
-        {12, 7, "and solved the puzzle in the", 14, 0},
-        {14, 11, "FASTEST TIME EVER!!", 14, 0},
-        {16, 12, blocks(17), 1, 0},
-        {17, 12, " CONGRATULATIONS ", 4, 1},
-        {18, 12, blocks(17), 1, 0},
-        {19, 12, " CONGRATULATIONS ", 4, 1},
-        {20, 12, blocks(17), 1, 0},
-    });
-}
-
 std::vector<Span> movesRecordScreen() {
     return withFooter({
         {5, 8, blocks(27), 4, 0},
@@ -210,28 +184,8 @@ bool verdictShown(e2e::Session& s, const std::vector<Span>& screen) {
 
 // --- the recording ----------------------------------------------------------------
 
-constexpr double TICKS_PER_SECOND = 18.2;
 constexpr int SWEEP_TICKS = 2 * 116;
 constexpr int BLINK_TONES = 7;
-
-double tickSamples() { return con::AUDIO_RATE / TICKS_PER_SECOND; }
-
-// The sweep: the longest run of sound by far, its tones back to back.
-samples::Span sweepOf(samples::Samples rec) {
-    samples::Span sweep;
-    for (const samples::Span& run : samples::soundingSpans(rec))
-        if (run.length > sweep.length) sweep = run;
-    return sweep;
-}
-
-// The file as far as it is written; empty before the driver has made it.
-std::vector<std::int16_t> loadSoFar(const std::string& path) {
-    try {
-        return samples::loadRawS16(path);
-    } catch (const std::runtime_error&) {
-        return {};
-    }
-}
 
 // Waits until something has sounded and stopped: the start-up tone is over, so
 // the sweep that follows is a run of its own.
@@ -246,53 +200,23 @@ bool quietAfterSound(const std::string& path) {
     return false;
 }
 
-std::vector<samples::Span> spansAfter(samples::Samples rec, const samples::Span& sweep) {
-    std::vector<samples::Span> after;
-    for (const samples::Span& run : samples::soundingSpans(rec))
-        if (run.start >= sweep.end()) after.push_back(run);
-    return after;
-}
-
-using Runs = std::vector<samples::Span>;
-
-double ticksOf(const Runs& runs) {
-    double samplesSounding = 0;
-    for (const samples::Span& run : runs) samplesSounding += static_cast<double>(run.length);
-    return samplesSounding / tickSamples();
-}
-
 // The disk driver writes at the pace of real time: waits until what has sounded
 // after the sweep is `enough`, with a little silence behind it.
 std::vector<std::int16_t> recording(const std::string& path, const std::function<bool(const Runs& after)>& enough) {
-    const auto deadline = e2e::Clock::now() + 10s;
-    std::vector<std::int16_t> rec;
-    for (;;) {
-        rec = loadSoFar(path);
-        const Runs after = spansAfter(rec, sweepOf(rec));
-        if (!after.empty() && enough(after) && after.back().end() + con::AUDIO_RATE / 50 <= rec.size()) return rec;
-        if (e2e::Clock::now() > deadline) return rec;
-        std::this_thread::sleep_for(50ms);
-    }
+    return recordingUntil(
+        path,
+        [&](samples::Samples rec) {
+            const Runs after = afterSweep(rec);
+            return !after.empty() && enough(after);
+        },
+        10s);
 }
 
-double hzOver(samples::Samples rec, std::size_t from, double ticks) {
-    const double t = tickSamples();
-    // A twentieth of a tick off each end keeps the neighbouring tones out.
-    const auto start = from + static_cast<std::size_t>(t * 0.05);
-    const auto length = static_cast<std::size_t>(t * (ticks - 0.1));
-    return samples::frequency(rec, {start, length}, con::AUDIO_RATE);
-}
-
-void expectHz(const char* what, double measured, double want) {
-    std::printf("%-34s measured %8.2f Hz, want %6.0f Hz (%+.3f %%)\n", what, measured, want,
-                (measured - want) / want * 100);
-    EXPECT_NEAR(measured, want, want * 0.01) << what;
-}
+void expectHz(const char* what, double measured, double want) { expectNear(what, measured, want, "Hz"); }
 
 void expectTicks(const char* what, const samples::Span& span, double wantTicks) {
     const double ticks = static_cast<double>(span.length) / tickSamples();
-    std::printf("%-34s measured %8.2f ticks, want %6.1f ticks\n", what, ticks, wantTicks);
-    EXPECT_NEAR(ticks, wantTicks, wantTicks * 0.01) << what;
+    expectNear(what, ticks, wantTicks, "ticks");
 }
 
 // The sweep up from 360 Hz to 1510 Hz and back, one tick a tone, then a short
@@ -321,10 +245,7 @@ void expectCelebrationTones(samples::Samples rec) {
     EXPECT_LE(after.size(), static_cast<std::size_t>(BLINK_TONES));
     for (const samples::Span& run : after)
         expectHz("blinking squares' tone", samples::frequency(rec, run, con::AUDIO_RATE), 2500);
-    const double ticks = ticksOf(after);
-    std::printf("%-34s measured %8.2f ticks, want %6.1f ticks\n", "blinking squares' tones, all", ticks,
-                BLINK_TONES * 4.0);
-    EXPECT_NEAR(ticks, BLINK_TONES * 4.0, BLINK_TONES * 4.0 * 0.01);
+    expectNear("blinking squares' tones, all", ticksOf(after), BLINK_TONES * 4.0, "ticks");
 }
 
 // --- the cases --------------------------------------------------------------------

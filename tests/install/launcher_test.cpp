@@ -15,6 +15,7 @@
 
 #include "harness.h"
 #include "installtools.h"
+#include "stagedinstall.h"
 #if HAVE_WINDOW
 #include "windowsession.h"
 #endif
@@ -24,33 +25,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class Launcher : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = scratch_.path() + "/root";
-        home_ = scratch_.path() + "/home";
-        fs::create_directory(home_);
-        launcher_ = inst::stageInstall(root_);
-    }
-    std::string gameDir() const { return home_ + "/.local/share/tesselmoravine"; }
-    std::string installed(const std::string& path) const { return fs::canonical(root_ + "/usr/" + path).string(); }
-    // Where a link in the game directory leads, or "" when it is no link.
-    std::string linkTarget(const std::string& name) const {
-        const fs::path p = gameDir() + "/" + name;
-        if (!fs::is_symlink(p)) return "";
-        return fs::weakly_canonical(p).string();
-    }
-
-    e2e::ScratchDir scratch_;
-    std::string root_, home_, launcher_;
-};
+class Launcher : public inst::StagedInstall {};
 
 TEST_F(Launcher, MakesTheGameDirectoryOnceAndKeepsThePlayersRecords) {
-    {
-        e2e::Session first(inst::launcherOptions({launcher_}, home_));
-        const std::string problem = inst::playToMenuAndQuit(first);
-        ASSERT_EQ(problem, "");
-    }
+    ASSERT_NO_FATAL_FAILURE(launchToMenuAndQuit());
     ASSERT_TRUE(fs::is_directory(gameDir()));
     EXPECT_EQ(linkTarget("zembrak"), installed("libexec/tesselmoravine/zembrak"));
     EXPECT_EQ(linkTarget("vorlith"), installed("libexec/tesselmoravine/vorlith"));
@@ -58,10 +36,7 @@ TEST_F(Launcher, MakesTheGameDirectoryOnceAndKeepsThePlayersRecords) {
         const std::string name = "bigclr" + std::to_string(n) + ".dat";
         EXPECT_EQ(inst::readFile(gameDir() + "/" + name), inst::readFile(DATA_DIR "/" + name)) << name;
     }
-    for (const std::string record : {"bigmove.dat", "bigclock.dat"}) {
-        EXPECT_FALSE(fs::is_symlink(gameDir() + "/" + record)) << record << " must be the player's own copy";
-        EXPECT_EQ(inst::readFile(gameDir() + "/" + record), inst::readFile(DATA_DIR "/initial/" + record)) << record;
-    }
+    expectInitialRecords({"bigmove.dat", "bigclock.dat"});
 
     // The player's moves record (42 moves), a link left by an installation that
     // is gone, and a lost time record.
@@ -75,11 +50,7 @@ TEST_F(Launcher, MakesTheGameDirectoryOnceAndKeepsThePlayersRecords) {
     struct stat before{};
     ASSERT_EQ(stat(gameDir().c_str(), &before), 0);
 
-    {
-        e2e::Session second(inst::launcherOptions({launcher_}, home_));
-        const std::string problem = inst::playToMenuAndQuit(second);
-        ASSERT_EQ(problem, "");
-    }
+    ASSERT_NO_FATAL_FAILURE(launchToMenuAndQuit());
     struct stat after{};
     ASSERT_EQ(stat(gameDir().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the game directory was made again";

@@ -10,36 +10,13 @@
 
 #include "harness.h"
 #include "installtools.h"
+#include "stagedinstall.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SmallInstall : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = scratch_.path() + "/root";
-        home_ = scratch_.path() + "/home";
-        fs::create_directory(home_);
-        launcher_ = inst::stageInstall(root_);
-    }
-    std::string gameDir() const { return home_ + "/.local/share/tesselmoravine"; }
-    std::string installed(const std::string& path) const {
-        return fs::canonical(root_ + "/usr/" + path).string();
-    }
-    std::string linkTarget(const std::string& name) const {
-        const fs::path p = gameDir() + "/" + name;
-        if (!fs::is_symlink(p)) return "";
-        return fs::weakly_canonical(p).string();
-    }
-    void launchToMenuAndQuit() {
-        e2e::Session s(inst::launcherOptions({launcher_}, home_));
-        ASSERT_EQ(inst::playToMenuAndQuit(s), "");
-    }
-
-    e2e::ScratchDir scratch_;
-    std::string root_, home_, launcher_;
-};
+class SmallInstall : public inst::StagedInstall {};
 
 TEST_F(SmallInstall, TheLauncherLinksBrenquoAndItsPatternsAndCopiesItsRecords) {
     launchToMenuAndQuit();
@@ -49,11 +26,7 @@ TEST_F(SmallInstall, TheLauncherLinksBrenquoAndItsPatternsAndCopiesItsRecords) {
         EXPECT_EQ(linkTarget(name), installed("share/tesselmoravine/" + name)) << name;
         EXPECT_EQ(inst::readFile(gameDir() + "/" + name), inst::readFile(DATA_DIR "/" + name)) << name;
     }
-    for (const std::string record : {"smlmove.dat", "smlclock.dat"}) {
-        EXPECT_FALSE(fs::is_symlink(gameDir() + "/" + record)) << record << " must be the player's own copy";
-        EXPECT_EQ(inst::readFile(gameDir() + "/" + record), inst::readFile(DATA_DIR "/initial/" + record))
-            << record;
-    }
+    expectInitialRecords({"smlmove.dat", "smlclock.dat"});
 
     // The player's small records are kept on the next start; a lost one comes back.
     const std::string record("\x0b\x00  ", 4);

@@ -135,6 +135,40 @@ struct BoardFixture : PuzzleFixture {
         for (int k = 1; k <= 25; ++k) s.cells.push_back(screen().cell(PLAY_PAGE, cellRow(k), cellCol(k)));
         return s;
     }
+
+    // Whether a frame shown so far had the terminating message in row 1; the
+    // display must keep its history (fp.display.keepHistory).
+    bool terminatingMessageShown() const {
+        bool messageShown = false;
+        for (const con::Frame& f : fp.display.history) {
+            std::string row1;
+            for (int col = 1; col <= 36; ++col) row1 += static_cast<char>(f.at(1, col).ch);
+            messageShown = messageShown || row1 == "UNDEFINED ERROR, terminating program";
+        }
+        return messageShown;
+    }
 };
+
+// Presses an arrow (its scan code `key`) on the board of fixture `t`. A move
+// that would bring a square from outside the board (`offBoard`) must be refused
+// with the 2500 Hz tone and change nothing: t.board() stays `before`, read just
+// now; any other is made, silently. Returns whether the move was to be made, so
+// the caller checks what it moved.
+template <class Fixture, class State>
+bool expectMoveOrRefusal(Fixture& t, char key, bool offBoard, const State& before) {
+    const std::size_t tones = t.fp.audio.tones.size();
+
+    const bool made = t.game->moveSquare(key);
+
+    if (offBoard) {
+        EXPECT_FALSE(made);
+        EXPECT_EQ(t.board(), before);
+        EXPECT_EQ(toneList(t.fp.audio, tones), std::vector<std::string>{"2500/3"});
+        return false;
+    }
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(toneList(t.fp.audio, tones).empty());
+    return true;
+}
 
 }  // namespace puzzle::testing

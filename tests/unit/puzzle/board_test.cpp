@@ -245,13 +245,7 @@ TEST_P(FaultyPatternTest, EndsTheProgramWithTheTerminatingMessage) {
     if (GetParam().present) writePatterns(GetParam().file);
     fp.display.keepHistory = true;
     EXPECT_EQ(run(), "end");
-    bool messageShown = false;
-    for (const con::Frame& f : fp.display.history) {
-        std::string row1;
-        for (int col = 1; col <= 36; ++col) row1 += static_cast<char>(f.at(1, col).ch);
-        messageShown = messageShown || row1 == "UNDEFINED ERROR, terminating program";
-    }
-    EXPECT_EQ(messageShown, GetParam().messageSeen);
+    EXPECT_EQ(terminatingMessageShown(), GetParam().messageSeen);
     EXPECT_EQ(fp.audio.bellCount(), 1);
 }
 

@@ -29,18 +29,7 @@ TEST_F(MovesTest, EveryDirectionInEveryHolePosition) {
             // A square from outside the board is refused.
             const bool offBoard = srcRow < 7 || srcRow > 15 || srcCol < 17 || srcCol > 25;
             const BoardState before = board();
-            const std::size_t tones = fp.audio.tones.size();
-
-            const bool made = game->moveSquare(d.key);
-
-            if (offBoard) {
-                EXPECT_FALSE(made);
-                EXPECT_EQ(board(), before);
-                EXPECT_EQ(toneList(fp.audio, tones), std::vector<std::string>{"2500/3"});
-                continue;
-            }
-            EXPECT_TRUE(made);
-            EXPECT_TRUE(toneList(fp.audio, tones).empty());
+            if (!expectMoveOrRefusal(*this, d.key, offBoard, before)) continue;
             const con::Cell source = screen().cell(PLAY_PAGE, srcRow, srcCol);
             const con::Cell holeCell = screen().cell(PLAY_PAGE, holeRow, holeCol);
             EXPECT_EQ(holeCell, before.cells[hole - 1 + d.rowStep / 2 * 5 + d.colStep / 2]);

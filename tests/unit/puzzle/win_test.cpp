@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/unit/puzzle/puzzle_fixture.h"
+#include "tests/unit/puzzle/win_helpers.h"
 
 namespace puzzle::testing {
 namespace {
@@ -38,30 +39,10 @@ std::string oneMovePatterns() {
     return patternFile({recordOfColors(picture), makeRecord(start)});
 }
 
-Micros ticks(int n) { return std::llround(n * 1e6 / con::TICKS_PER_SECOND); }
-
-std::string bytes(std::initializer_list<int> list) {
-    std::string s;
-    for (int b : list) s += static_cast<char>(b);
-    return s;
-}
-const std::string REC_1 = bytes({0x01, 0x00, 0x20, 0x20});
 const std::string REC_2 = bytes({0x02, 0x00, 0x20, 0x20});
-const std::string REC_9999 = bytes({0x0F, 0x27, 0x20, 0x20});
 const std::string T_0115 = "01:15";
 const std::string T_0116 = "01:16";
 const std::string T_5959 = "59:59";
-
-// A display that also notes when each frame was shown.
-struct TimedDisplay : fake::FakeDisplay {
-    explicit TimedDisplay(fake::FakeClock& c) : clock(c) {}
-    void show(const con::Frame& frame) override {
-        FakeDisplay::show(frame);
-        shown.emplace_back(clock.now(), frame);
-    }
-    fake::FakeClock& clock;
-    std::vector<std::pair<Micros, con::Frame>> shown;
-};
 
 // --- the verdict screens, as the player sees them --------------------------------
 
@@ -71,7 +52,9 @@ struct Text {
 };
 using Screen = std::vector<Text>;
 
-std::string blocks(int n) { return std::string(static_cast<std::size_t>(n), '\xDB'); }
+std::string blocks(int n) {
+    return std::string(static_cast<std::size_t>(n), '\xDB');
+}
 
 enum class Verdict { TwoRecords, MovesRecord, SpeedRecord, WellDone };
 
@@ -112,14 +95,10 @@ Screen verdictScreen(Verdict v, const std::string& moves, const std::string& tim
                  {17, 12, 4, 1, " CONGRATULATIONS "}};
             break;
         case Verdict::WellDone:
-            s = {{9, 14, 4, 0, blocks(11)},
-                 {10, 14, 2, 4, " WELL DONE "},
-                 {11, 14, 4, 0, blocks(11)},
-                 {15, 8, 1, 0, "That took you"},
-                 {15, 21, 14, 0, moves},
-                 {15, 21 + static_cast<int>(moves.size()), 1, 0, " moves."},
-                 {17, 8, 1, 0, "TIME :"},
-                 {17, 14, 14, 0, time}};
+            s = {{9, 14, 4, 0, blocks(11)},  {10, 14, 2, 4, " WELL DONE "},
+                 {11, 14, 4, 0, blocks(11)}, {15, 8, 1, 0, "That took you"},
+                 {15, 21, 14, 0, moves},     {15, 21 + static_cast<int>(moves.size()), 1, 0, " moves."},
+                 {17, 8, 1, 0, "TIME :"},    {17, 14, 14, 0, time}};
             break;
     }
     s.push_back({22, 15, 2, 0, "Esc for MENU"});
@@ -139,18 +118,8 @@ std::vector<con::Cell> render(const Screen& screen) {
 
 // --- fixtures ---------------------------------------------------------------------
 
-struct WinTest : PuzzleFixture {
-    TimedDisplay display{fp.clock};
-
-    WinTest() {
-        console = std::make_unique<con::Console>(
-            con::Platform{fp.clock, fp.keys, display, fp.audio, fp.launcher}, dir.path());
-        game = std::make_unique<Game>(*console);
-    }
-    ~WinTest() override {
-        game.reset();
-        console.reset();
-    }
+struct WinTest : TimedFixture<PuzzleFixture> {
+    WinTest() : TimedFixture(LARGE_PUZZLE) {}
 
     void expectPage(const Screen& expected) {
         const std::vector<con::Cell> want = render(expected);
@@ -169,13 +138,6 @@ struct WinTest : PuzzleFixture {
         if (timeFile) dir.write("bigclock.dat", *timeFile);
         fp.keys.left(seconds * SECOND);
     }
-
-    std::vector<fake::ToneEvent> tonesFrom(Micros t) {
-        std::vector<fake::ToneEvent> out;
-        for (const fake::ToneEvent& e : fp.audio.nonBells())
-            if (e.t0 >= t) out.push_back(e);
-        return out;
-    }
 };
 
 // --- the win test -------------------------------------------------------------------
@@ -189,12 +151,7 @@ struct BoardCase {
 struct WinTestOfBoard : WinTest, ::testing::WithParamInterface<BoardCase> {
     // The finished picture drawn as a board, the hole in the corner.
     void drawSolvedBoard() {
-        console->setTextMode40();
-        game->buildHelpPages();
-        console->selectPages(PLAY_PAGE, PLAY_PAGE);
-        console->setColors(2, 0);
-        console->clearPage();
-        game->loadRecords();
+        preparePlayPage();
         const std::vector<int> picture = pictureColours();
         for (int k = 1; k <= 25; ++k) {
             game->targetColors[k] = picture[static_cast<std::size_t>(k - 1)];
@@ -232,14 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoardCase{"solved", [](con::Console&, Game&) {}, true},
         BoardCase{"corner holds a square", [](con::Console& con, Game&) { put(con, 25, 5); }, false},
-        BoardCase{"corner holds the target colour", [](con::Console& con, Game&) { put(con, 25, CORNER_COLOUR); },
-                  false},
+        BoardCase{"corner holds the target colour",
+                  [](con::Console& con, Game&) { put(con, 25, CORNER_COLOUR); }, false},
         BoardCase{"one square off", [](con::Console& con, Game&) { put(con, 7, 12); }, false},
         BoardCase{"last square off", [](con::Console& con, Game&) { put(con, 24, 1); }, false},
-        BoardCase{"first square blinks", [](con::Console& con, Game& g) { put(con, 1, 128 + g.targetColors[1]); },
-                  false},
-        BoardCase{"square on a background", [](con::Console& con, Game& g) { put(con, 5, 16 + g.targetColors[5]); },
-                  false},
+        BoardCase{"first square blinks",
+                  [](con::Console& con, Game& g) { put(con, 1, 128 + g.targetColors[1]); }, false},
+        BoardCase{"square on a background",
+                  [](con::Console& con, Game& g) { put(con, 5, 16 + g.targetColors[5]); }, false},
         BoardCase{"other characters",
                   [](con::Console& con, Game& g) {
                       for (int k = 1; k <= 24; ++k) put(con, k, g.targetColors[k], "A");
@@ -253,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true},
         BoardCase{"hole drawn as a blank", [](con::Console& con, Game&) { put(con, 25, 0, " "); }, true},
-        BoardCase{"corner target not consulted", [](con::Console&, Game& g) { g.targetColors[25] = 9; }, true}),
+        BoardCase{"corner target not consulted", [](con::Console&, Game& g) { g.targetColors[25] = 9; },
+                  true}),
     [](const ::testing::TestParamInfo<BoardCase>& info) {
         std::string n;
         for (const char* p = info.param.name; *p; ++p) n += *p == ' ' ? '_' : *p;
@@ -272,53 +230,27 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     // squares; no 50 Hz tone after the solving move.
     const std::vector<fake::ToneEvent> tones = tonesFrom(solved);
     ASSERT_EQ(tones.size(), 232u + 7u);
-    for (std::size_t i = 0; i < 232; ++i) {
-        const int hz = i < 116 ? 360 + 10 * static_cast<int>(i) : 1510 - 10 * static_cast<int>(i - 116);
-        EXPECT_EQ(tones[i].hz, hz) << i;
-        EXPECT_EQ(tones[i].t1 - tones[i].t0, ticks(1)) << i;
-        EXPECT_EQ(tones[i].t0, i == 0 ? solved : tones[i - 1].t1) << i;  // back to back
-    }
+    expectCelebrationTones(tones, solved, 116, 10, 7);  // 360 Hz up to 1510 Hz and down
     const fake::ToneEvent& lastSweep = tones[231];
-    for (std::size_t j = 0; j < 7; ++j) {
-        const fake::ToneEvent& t = tones[232 + j];
-        EXPECT_EQ(t.hz, 2500) << j;
-        EXPECT_EQ(t.t1 - t.t0, ticks(4)) << j;
-        // The first comes a 150 ms pause after the last sweep tone began; each
-        // later pause is shorter than the tone before it.
-        EXPECT_EQ(t.t0, j == 0 ? lastSweep.t0 + 150 * MS : tones[232 + j - 1].t1) << j;
-    }
     const Micros flashStart = tones[238].t0;
 
     // The blinking squares: the whole picture, the corner included.
-    int blinkFrames = 0;
-    for (const auto& [t, f] : display.shown) {
-        if (t < lastSweep.t0 || t > flashStart || (f.at(7, 17).attr & 128) == 0) continue;
-        ++blinkFrames;
+    const std::vector<con::Frame> blinking = blinkingFrames(display, lastSweep.t0, flashStart);
+    for (const con::Frame& f : blinking) {
         for (int k = 1; k <= 25; ++k) {
             EXPECT_EQ(f.at(cellRow(k), cellCol(k)).ch, FULL_BLOCK) << k;
             EXPECT_EQ(f.at(cellRow(k), cellCol(k)).attr, 128 + target[static_cast<std::size_t>(k - 1)]) << k;
         }
     }
-    EXPECT_GT(blinkFrames, 0);
+    EXPECT_GT(blinking.size(), 0u);
 
     // The colour pages, 50 ms each: red, green, brown, blue, ten times over. The
     // first is selected twice and the last gives way to the verdict at once, so
     // 39 changes reach the screen, over 40 pauses.
-    auto solidAttr = [](const con::Frame& f) {
-        for (const con::Cell& c : f.cells)
-            if (c.ch != ' ' || c.attr != f.cells[0].attr) return -1;
-        return static_cast<int>(f.cells[0].attr);
-    };
-    std::size_t i = 0;
-    while (i < display.shown.size() && (display.shown[i].first < flashStart || solidAttr(display.shown[i].second) < 0))
-        ++i;
-    const int order[] = {64, 32, 96, 16};
-    std::vector<std::pair<Micros, int>> flashes;
-    for (; i < display.shown.size() && solidAttr(display.shown[i].second) >= 0; ++i)
-        flashes.emplace_back(display.shown[i].first, solidAttr(display.shown[i].second));
+    const auto [flashes, i] = colourPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 39u);
     for (std::size_t n = 0; n < flashes.size(); ++n) {
-        EXPECT_EQ(flashes[n].second, order[n % 4]) << n;
+        EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
         EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * 50 * MS) << n;
     }
     ASSERT_LT(i, display.shown.size());
@@ -388,11 +320,13 @@ TEST_F(WinTest, EscSavesTheRecordsAndStartsTheMenu) {
 
     // A cleared page in the footer's colours, and the message in blinking yellow.
     std::vector<con::Cell> want(25 * 40, con::Cell{32, 2});
-    for (std::size_t n = 0; n < 11; ++n) want[9 * 40 + 14 + n] = con::Cell{static_cast<std::uint8_t>("Please Wait"[n]), 142};
+    for (std::size_t n = 0; n < 11; ++n)
+        want[9 * 40 + 14 + n] = con::Cell{static_cast<std::uint8_t>("Please Wait"[n]), 142};
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 40; ++col) {
             EXPECT_EQ(ch(PLAY_PAGE, row, col), want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].ch);
-            EXPECT_EQ(attr(PLAY_PAGE, row, col), want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].attr);
+            EXPECT_EQ(attr(PLAY_PAGE, row, col),
+                      want[static_cast<std::size_t>((row - 1) * 40 + col - 1)].attr);
         }
     const fake::ToneEvent last = fp.audio.nonBells().back();
     EXPECT_EQ(last.hz, 1500);
@@ -450,7 +384,9 @@ struct HourCase {
     Verdict verdict;
     std::string timeAfter;  // "bigclock.dat" after Esc
 };
-void PrintTo(const HourCase& c, std::ostream* os) { *os << c.seconds << " s"; }
+void PrintTo(const HourCase& c, std::ostream* os) {
+    *os << c.seconds << " s";
+}
 
 struct HourRule : WinTest, ::testing::WithParamInterface<HourCase> {
     // The last frame on view at time t.
@@ -486,13 +422,14 @@ TEST_P(HourRule, GameOfAnHourOrMoreIsNoTimeRecord) {
     EXPECT_EQ(dir.read("bigclock.dat"), c.timeAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, HourRule,
-    ::testing::Values(HourCase{3599, "59:59", Verdict::TwoRecords, "59:59"},
-                      HourCase{3600, "00:00", Verdict::MovesRecord, T_6000},
-                      HourCase{3605, "00:05", Verdict::MovesRecord, T_6000},
-                      HourCase{7200, "00:00", Verdict::MovesRecord, T_6000}),
-    [](const ::testing::TestParamInfo<HourCase>& info) { return std::to_string(info.param.seconds) + "s"; });
+INSTANTIATE_TEST_SUITE_P(Lengths, HourRule,
+                         ::testing::Values(HourCase{3599, "59:59", Verdict::TwoRecords, "59:59"},
+                                           HourCase{3600, "00:00", Verdict::MovesRecord, T_6000},
+                                           HourCase{3605, "00:05", Verdict::MovesRecord, T_6000},
+                                           HourCase{7200, "00:00", Verdict::MovesRecord, T_6000}),
+                         [](const ::testing::TestParamInfo<HourCase>& info) {
+                             return std::to_string(info.param.seconds) + "s";
+                         });
 
 }  // namespace
 }  // namespace puzzle::testing

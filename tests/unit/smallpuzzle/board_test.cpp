@@ -199,13 +199,7 @@ TEST_F(SmallFixture, AColourCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
     dir.write("smlclock.dat", "59:59");
     fp.display.keepHistory = true;
     EXPECT_EQ(run(), "end");
-    bool messageShown = false;
-    for (const con::Frame& f : fp.display.history) {
-        std::string row1;
-        for (int col = 1; col <= 36; ++col) row1 += static_cast<char>(f.at(1, col).ch);
-        messageShown = messageShown || row1 == "UNDEFINED ERROR, terminating program";
-    }
-    EXPECT_TRUE(messageShown);
+    EXPECT_TRUE(terminatingMessageShown());
 }
 
 TEST_F(SmallFixture, ChoosesAmongItsOwnSevenFiles) {

@@ -26,19 +26,8 @@ TEST_F(SmallMoves, EveryDirectionFromEveryHolePosition) {
             const int i = (hole - 1) / 3 + d.rowStep, j = (hole - 1) % 3 + d.colStep;
             const bool offBoard = i < 0 || i > 2 || j < 0 || j > 2;
             const SmallFixture::BoardState before = board();
-            const std::size_t tones = fp.audio.tones.size();
-
-            const bool made = game->moveSquare(d.key);
-
-            if (offBoard) {
-                EXPECT_FALSE(made);
-                EXPECT_EQ(board(), before);
-                EXPECT_EQ(toneList(fp.audio, tones), std::vector<std::string>{"2500/3"});
-                continue;
-            }
+            if (!expectMoveOrRefusal(*this, d.key, offBoard, before)) continue;
             const int source = 3 * i + j + 1;
-            EXPECT_TRUE(made);
-            EXPECT_TRUE(toneList(fp.audio, tones).empty());
             EXPECT_EQ(block(PLAY_PAGE, hole), filled('A' + source - 1, PICTURE[source - 1]));
             EXPECT_EQ(block(PLAY_PAGE, source), filled(' ', 0));
             EXPECT_EQ(screen().cursorRow(), SMALL.cellRow(source));

@@ -66,12 +66,8 @@ struct SmallFixture : BoardFixture {
                 cells.push_back(screen().cell(page, SMALL.cellRow(k) + r, SMALL.cellCol(k) + c));
         return cells;
     }
-    // Every page cell of the board, row by row, and the cursor.
-    struct BoardState {
-        std::vector<con::Cell> cells;
-        int row, col;
-        bool operator==(const BoardState&) const = default;
-    };
+    // Every page cell of the board, row by row, and the cursor (in the large
+    // board's BoardState).
     BoardState board() {
         BoardState s{{}, screen().cursorRow(), screen().cursorCol()};
         for (int row = 7; row <= 15; ++row)

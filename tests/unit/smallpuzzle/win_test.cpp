@@ -2,6 +2,7 @@
 // celebration, the verdict and the choice, which starts brenquo again on Return.
 #include <cmath>
 
+#include "tests/unit/puzzle/win_helpers.h"
 #include "tests/unit/smallpuzzle/small_fixture.h"
 
 namespace smallpuzzle::testing {
@@ -11,36 +12,8 @@ using fake::Micros;
 using fake::MS;
 using fake::SECOND;
 
-Micros ticks(int n) {
-    return std::llround(n * 1e6 / con::TICKS_PER_SECOND);
-}
-
-const std::string REC_9999("\x0F\x27  ", 4);
-const std::string REC_1("\x01\x00  ", 4);
-
-// A display that notes when each frame was shown.
-struct TimedDisplay : fake::FakeDisplay {
-    explicit TimedDisplay(fake::FakeClock& c) : clock(c) {}
-    void show(const con::Frame& frame) override {
-        FakeDisplay::show(frame);
-        shown.emplace_back(clock.now(), frame);
-    }
-    fake::FakeClock& clock;
-    std::vector<std::pair<Micros, con::Frame>> shown;
-};
-
-struct SmallWin : SmallFixture {
-    TimedDisplay display{fp.clock};
-
-    SmallWin() {
-        console = std::make_unique<con::Console>(
-            con::Platform{fp.clock, fp.keys, display, fp.audio, fp.launcher}, dir.path());
-        game = std::make_unique<puzzle::Game>(*console, SMALL);
-    }
-    ~SmallWin() override {
-        game.reset();
-        console.reset();
-    }
+struct SmallWin : TimedFixture<SmallFixture> {
+    SmallWin() : TimedFixture(SMALL) {}
 
     // A game solved by one left arrow after `seconds`: the hole in cell 8 and
     // cell 8's square in cell 9, drawn with another character than the picture's.
@@ -52,13 +25,6 @@ struct SmallWin : SmallFixture {
         dir.write("smlmove.dat", REC_9999);
         dir.write("smlclock.dat", "59:59");
         fp.keys.left(seconds * SECOND);
-    }
-
-    std::vector<fake::ToneEvent> tonesFrom(Micros t) {
-        std::vector<fake::ToneEvent> out;
-        for (const fake::ToneEvent& e : fp.audio.nonBells())
-            if (e.t0 >= t) out.push_back(e);
-        return out;
     }
 };
 
@@ -78,12 +44,7 @@ void put(SmallWin& t, int k, int attribute, const char* glyph = "\xDB") {
 
 struct SmallWinOfBoard : SmallWin, ::testing::WithParamInterface<BoardCase> {
     void drawSolvedBoard() {
-        console->setTextMode40();
-        game->buildHelpPages();
-        console->selectPages(PLAY_PAGE, PLAY_PAGE);
-        console->setColors(2, 0);
-        console->clearPage();
-        game->loadRecords();
+        preparePlayPage();
         for (int k = 1; k <= 9; ++k) {
             game->targetColors[k] = PICTURE[static_cast<std::size_t>(k - 1)];
             put(*this, k, k == 9 ? 0 : PICTURE[static_cast<std::size_t>(k - 1)], k == 9 ? " " : "\xDB");
@@ -136,26 +97,13 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
     // 39 one-tick tones up from 360 Hz to 1500 Hz, 39 down again, back to back.
     const std::vector<fake::ToneEvent> tones = tonesFrom(solved);
     ASSERT_EQ(tones.size(), 78u + 3u);
-    for (std::size_t i = 0; i < 78; ++i) {
-        const int hz = i < 39 ? 360 + 30 * static_cast<int>(i) : 1500 - 30 * static_cast<int>(i - 39);
-        EXPECT_EQ(tones[i].hz, hz) << i;
-        EXPECT_EQ(tones[i].t1 - tones[i].t0, ticks(1)) << i;
-        EXPECT_EQ(tones[i].t0, i == 0 ? solved : tones[i - 1].t1) << i;
-    }
     // Three passes of blinking squares, each ended by 2500 Hz for 4 ticks.
-    for (std::size_t j = 0; j < 3; ++j) {
-        const fake::ToneEvent& t = tones[78 + j];
-        EXPECT_EQ(t.hz, 2500) << j;
-        EXPECT_EQ(t.t1 - t.t0, ticks(4)) << j;
-        EXPECT_EQ(t.t0, j == 0 ? tones[77].t0 + 150 * MS : tones[78 + j - 1].t1) << j;
-    }
+    expectCelebrationTones(tones, solved, 39, 30, 3);
     const Micros flashStart = tones[80].t0;
 
     // The blinking picture fills all nine blocks, cell 9 in the picture's colour.
-    int blinkFrames = 0;
-    for (const auto& [t, f] : display.shown) {
-        if (t < tones[77].t0 || t > flashStart || (f.at(7, 17).attr & 128) == 0) continue;
-        ++blinkFrames;
+    const std::vector<con::Frame> blinking = blinkingFrames(display, tones[77].t0, flashStart);
+    for (const con::Frame& f : blinking) {
         for (int row = 7; row <= 15; ++row)
             for (int col = 17; col <= 25; ++col) {
                 const int k = 3 * ((row - 7) / 3) + (col - 17) / 3 + 1;
@@ -164,25 +112,14 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
                     << row << "," << col;
             }
     }
-    EXPECT_GT(blinkFrames, 0);
+    EXPECT_GT(blinking.size(), 0u);
 
     // Four cycles of red, green, brown and blue, 50 ms each: the first page is
     // selected twice and the last gives way at once, so 15 changes are seen.
-    auto solidAttr = [](const con::Frame& f) {
-        for (const con::Cell& c : f.cells)
-            if (c.ch != ' ' || c.attr != f.cells[0].attr) return -1;
-        return static_cast<int>(f.cells[0].attr);
-    };
-    std::size_t i = 0;
-    while (i < display.shown.size() &&
-           (display.shown[i].first < flashStart || solidAttr(display.shown[i].second) < 0))
-        ++i;
-    const int order[] = {64, 32, 96, 16};
-    std::vector<std::pair<Micros, int>> flashes;
-    for (; i < display.shown.size() && solidAttr(display.shown[i].second) >= 0; ++i)
-        flashes.emplace_back(display.shown[i].first, solidAttr(display.shown[i].second));
+    const auto [flashes, i] = colourPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 15u);
-    for (std::size_t n = 0; n < flashes.size(); ++n) EXPECT_EQ(flashes[n].second, order[n % 4]) << n;
+    for (std::size_t n = 0; n < flashes.size(); ++n)
+        EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
     ASSERT_LT(i, display.shown.size());
     EXPECT_EQ(display.shown[i].first, flashStart + 16 * 50 * MS);
 
