@@ -3,6 +3,7 @@
 // offers and drawn with only the colour changes it needs.
 #include "console/terminal/renderer.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -67,21 +68,27 @@ void Renderer::invalidate() {
 
 Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) {
     Drawn d;
-    d.ch = cell.ch;
+    d.ch = cell.ch == 0 ? ' ' : cell.ch;  // 0 shows as a blank
     d.bg = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
     d.fg = static_cast<std::uint8_t>(cell.attr & 15);
     // Blinking is ours to draw: in the off phase only the background shows.
     if ((cell.attr & 0x80) && !blinkOn) d.fg = d.bg;
+    // A blank shows only its background, whatever its foreground.
+    if (blank(d)) d.fg = 0;
     return d;
 }
 
 std::string Renderer::render(const Frame& frame) {
     if (tooSmall()) return renderRequest();
     std::string out;
-    if (whole_ || fullRedraw_)
-        drawWhole(out, frame);
-    else
+    if (fullRedraw_ || (whole_ && (!erases() || caps_.clear.empty()))) {
+        paintEverything(out, frame);
+    } else {
+        clearBeforeChanges(out, frame, whole_);
         drawChanges(out, frame);
+    }
+    whole_ = false;
+    requestShown_ = false;
     placeCursor(out, frame);
     return out;
 }
@@ -102,38 +109,101 @@ std::string Renderer::renderRequest() {
     return out;
 }
 
-void Renderer::drawWhole(std::string& out, const Frame& frame) {
+// Every terminal cell written, the margin as black blanks: for terminals that
+// erase in their default colours, and for the naive form.
+void Renderer::paintEverything(std::string& out, const Frame& frame) {
     resetPen(out);
-    const bool eraseMargins = !caps_.el.empty() && !caps_.ed.empty();
-    // Every cell is overwritten, so clearing first (a visible flash on slow links)
-    // is needed only when the margins cannot be erased on their own.
-    if (!eraseMargins) {
-        out += caps_.clear;
-        cursorKnown_ = false;
-    }
-    const int pageWidth = COLS * cellWidth();
-    for (int r = 1; r <= visibleRows(); ++r) {
-        for (int c = 1; c <= COLS; ++c) drawCell(out, r, c, appearance(frame.at(r, c), frame.blinkOn));
-        if (eraseMargins && cols_ > pageWidth) {
-            resetPen(out);
-            out += caps_.el;
+    const int right = left() + pageWidth() + 1;
+    for (int tr = 1; tr <= rows_; ++tr) {
+        const int r = tr - top();
+        if (r < 1 || r > visibleRows()) {
+            paintMargin(out, tr, 1, cols_);
+            continue;
         }
+        paintMargin(out, tr, 1, left());
+        for (int c = 1; c <= COLS; ++c) drawCell(out, r, c, appearance(frame.at(r, c), frame.blinkOn));
+        paintMargin(out, tr, right, cols_);
     }
-    if (eraseMargins && rows_ > visibleRows()) {
-        moveTo(out, visibleRows() + 1, 1);
-        resetPen(out);
-        out += caps_.ed;
-    }
-    requestShown_ = false;
-    whole_ = false;
 }
 
-void Renderer::drawChanges(std::string& out, const Frame& frame) {
+void Renderer::paintMargin(std::string& out, int row, int fromCol, int toCol) {
+    if (fromCol > toCol) return;
+    moveTo(out, row, fromCol);
+    setPen(out, ANY_FG, 0);
+    out.append(static_cast<std::size_t>(toCol - fromCol + 1), ' ');
+    curCol_ = toCol + 1;
+    if (curCol_ > cols_) cursorKnown_ = false;
+}
+
+// A screen that is mostly one blank colour (a colour page, a page of a few texts
+// on black) is cheapest cleared in that colour, and only the rest drawn. Only black
+// may reach into a margin. Drawn whole, the page is always cleared first.
+void Renderer::clearBeforeChanges(std::string& out, const Frame& frame, bool whole) {
+    constexpr int CLEAR_COST = 16;  // the clear and its colour, in cells' worth of bytes
+    std::array<int, 8> blanks{};
+    int differ = 0;
     for (int r = 1; r <= visibleRows(); ++r)
         for (int c = 1; c <= COLS; ++c) {
             const Drawn d = appearance(frame.at(r, c), frame.blinkOn);
-            if (d != drawn_[(r - 1) * COLS + (c - 1)]) drawCell(out, r, c, d);
+            if (blank(d)) ++blanks[d.bg];
+            if (d != drawnAt(r, c)) ++differ;
         }
+    int bg = 0;
+    if (!hasMargin())
+        for (int b = 1; b < 8; ++b)
+            if (blanks[b] > blanks[bg]) bg = b;
+    const int toDraw = visibleRows() * COLS - blanks[bg];
+    if (!whole && (caps_.clear.empty() || !erases() || toDraw + CLEAR_COST >= differ)) return;
+    if (whole) resetPen(out);
+    setPen(out, ANY_FG, bg);
+    out += caps_.clear;
+    cursorKnown_ = true;  // clear homes the cursor
+    curRow_ = curCol_ = 1;
+    drawn_.fill(Drawn{' ', 0, static_cast<std::uint8_t>(bg)});
+}
+
+void Renderer::drawChanges(std::string& out, const Frame& frame) {
+    // Below this many terminal columns, blanks are cheaper written than erased.
+    constexpr int MIN_ERASE_COLUMNS = 6;
+    const int w = cellWidth();
+    for (int r = 1; r <= visibleRows(); ++r)
+        for (int c = 1; c <= COLS; ++c) {
+            const Drawn d = appearance(frame.at(r, c), frame.blinkOn);
+            if (d == drawnAt(r, c)) continue;
+            if (blank(d) && erases()) {
+                // The run of blanks in this colour, up to its last cell that changes.
+                int end = c, lastChange = c;
+                while (end < COLS) {
+                    const Drawn next = appearance(frame.at(r, end + 1), frame.blinkOn);
+                    if (next != d) break;
+                    ++end;
+                    if (next != drawnAt(r, end)) lastChange = end;
+                }
+                if ((lastChange - c + 1) * w >= MIN_ERASE_COLUMNS || (end == COLS && lastChange > c)) {
+                    eraseRun(out, r, c, end == COLS ? end : lastChange, d.bg);
+                    c = end == COLS ? end : lastChange;
+                    continue;
+                }
+            }
+            drawCell(out, r, c, d);
+        }
+}
+
+// Erases page cells fromCol..toCol of a row in bg: to the end of the line where
+// that reaches no margin of another colour, otherwise so many characters.
+void Renderer::eraseRun(std::string& out, int row, int fromCol, int toCol, int bg) {
+    const bool toLineEnd = toCol == COLS && (bg == 0 || left() + pageWidth() >= cols_);
+    const std::string erase = toLineEnd && !caps_.el.empty() ? caps_.el
+                                                             : caps_.eraseChars((toCol - fromCol + 1) * cellWidth());
+    const Drawn d{' ', 0, static_cast<std::uint8_t>(bg)};
+    if (erase.empty()) {
+        for (int c = fromCol; c <= toCol; ++c) drawCell(out, row, c, d);
+        return;
+    }
+    moveTo(out, terminalRow(row), terminalColumn(fromCol));
+    setPen(out, ANY_FG, bg);
+    out += erase;  // the cursor stays where it is
+    for (int c = fromCol; c <= toCol; ++c) drawnAt(row, c) = d;
 }
 
 std::string Renderer::cellBytes(Drawn d) const {
@@ -143,10 +213,10 @@ std::string Renderer::cellBytes(Drawn d) const {
 }
 
 void Renderer::drawCell(std::string& out, int row, int col, Drawn d) {
-    moveTo(out, row, terminalColumn(col));
-    setPen(out, d.fg, d.bg);
+    moveTo(out, terminalRow(row), terminalColumn(col));
+    setPen(out, blank(d) ? ANY_FG : d.fg, d.bg);
     out += cellBytes(d);
-    drawn_[(row - 1) * COLS + (col - 1)] = d;
+    drawnAt(row, col) = d;
     curCol_ += cellWidth();
     // Past the last column the terminal waits to wrap: where the cursor is depends
     // on the terminal, so the next motion is absolute.
@@ -157,7 +227,7 @@ void Renderer::placeCursor(std::string& out, const Frame& frame) {
     const bool visible = frame.cursorVisible && frame.cursorRow >= 1 && frame.cursorRow <= visibleRows() &&
                          frame.cursorCol >= 1 && frame.cursorCol <= COLS;
     if (visible) {
-        moveTo(out, frame.cursorRow, terminalColumn(frame.cursorCol));
+        moveTo(out, terminalRow(frame.cursorRow), terminalColumn(frame.cursorCol));
         if (cursorShown_ != true) out += caps_.cnorm;
     } else if (cursorShown_ != false) {
         out += caps_.civis;
@@ -169,11 +239,14 @@ std::string Renderer::rewriteBetween(int row, int fromCol, int toCol) const {
     // Writing the cells in between again moves the cursor too, and is shorter than
     // a motion for a gap of a cell or two, as long as no colour has to change.
     const int w = cellWidth();
-    if ((fromCol - 1) % w != 0 || (toCol - fromCol) % w != 0 || toCol - fromCol > 4 * w) return {};
+    const int r = row - top();
+    const int from = fromCol - left() - 1, to = toCol - left() - 1;  // from the page's first column
+    if (r < 1 || r > visibleRows() || from < 0 || to > pageWidth()) return {};
+    if (from % w != 0 || (to - from) % w != 0 || to - from > 4 * w) return {};
     std::string s;
-    for (int col = fromCol; col < toCol; col += w) {
-        const Drawn d = drawn_[(row - 1) * COLS + (col - 1) / w];
-        if (d.fg != penFg_ || d.bg != penBg_) return {};
+    for (int col = from; col < to; col += w) {
+        const Drawn d = drawn_[(r - 1) * COLS + col / w];
+        if (d.bg != penBg_ || (!blank(d) && d.fg != penFg_)) return {};
         s += cellBytes(d);
     }
     return s;
@@ -217,13 +290,13 @@ void Renderer::moveTo(std::string& out, int row, int col) {
 
 void Renderer::setPen(std::string& out, int fg, int bg) {
     std::string params;
-    if (fg != penFg_) params = sgrForeground(mode_, fg, penFg_);
+    if (fg != ANY_FG && fg != penFg_) params = sgrForeground(mode_, fg, penFg_);
     if (bg != penBg_) {
         if (!params.empty()) params += ';';
         params += sgrBackground(mode_, bg);
     }
     if (!params.empty()) out += "\x1b[" + params + "m";
-    penFg_ = fg;
+    if (fg != ANY_FG) penFg_ = fg;
     penBg_ = bg;
 }
 

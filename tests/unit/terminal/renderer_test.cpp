@@ -39,36 +39,47 @@ int expectedFg(const con::Cell& cell, bool blinkOn) {
 }
 
 // The first difference between the emulated screen and what the frame should look
-// like there, or "" when there is none.
+// like there, or "" when there is none. A blank's foreground cannot be seen, so it
+// is not compared; the margin around the page must be blank and black.
 std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer& r) {
     const int w = r.cellWidth();
     const int rows = std::min(s.rows(), con::ROWS);
-    char where[64];
+    char where[80];
     for (int row = 1; row <= rows; ++row)
         for (int col = 1; col <= con::COLS; ++col) {
             const con::Cell& cell = f.at(row, col);
-            const int tc = r.terminalColumn(col);
-            std::snprintf(where, sizeof where, "cell %d,%d (terminal column %d): ", row, col, tc);
-            if (s.codepoint(row, tc) != con::cp437ToUnicode(cell.ch))
-                return where + std::string("glyph ") + s.text(row, tc) + " for code " + std::to_string(cell.ch);
-            if (w == 2 && s.codepoint(row, tc + 1) != con::cp437ToUnicode(con::continuationOf(cell.ch)))
-                return where + std::string("second column ") + s.text(row, tc + 1);
+            const int tr = r.terminalRow(row), tc = r.terminalColumn(col);
+            std::snprintf(where, sizeof where, "cell %d,%d (terminal %d,%d): ", row, col, tr, tc);
+            const char32_t first = con::cp437ToUnicode(cell.ch);
+            const char32_t second = con::cp437ToUnicode(con::continuationOf(cell.ch));
+            if (s.codepoint(tr, tc) != first)
+                return where + std::string("glyph ") + s.text(tr, tc) + " for code " + std::to_string(cell.ch);
+            if (w == 2 && s.codepoint(tr, tc + 1) != second)
+                return where + std::string("second column ") + s.text(tr, tc + 1);
             for (int k = 0; k < w; ++k) {
-                if (e2e::nearestCga(s.fg(row, tc + k)) != expectedFg(cell, f.blinkOn))
-                    return where + std::string("foreground ") + std::to_string(e2e::nearestCga(s.fg(row, tc + k)));
-                if (e2e::nearestCga(s.bg(row, tc + k)) != ((cell.attr >> 4) & 7))
-                    return where + std::string("background ") + std::to_string(e2e::nearestCga(s.bg(row, tc + k)));
-                if (s.blinkAttribute(row, tc + k)) return where + std::string("the terminal's own blink is on");
+                const bool blank = (k == 0 ? first : second) == U' ';
+                if (!blank && e2e::nearestCga(s.fg(tr, tc + k)) != expectedFg(cell, f.blinkOn))
+                    return where + std::string("foreground ") + std::to_string(e2e::nearestCga(s.fg(tr, tc + k)));
+                if (e2e::nearestCga(s.bg(tr, tc + k)) != ((cell.attr >> 4) & 7))
+                    return where + std::string("background ") + std::to_string(e2e::nearestCga(s.bg(tr, tc + k)));
+                if (s.blinkAttribute(tr, tc + k)) return where + std::string("the terminal's own blink is on");
             }
         }
-    // Nothing of an earlier screen survives beside or below the page.
+    // Nothing of an earlier screen survives around the page, and the margin is black.
+    const int pageTop = r.terminalRow(1), pageLeft = r.terminalColumn(1);
     for (int row = 1; row <= s.rows(); ++row)
-        for (int col = row <= rows ? con::COLS * w + 1 : 1; col <= s.cols(); ++col)
-            if (s.codepoint(row, col) != U' ')
-                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " + s.text(row, col);
+        for (int col = 1; col <= s.cols(); ++col) {
+            const bool onPage = row >= pageTop && row < pageTop + rows && col >= pageLeft &&
+                                col < pageLeft + con::COLS * w;
+            if (onPage) continue;
+            if (s.codepoint(row, col) != U' ' || e2e::nearestCga(s.bg(row, col)) != 0)
+                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " + s.text(row, col) +
+                       " on " + std::to_string(e2e::nearestCga(s.bg(row, col)));
+        }
     const bool cursorShown = f.cursorVisible && f.cursorRow <= rows;
     if (s.cursorVisible() != cursorShown) return std::string("cursor ") + (s.cursorVisible() ? "shown" : "hidden");
-    if (cursorShown && (s.cursorRow() != f.cursorRow || s.cursorCol() != r.terminalColumn(f.cursorCol)))
+    if (cursorShown &&
+        (s.cursorRow() != r.terminalRow(f.cursorRow) || s.cursorCol() != r.terminalColumn(f.cursorCol)))
         return "cursor at " + std::to_string(s.cursorRow()) + "," + std::to_string(s.cursorCol());
     return {};
 }
