@@ -24,8 +24,8 @@ struct Moves {
     std::vector<double> latencyMs;  // key written to the move's last byte
     int unseen = 0;                 // moves whose screen never appeared before the next key
 };
-// count accepted moves, one key every pace.
-Moves measureMoves(Form form, int count, std::chrono::milliseconds pace);
+// count accepted moves, one key every pace, in a terminal of the given size.
+Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, TerminalSize size = {});
 
 // Milliseconds from starting the program to the complete playing screen, per run.
 std::vector<double> measureStartup(Form form, int runs);

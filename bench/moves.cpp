@@ -17,10 +17,13 @@ const char* const CYCLE[] = {"down", "right", "up", "left"};
 
 }  // namespace
 
-Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
+Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, TerminalSize size) {
     e2e::ScratchDir dir;
     fixtures::layOut(dir);
-    e2e::Session s(vorlithOptions(dir, form));
+    e2e::Options options = vorlithOptions(dir, form);
+    options.rows = size.rows;
+    options.cols = size.cols;
+    e2e::Session s(options);
     if (!s.waitFor([&] { return clockText(s.pageText(12, 33, 5)); }))
         throw std::runtime_error("vorlith did not start playing:\n" + s.dump());
     std::this_thread::sleep_for(400ms);  // the start tone is over
@@ -39,7 +42,7 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
     // Each move's chunks: from its key to the chunk after which the screen shows it.
     Moves result;
     const std::vector<e2e::OutputChunk> out = s.output();
-    Replay replay(ROWS, COLS);
+    Replay replay(size.rows, size.cols);
     Board board;
     std::size_t at = 0;
     while (at < out.size() && out[at].at < sent[0]) replay.feed(out[at++]);

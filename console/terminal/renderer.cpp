@@ -3,6 +3,7 @@
 // offers and drawn with only the colour changes it needs.
 #include "console/terminal/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -55,6 +56,7 @@ Renderer::Renderer(TermCaps caps, ColorMode mode, int rows, int cols)
 void Renderer::resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
+    cupLength_.clear();
     invalidate();
 }
 
@@ -166,27 +168,135 @@ void Renderer::drawChanges(std::string& out, const Frame& frame) {
     // Below this many terminal columns, blanks are cheaper written than erased.
     constexpr int MIN_ERASE_COLUMNS = 6;
     const int w = cellWidth();
+    const auto want = [&](int r, int c) { return appearance(frame.at(r, c), frame.blinkOn); };
+    std::vector<Job> jobs;
     for (int r = 1; r <= visibleRows(); ++r)
         for (int c = 1; c <= COLS; ++c) {
-            const Drawn d = appearance(frame.at(r, c), frame.blinkOn);
+            const Drawn d = want(r, c);
             if (d == drawnAt(r, c)) continue;
             if (blank(d) && erases()) {
                 // The run of blanks in this colour, up to its last cell that changes.
                 int end = c, lastChange = c;
                 while (end < COLS) {
-                    const Drawn next = appearance(frame.at(r, end + 1), frame.blinkOn);
+                    const Drawn next = want(r, end + 1);
                     if (next != d) break;
                     ++end;
                     if (next != drawnAt(r, end)) lastChange = end;
                 }
                 if ((lastChange - c + 1) * w >= MIN_ERASE_COLUMNS || (end == COLS && lastChange > c)) {
-                    eraseRun(out, r, c, end == COLS ? end : lastChange, d.bg);
-                    c = end == COLS ? end : lastChange;
+                    const int to = end == COLS ? end : lastChange;
+                    jobs.push_back({r, c, to, true, ANY_FG, d.bg});
+                    c = to;
                     continue;
                 }
             }
-            drawCell(out, r, c, d);
+            // The cells that change from here on and take the same pen, in one go.
+            int fg = blank(d) ? ANY_FG : d.fg;
+            int end = c;
+            while (end < COLS) {
+                const Drawn next = want(r, end + 1);
+                if (next == drawnAt(r, end + 1) || next.bg != d.bg) break;
+                if (!blank(next)) {
+                    if (fg != ANY_FG && next.fg != fg) break;
+                    fg = next.fg;
+                }
+                ++end;
+            }
+            jobs.push_back({r, c, end, false, fg, d.bg});
+            c = end;
         }
+    // Colour changes cost more than cursor motions: each next run is the one that
+    // is cheapest to reach and to take the pen for, the earliest of equals first.
+    std::vector<bool> done(jobs.size(), false);
+    for (std::size_t n = 0; n < jobs.size(); ++n) {
+        std::size_t best = jobs.size();
+        int bestCost = 0;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (done[i]) continue;
+            const Job& j = jobs[i];
+            const int cost = motionCost(terminalRow(j.row), terminalColumn(j.from)) + penCost(j.fg, j.bg);
+            if (best == jobs.size() || cost < bestCost) {
+                best = i;
+                bestCost = cost;
+                if (cost == 0) break;
+            }
+        }
+        done[best] = true;
+        const Job& j = jobs[best];
+        if (j.erase)
+            eraseRun(out, j.row, j.from, j.to, j.bg);
+        else
+            drawRun(out, j.row, j.from, j.to, j.fg, frame);
+    }
+}
+
+int Renderer::penCost(int fg, int bg) const {
+    std::size_t n = 0;
+    if (fg != ANY_FG && fg != penFg_) n += sgrForeground(mode_, fg, penFg_).size();
+    if (bg != penBg_) n += sgrBackground(mode_, bg).size() + (n ? 1 : 0);
+    return n ? static_cast<int>(n) + 3 : 0;
+}
+
+// The length of the motion moveTo would choose, from lengths worked out once.
+int Renderer::motionCost(int row, int col) {
+    if (cursorKnown_ && row == curRow_ && col == curCol_) return 0;
+    const auto length = [](std::vector<int>& cache, std::size_t i, auto make) {
+        if (cache.size() <= i) cache.resize(i + 1, -1);
+        if (cache[i] < 0) cache[i] = static_cast<int>(make().size());
+        return cache[i];
+    };
+    constexpr int NONE = 1 << 20;  // a capability the terminal lacks
+    const auto orNone = [](int n) { return n > 0 ? n : NONE; };
+    int best = length(cupLength_, static_cast<std::size_t>((row - 1) * cols_ + (col - 1)),
+                      [&] { return caps_.moveTo(row, col); });
+    if (!cursorKnown_) return best;
+    int vertical = 0, horizontal = 0;
+    if (row != curRow_) {
+        const int d = row - curRow_;
+        vertical = std::min(orNone(length(vpaLength_, static_cast<std::size_t>(row), [&] { return caps_.row(row); })),
+                            orNone(d > 0 ? length(downLength_, static_cast<std::size_t>(d), [&] { return caps_.down(d); })
+                                         : length(upLength_, static_cast<std::size_t>(-d), [&] { return caps_.up(-d); })));
+    }
+    if (col != curCol_) {
+        const int d = col - curCol_;
+        horizontal =
+            std::min(orNone(length(hpaLength_, static_cast<std::size_t>(col), [&] { return caps_.column(col); })),
+                     orNone(d > 0 ? length(rightLength_, static_cast<std::size_t>(d), [&] { return caps_.right(d); })
+                                  : length(leftLength_, static_cast<std::size_t>(-d), [&] { return caps_.left(-d); })));
+    }
+    return std::min(best, vertical + horizontal);
+}
+
+// Cells fromCol..toCol of a row in one pen; a glyph that repeats is written once
+// and repeated where the terminal can (rep), as in the lines of boxes and blocks.
+void Renderer::drawRun(std::string& out, int row, int fromCol, int toCol, int fg, const Frame& frame) {
+    moveTo(out, terminalRow(row), terminalColumn(fromCol));
+    const Drawn first = appearance(frame.at(row, fromCol), frame.blinkOn);
+    setPen(out, fg, first.bg);
+    std::vector<std::uint8_t> codes;
+    for (int c = fromCol; c <= toCol; ++c) {
+        const Drawn d = appearance(frame.at(row, c), frame.blinkOn);
+        codes.push_back(d.ch);
+        if (cellWidth() == 2) codes.push_back(continuationOf(d.ch));
+        drawnAt(row, c) = d;
+    }
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t n = 1;
+        while (i + n < codes.size() && codes[i + n] == codes[i]) ++n;
+        const std::string& g = glyph(codes[i]);
+        out += g;
+        const std::string repeat = n > 1 ? caps_.repeatLast(static_cast<int>(n - 1)) : std::string{};
+        if (!repeat.empty() && repeat.size() < (n - 1) * g.size()) {
+            out += repeat;
+        } else {
+            for (std::size_t k = 1; k < n; ++k) out += g;
+        }
+        i += n;
+    }
+    curCol_ += (toCol - fromCol + 1) * cellWidth();
+    // Past the last column the terminal waits to wrap: where the cursor is depends
+    // on the terminal, so the next motion is absolute.
+    if (curCol_ > cols_) cursorKnown_ = false;
 }
 
 // Erases page cells fromCol..toCol of a row in bg: to the end of the line where

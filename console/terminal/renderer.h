@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/terminal/colors.h"
 #include "console/platform.h"
@@ -82,8 +83,17 @@ private:
     bool hasMargin() const { return rows_ > ROWS || cols_ > pageWidth(); }
     bool erases() const { return caps_.bce; }
     void clearBeforeChanges(std::string& out, const Frame& frame, bool whole);
+    // A run of cells of one row to draw in one pen, or to erase in its background.
+    struct Job {
+        int row, from, to;
+        bool erase;
+        int fg, bg;
+    };
     void drawChanges(std::string& out, const Frame& frame);
+    int penCost(int fg, int bg) const;
+    int motionCost(int row, int col);
     void drawCell(std::string& out, int row, int col, Drawn d);
+    void drawRun(std::string& out, int row, int fromCol, int toCol, int fg, const Frame& frame);
     void eraseRun(std::string& out, int row, int fromCol, int toCol, int bg);
     void placeCursor(std::string& out, const Frame& frame);
     void moveTo(std::string& out, int row, int col);
@@ -106,6 +116,8 @@ private:
     int curRow_ = 1, curCol_ = 1;
     int penFg_ = -1, penBg_ = -1;     // -1: not known
     std::optional<bool> cursorShown_;  // unknown at first
+    // Lengths of motions, by position (cup) or by row, column or distance.
+    std::vector<int> cupLength_, vpaLength_, hpaLength_, upLength_, downLength_, leftLength_, rightLength_;
 };
 
 }  // namespace con

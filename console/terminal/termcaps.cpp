@@ -112,6 +112,7 @@ Outcome loadEntry(const char* term, int fd, TermCaps& caps, std::string& why) {
     caps.el = stringCap("el");
     caps.ed = stringCap("ed");
     caps.ech = stringCap("ech");
+    caps.rep = stringCap("rep");
     caps.sgr0 = stringCap("sgr0");
     caps.civis = stringCap("civis");
     caps.cnorm = stringCap("cnorm");
@@ -225,5 +226,11 @@ std::string TermCaps::left(int n) const { return n == 1 && !cub1.empty() ? cub1 
 std::string TermCaps::up(int n) const { return n == 1 && !cuu1.empty() ? cuu1 : format1(cuu, n); }
 std::string TermCaps::down(int n) const { return n == 1 && !cud1.empty() ? cud1 : format1(cud, n); }
 std::string TermCaps::eraseChars(int n) const { return format1(ech, n); }
+std::string TermCaps::repeatLast(int n) const {
+    // rep writes its character (%p1%c) and then repeats it: only the repeating part
+    // is wanted, since our characters are UTF-8 of up to three bytes.
+    const std::string s = format2(rep, 'x', n + 1);
+    return s.size() > 1 && s[0] == 'x' ? s.substr(1) : std::string{};
+}
 
 }  // namespace con

@@ -29,7 +29,7 @@ struct TermCaps {
     std::string cup, hpa, vpa, cuf, cub, cuu, cud;  // with parameters
     std::string cuf1, cub1, cuu1, cud1, cr, home;
     // Screen, modes and attributes.
-    std::string clear, el, ed, ech, sgr0, civis, cnorm, smcup, rmcup, smkx, rmkx;
+    std::string clear, el, ed, ech, rep, sgr0, civis, cnorm, smcup, rmcup, smkx, rmkx;
 
     // Key strings of the entry (kf1..kf12, arrows, home, end, ...) with their keys.
     std::vector<std::pair<std::string, Key>> keys;
@@ -54,6 +54,9 @@ struct TermCaps {
     std::string up(int n) const;
     std::string down(int n) const;
     std::string eraseChars(int n) const;  // ech
+    // What repeats the character just written n more times (rep); empty when the
+    // terminal cannot, or only for characters of one byte.
+    std::string repeatLast(int n) const;
 };
 
 // A capability without its padding ($<5>, $<2*/>): the delays of terminals that
