@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -205,20 +208,37 @@ void Renderer::drawChanges(std::string& out, const Frame& frame) {
             jobs.push_back({r, c, end, false, fg, d.bg});
             c = end;
         }
-    // Colour changes cost more than cursor motions: each next run is the one that
-    // is cheapest to reach and to take the pen for, the earliest of equals first.
+    // Colour changes cost more than cursor motions: the next run is the next one in
+    // reading order, unless the first one left in the pen now set is cheaper to reach
+    // and draw. The runs of each pen wait in reading order.
+    std::map<std::pair<int, int>, std::deque<std::size_t>> byPen;
+    for (std::size_t i = 0; i < jobs.size(); ++i) byPen[{jobs[i].fg, jobs[i].bg}].push_back(i);
     std::vector<bool> done(jobs.size(), false);
-    for (std::size_t n = 0; n < jobs.size(); ++n) {
-        std::size_t best = jobs.size();
-        int bestCost = 0;
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            if (done[i]) continue;
-            const Job& j = jobs[i];
-            const int cost = motionCost(terminalRow(j.row), terminalColumn(j.from)) + penCost(j.fg, j.bg);
-            if (best == jobs.size() || cost < bestCost) {
-                best = i;
-                bestCost = cost;
-                if (cost == 0) break;
+    const auto firstLeft = [&](int fg, int bg) -> std::optional<std::size_t> {
+        const auto it = byPen.find({fg, bg});
+        if (it == byPen.end()) return std::nullopt;
+        while (!it->second.empty() && done[it->second.front()]) it->second.pop_front();
+        if (it->second.empty()) return std::nullopt;
+        return it->second.front();
+    };
+    const auto cost = [&](std::size_t i) {
+        const Job& j = jobs[i];
+        return motionCost(terminalRow(j.row), terminalColumn(j.from)) + penCost(j.fg, j.bg);
+    };
+    for (std::size_t next = 0;;) {
+        while (next < jobs.size() && done[next]) ++next;
+        if (next == jobs.size()) break;
+        std::size_t best = next;
+        int bestCost = cost(next);
+        if (bestCost > 0 && penBg_ >= 0) {
+            for (const int fg : {penFg_, ANY_FG}) {
+                const std::optional<std::size_t> same = firstLeft(fg, penBg_);
+                if (!same || *same == best) continue;
+                const int c = cost(*same);
+                if (c < bestCost) {
+                    best = *same;
+                    bestCost = c;
+                }
             }
         }
         done[best] = true;

@@ -311,6 +311,12 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     }
     // Padding is a delay for the terminal, never text for the screen.
     EXPECT_EQ(p.written().find("$<"), std::string::npos);
+    // Direct colour, where COLORTERM or the terminal type says so: the exact colours.
+    if (type.truecolor || con::knownDirectColorTerminal(type.term)) {
+        for (const Colour& c : PARTS)
+            if (c.row <= s.rows())
+                EXPECT_EQ(s.fg(s.pageRowOnTerminal(c.row), s.pageColumn(c.col)), e2e::cgaColor(c.fg)) << c.what;
+    }
 
     s.send(e2e::keys::DOWN);
     board.slide("down");
