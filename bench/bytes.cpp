@@ -91,10 +91,10 @@ void reportScreenBytes(Report& report) {
 
     const Moves ours = measureMoves(Form::Ours, MOVES_120, MOVE_PACE, LARGE);
     const Moves naive = measureMoves(Form::Naive, MOVES_120, MOVE_PACE, LARGE);
-    report.figure("bytes per accepted move in a 120x40 terminal, median", median(ours.bytes), median(naive.bytes),
-                  "B", 0, Target{70, true});
-    report.figure("bytes per accepted move in a 120x40 terminal, max", maximum(ours.bytes), maximum(naive.bytes),
-                  "B", 0, Target{70, true});
+    report.figure("bytes per accepted move in a 120x40 terminal, median", median(ours.bytes),
+                  median(naive.bytes), "B", 0, Target{70, true});
+    report.figure("bytes per accepted move in a 120x40 terminal, max", maximum(ours.bytes),
+                  maximum(naive.bytes), "B", 0, Target{70, true});
     report.note("TERM=" + std::string(TERM) + " (bce); 80x25 unless said; " + std::to_string(STARTS) +
                 " starts each; " + std::to_string(MOVES_120) + " moves each in 120x40 with the page centred");
 }

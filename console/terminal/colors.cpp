@@ -60,8 +60,8 @@ int ansiBase(int color) { return CGA_TO_ANSI[clampColor(color) & 7]; }
 
 bool knownDirectColorTerminal(std::string_view term) {
     // SSH passes TERM on but usually drops COLORTERM, so the name is what is left.
-    static constexpr std::string_view PREFIXES[] = {"xterm-kitty", "kitty", "foot", "wezterm", "xterm-ghostty",
-                                                    "ghostty"};
+    static constexpr std::string_view PREFIXES[] = {"xterm-kitty", "kitty",         "foot",
+                                                    "wezterm",     "xterm-ghostty", "ghostty"};
     for (std::string_view p : PREFIXES)
         if (term.starts_with(p)) return true;
     return false;

@@ -273,16 +273,18 @@ int Renderer::motionCost(int row, int col) {
     int vertical = 0, horizontal = 0;
     if (row != curRow_) {
         const int d = row - curRow_;
-        vertical = std::min(orNone(length(vpaLength_, static_cast<std::size_t>(row), [&] { return caps_.row(row); })),
-                            orNone(d > 0 ? length(downLength_, static_cast<std::size_t>(d), [&] { return caps_.down(d); })
-                                         : length(upLength_, static_cast<std::size_t>(-d), [&] { return caps_.up(-d); })));
+        vertical = std::min(
+            orNone(length(vpaLength_, static_cast<std::size_t>(row), [&] { return caps_.row(row); })),
+            orNone(d > 0 ? length(downLength_, static_cast<std::size_t>(d), [&] { return caps_.down(d); })
+                         : length(upLength_, static_cast<std::size_t>(-d), [&] { return caps_.up(-d); })));
     }
     if (col != curCol_) {
         const int d = col - curCol_;
-        horizontal =
-            std::min(orNone(length(hpaLength_, static_cast<std::size_t>(col), [&] { return caps_.column(col); })),
-                     orNone(d > 0 ? length(rightLength_, static_cast<std::size_t>(d), [&] { return caps_.right(d); })
-                                  : length(leftLength_, static_cast<std::size_t>(-d), [&] { return caps_.left(-d); })));
+        horizontal = std::min(
+            orNone(length(hpaLength_, static_cast<std::size_t>(col), [&] { return caps_.column(col); })),
+            orNone(d > 0
+                       ? length(rightLength_, static_cast<std::size_t>(d), [&] { return caps_.right(d); })
+                       : length(leftLength_, static_cast<std::size_t>(-d), [&] { return caps_.left(-d); })));
     }
     return std::min(best, vertical + horizontal);
 }
@@ -323,8 +325,8 @@ void Renderer::drawRun(std::string& out, int row, int fromCol, int toCol, int fg
 // that reaches no margin of another colour, otherwise so many characters.
 void Renderer::eraseRun(std::string& out, int row, int fromCol, int toCol, int bg) {
     const bool toLineEnd = toCol == COLS && (bg == 0 || left() + pageWidth() >= cols_);
-    const std::string erase = toLineEnd && !caps_.el.empty() ? caps_.el
-                                                             : caps_.eraseChars((toCol - fromCol + 1) * cellWidth());
+    const std::string erase =
+        toLineEnd && !caps_.el.empty() ? caps_.el : caps_.eraseChars((toCol - fromCol + 1) * cellWidth());
     const Drawn d{' ', 0, static_cast<std::uint8_t>(bg)};
     if (erase.empty()) {
         for (int c = fromCol; c <= toCol; ++c) drawCell(out, row, c, d);

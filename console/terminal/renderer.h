@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/colors.h"
 #include "console/platform.h"
+#include "console/terminal/colors.h"
 #include "console/terminal/termcaps.h"
 
 namespace con {

@@ -2,10 +2,10 @@
 // <term.h> is included last and only here: its capability macros must not leak.
 #include "console/terminal/termcaps.h"
 
+#include <term.h>
+
 #include <cctype>
 #include <cstdlib>
-
-#include <term.h>
 
 namespace con {
 
@@ -24,7 +24,9 @@ int numberCap(const char* capname, int fallback) {
 }
 
 // An extended flag (RGB, Tc) the entry may not know at all: -1 then.
-bool flagCap(const char* capname) { return tigetflag(capname) > 0; }
+bool flagCap(const char* capname) {
+    return tigetflag(capname) > 0;
+}
 
 std::string format1(const std::string& cap, int a) {
     if (cap.empty()) return {};
@@ -157,9 +159,12 @@ std::optional<TermCaps> TermCaps::loadOrFallBack(const char* term, int fd, std::
     TermCaps caps;
     if (const char* t = term ? term : std::getenv("TERM")) caps.name = t;
     switch (loadEntry(term, fd, caps, why)) {
-        case Outcome::Loaded: return caps;
-        case Outcome::NoCursorAddressing: return std::nullopt;
-        case Outcome::Missing: break;
+        case Outcome::Loaded:
+            return caps;
+        case Outcome::NoCursorAddressing:
+            return std::nullopt;
+        case Outcome::Missing:
+            break;
     }
     // The terminal type's own entry is missing (a newer terminal, or a remote
     // machine's database): xterm's, which these terminals follow, stands in.
@@ -225,7 +230,9 @@ std::string TermCaps::right(int n) const { return n == 1 && !cuf1.empty() ? cuf1
 std::string TermCaps::left(int n) const { return n == 1 && !cub1.empty() ? cub1 : format1(cub, n); }
 std::string TermCaps::up(int n) const { return n == 1 && !cuu1.empty() ? cuu1 : format1(cuu, n); }
 std::string TermCaps::down(int n) const { return n == 1 && !cud1.empty() ? cud1 : format1(cud, n); }
-std::string TermCaps::eraseChars(int n) const { return format1(ech, n); }
+std::string TermCaps::eraseChars(int n) const {
+    return format1(ech, n);
+}
 std::string TermCaps::repeatLast(int n) const {
     // rep writes its character (%p1%c) and then repeats it: only the repeating part
     // is wanted, since our characters are UTF-8 of up to three bytes.

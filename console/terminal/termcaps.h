@@ -22,8 +22,8 @@ struct TermCaps {
     std::string fallback;  // empty, or the entry (or table) used because name has none
     int colors = 8;
     int entryRows = 24, entryCols = 80;  // the entry's own size, used when the tty reports none
-    bool bce = false;  // erasing fills with the current background colour
-    bool rgb = false;  // the entry says it takes direct colour (the RGB or Tc flag)
+    bool bce = false;                    // erasing fills with the current background colour
+    bool rgb = false;                    // the entry says it takes direct colour (the RGB or Tc flag)
 
     // Cursor motions: parameterised strings are formatted by the member functions.
     std::string cup, hpa, vpa, cuf, cub, cuu, cud;  // with parameters

@@ -59,7 +59,9 @@ struct Shown {
         fixtures::layOut(dir, game);
         e2e::Options o{.argv = {std::string("./") + c.program}, .workdir = dir.path(), .centred = true};
         if (c.driveNotReady)
-            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB}, {"FAULT_PATH", "bigmove.dat"}, {"FAULT_OP", "openw"},
+            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB},
+                     {"FAULT_PATH", "bigmove.dat"},
+                     {"FAULT_OP", "openw"},
                      {"FAULT_ERRNO", "ENOMEDIUM"}};
         return o;
     }
@@ -115,7 +117,8 @@ TEST_P(EveryPage, ResizesReCentreItWholeWithoutAKey) {
         int rows, cols;
         int top, left;  // terminal rows above and columns left of the page
     };
-    for (const Step& step : {Step{40, 120, 7, 20}, Step{25, 80, 0, 0}, Step{60, 200, 17, 60}, Step{30, 61, 2, 10}}) {
+    for (const Step& step :
+         {Step{40, 120, 7, 20}, Step{25, 80, 0, 0}, Step{60, 200, 17, 60}, Step{30, 61, 2, 10}}) {
         SCOPED_TRACE(std::to_string(step.cols) + "x" + std::to_string(step.rows));
         s.resize(step.rows, step.cols);
         ASSERT_EQ(s.pageTop(), step.top);
@@ -125,8 +128,9 @@ TEST_P(EveryPage, ResizesReCentreItWholeWithoutAKey) {
         // The cursor, where the page shows it, at its cell in the centred page.
         EXPECT_EQ(s.cursorVisible(), cursor);
         if (cursor) {
-            EXPECT_TRUE(s.waitFor([&] { return s.pageCursorRow() == wantRow && s.pageCursorCol() == wantCol; }))
-                << s.dump();
+            EXPECT_TRUE(s.waitFor([&] {
+                return s.pageCursorRow() == wantRow && s.pageCursorCol() == wantCol;
+            })) << s.dump();
         }
     }
 }

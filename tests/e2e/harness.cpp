@@ -275,13 +275,18 @@ int Session::pageLeft() const {
     const int c = cols(), width = c >= 80 ? 80 : 40;
     return centred_ && c > width ? (c - width) / 2 : 0;
 }
-int Session::pageColumn(int col) const { return pageLeft() + (cols() >= 80 ? 2 * col - 1 : col); }
-int Session::pageRowOnTerminal(int row) const { return pageTop() + row; }
+int Session::pageColumn(int col) const {
+    return pageLeft() + (cols() >= 80 ? 2 * col - 1 : col);
+}
+int Session::pageRowOnTerminal(int row) const {
+    return pageTop() + row;
+}
 
 std::string Session::pageText(int row, int col, int count) const {
     std::lock_guard lock(mu_);
     std::string s;
-    for (int c = col; c < col + count && c <= 40; ++c) s += screen_.text(pageRowOnTerminal(row), pageColumn(c));
+    for (int c = col; c < col + count && c <= 40; ++c)
+        s += screen_.text(pageRowOnTerminal(row), pageColumn(c));
     return s;
 }
 bool Session::pageContains(std::string_view utf8) const {
@@ -290,8 +295,12 @@ bool Session::pageContains(std::string_view utf8) const {
         if (pageRow(r).find(utf8) != std::string::npos) return true;
     return false;
 }
-int Session::pageFg(int row, int col) const { return fgCga(pageRowOnTerminal(row), pageColumn(col)); }
-int Session::pageBg(int row, int col) const { return bgCga(pageRowOnTerminal(row), pageColumn(col)); }
+int Session::pageFg(int row, int col) const {
+    return fgCga(pageRowOnTerminal(row), pageColumn(col));
+}
+int Session::pageBg(int row, int col) const {
+    return bgCga(pageRowOnTerminal(row), pageColumn(col));
+}
 int Session::pageCursorCol() const {
     const int c = cursorCol() - pageLeft();
     if (c < 1) return 0;

@@ -156,7 +156,8 @@ TEST(Terminal, CursorShowsWhereThePageHasItAndHidesWhenHidden) {
         SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
         Demo d({.rows = c.rows, .cols = c.cols});
         auto& s = d.session;
-        ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 7) == "CONDEMO" && s.cursorVisible(); })) << s.dump();
+        ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 7) == "CONDEMO" && s.cursorVisible(); }))
+            << s.dump();
         EXPECT_TRUE(s.waitFor([&] { return s.cursorRow() == c.row && s.cursorCol() == c.col; })) << s.dump();
         EXPECT_EQ(s.pageCursorRow(), 12);
         EXPECT_EQ(s.pageCursorCol(), 20);
@@ -391,7 +392,9 @@ TEST(Terminal, MissingEntryPlaysWithAStandInAndSaysSoAtTheEnd) {
         SCOPED_TRACE(c.name);
         e2e::Options o{.term = "no-such-terminal-type"};
         if (!c.hidden.empty()) {
-            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB}, {"FAULT_PATH", c.hidden[0]}, {"FAULT_OP", "open"},
+            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB},
+                     {"FAULT_PATH", c.hidden[0]},
+                     {"FAULT_OP", "open"},
                      {"FAULT_ERRNO", "ENOENT"}};
         }
         Demo d(o);
@@ -405,8 +408,9 @@ TEST(Terminal, MissingEntryPlaysWithAStandInAndSaysSoAtTheEnd) {
         const auto status = s.waitExit();
         ASSERT_TRUE(status) << s.dump();
         EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
-        const std::string note = std::string("condemo: no terminfo entry for TERM=no-such-terminal-type, so ") +
-                                 c.standIn + " was used; install the entry with tic, or set TERM";
+        const std::string note =
+            std::string("condemo: no terminfo entry for TERM=no-such-terminal-type, so ") + c.standIn +
+            " was used; install the entry with tic, or set TERM";
         // The line is longer than the terminal is wide: read back as it wraps.
         const auto screenText = [&] {
             std::string all;

@@ -87,8 +87,8 @@ std::string sizeName(Size s) {
 // Double width with the page's last row, without it, single width, one spare row
 // and column (both go below and to the right), larger terminals with the page in
 // the middle, and one too small that is enlarged later.
-const Size SIZES[] = {{25, 80},          {24, 80},          {25, 40},          {26, 81, 1, 1},
-                      {40, 120, 8, 21},  {60, 200, 18, 61}, {50, 132, 13, 27}, {10, 30}};
+const Size SIZES[] = {{25, 80},         {24, 80},          {25, 40},          {26, 81, 1, 1},
+                      {40, 120, 8, 21}, {60, 200, 18, 61}, {50, 132, 13, 27}, {10, 30}};
 const Size FEW_SIZES[] = {{25, 80}, {40, 120, 8, 21}};
 constexpr Size ENLARGED = {25, 80};
 
@@ -213,8 +213,8 @@ std::string mismatches(const e2e::Session& s, const Board& board, const std::str
         for (int col = 1; col <= s.cols(); ++col) {
             if (pageRow && col > left && col <= left + pageCols) continue;
             if (s.text(row, col) != " " || s.bgCga(row, col) != 0) {
-                out += "margin at " + std::to_string(row) + "," + std::to_string(col) + ": \"" + s.text(row, col) +
-                       "\" on " + std::to_string(s.bgCga(row, col)) + "\n";
+                out += "margin at " + std::to_string(row) + "," + std::to_string(col) + ": \"" +
+                       s.text(row, col) + "\" on " + std::to_string(s.bgCga(row, col)) + "\n";
                 break;
             }
         }
@@ -315,7 +315,8 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     if (type.truecolor || con::knownDirectColorTerminal(type.term)) {
         for (const Colour& c : PARTS)
             if (c.row <= s.rows())
-                EXPECT_EQ(s.fg(s.pageRowOnTerminal(c.row), s.pageColumn(c.col)), e2e::cgaColor(c.fg)) << c.what;
+                EXPECT_EQ(s.fg(s.pageRowOnTerminal(c.row), s.pageColumn(c.col)), e2e::cgaColor(c.fg))
+                    << c.what;
     }
 
     s.send(e2e::keys::DOWN);
@@ -330,7 +331,8 @@ const auto NAME_OF_CASE = [](const auto& info) {
     return std::string(std::get<0>(info.param).name) + "_" + sizeName(std::get<1>(info.param));
 };
 INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals,
-                         testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)), NAME_OF_CASE);
+                         testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
+                         NAME_OF_CASE);
 INSTANTIATE_TEST_SUITE_P(DecTerminals, Terminals,
                          testing::Combine(testing::ValuesIn(DEC_TERMINALS), testing::ValuesIn(FEW_SIZES)),
                          NAME_OF_CASE);

@@ -53,28 +53,32 @@ std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer
             const char32_t first = con::cp437ToUnicode(cell.ch);
             const char32_t second = con::cp437ToUnicode(con::continuationOf(cell.ch));
             if (s.codepoint(tr, tc) != first)
-                return where + std::string("glyph ") + s.text(tr, tc) + " for code " + std::to_string(cell.ch);
+                return where + std::string("glyph ") + s.text(tr, tc) + " for code " +
+                       std::to_string(cell.ch);
             if (w == 2 && s.codepoint(tr, tc + 1) != second)
                 return where + std::string("second column ") + s.text(tr, tc + 1);
             for (int k = 0; k < w; ++k) {
                 const bool blank = (k == 0 ? first : second) == U' ';
                 if (!blank && e2e::nearestCga(s.fg(tr, tc + k)) != expectedFg(cell, f.blinkOn))
-                    return where + std::string("foreground ") + std::to_string(e2e::nearestCga(s.fg(tr, tc + k)));
+                    return where + std::string("foreground ") +
+                           std::to_string(e2e::nearestCga(s.fg(tr, tc + k)));
                 if (e2e::nearestCga(s.bg(tr, tc + k)) != ((cell.attr >> 4) & 7))
-                    return where + std::string("background ") + std::to_string(e2e::nearestCga(s.bg(tr, tc + k)));
-                if (s.blinkAttribute(tr, tc + k)) return where + std::string("the terminal's own blink is on");
+                    return where + std::string("background ") +
+                           std::to_string(e2e::nearestCga(s.bg(tr, tc + k)));
+                if (s.blinkAttribute(tr, tc + k))
+                    return where + std::string("the terminal's own blink is on");
             }
         }
     // Nothing of an earlier screen survives around the page, and the margin is black.
     const int pageTop = r.terminalRow(1), pageLeft = r.terminalColumn(1);
     for (int row = 1; row <= s.rows(); ++row)
         for (int col = 1; col <= s.cols(); ++col) {
-            const bool onPage = row >= pageTop && row < pageTop + rows && col >= pageLeft &&
-                                col < pageLeft + con::COLS * w;
+            const bool onPage =
+                row >= pageTop && row < pageTop + rows && col >= pageLeft && col < pageLeft + con::COLS * w;
             if (onPage) continue;
             if (s.codepoint(row, col) != U' ' || e2e::nearestCga(s.bg(row, col)) != 0)
-                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " + s.text(row, col) +
-                       " on " + std::to_string(e2e::nearestCga(s.bg(row, col)));
+                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " +
+                       s.text(row, col) + " on " + std::to_string(e2e::nearestCga(s.bg(row, col)));
         }
     const bool cursorShown = f.cursorVisible && f.cursorRow <= rows;
     if (s.cursorVisible() != cursorShown) return std::string("cursor ") + (s.cursorVisible() ? "shown" : "hidden");
@@ -117,18 +121,26 @@ struct Config {
     const char* name;
     int rows, cols;
     ColorMode mode;
-    int capsKind;  // 0 xterm-256color, 1 linux, 2 bare, 3 screen-256color (no bce), 4 vt220, 5 the built-in table
+    int capsKind;  // 0 xterm-256color, 1 linux, 2 bare, 3 screen-256color (no bce), 4 vt220, 5 the built-in
+                   // table
 };
 
 TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
     const Config configs[] = {
-        {"80x25 direct", 25, 80, ColorMode::Direct, 0},   {"80x24 palette", 24, 80, ColorMode::Palette256, 0},
-        {"40x25 ansi16", 25, 40, ColorMode::Ansi16, 0},   {"60x30 ansi8", 30, 60, ColorMode::Ansi8, 0},
-        {"100x40 palette", 40, 100, ColorMode::Palette256, 0}, {"80x25 linux", 25, 80, ColorMode::Ansi8, 1},
-        {"80x24 bare", 24, 80, ColorMode::Direct, 2},     {"45x24 bare", 24, 45, ColorMode::Ansi16, 2},
-        {"120x40 palette", 40, 120, ColorMode::Palette256, 0}, {"81x26 direct", 26, 81, ColorMode::Direct, 0},
-        {"120x40 screen", 40, 120, ColorMode::Palette256, 3}, {"80x25 vt220", 25, 80, ColorMode::Ansi8, 4},
-        {"200x60 built-in", 60, 200, ColorMode::Palette256, 5}, {"61x30 built-in", 30, 61, ColorMode::Ansi16, 5},
+        {"80x25 direct", 25, 80, ColorMode::Direct, 0},
+        {"80x24 palette", 24, 80, ColorMode::Palette256, 0},
+        {"40x25 ansi16", 25, 40, ColorMode::Ansi16, 0},
+        {"60x30 ansi8", 30, 60, ColorMode::Ansi8, 0},
+        {"100x40 palette", 40, 100, ColorMode::Palette256, 0},
+        {"80x25 linux", 25, 80, ColorMode::Ansi8, 1},
+        {"80x24 bare", 24, 80, ColorMode::Direct, 2},
+        {"45x24 bare", 24, 45, ColorMode::Ansi16, 2},
+        {"120x40 palette", 40, 120, ColorMode::Palette256, 0},
+        {"81x26 direct", 26, 81, ColorMode::Direct, 0},
+        {"120x40 screen", 40, 120, ColorMode::Palette256, 3},
+        {"80x25 vt220", 25, 80, ColorMode::Ansi8, 4},
+        {"200x60 built-in", 60, 200, ColorMode::Palette256, 5},
+        {"61x30 built-in", 30, 61, ColorMode::Ansi16, 5},
     };
     for (const Config& cfg : configs) {
         SCOPED_TRACE(cfg.name);
@@ -195,8 +207,8 @@ TEST(Renderer, MoveCostsFewBytesAndNothingInTheMargin) {
             for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(next[i]), 0x0E};
             const std::string move = r.render(f);
             screen.feed(move);
-            std::printf("a move costs %zu bytes (colour mode %d, %dx%d)\n", move.size(), static_cast<int>(mode), cols,
-                        rows);
+            std::printf("a move costs %zu bytes (colour mode %d, %dx%d)\n", move.size(),
+                        static_cast<int>(mode), cols, rows);
             EXPECT_LT(move.size(), 160u);
             EXPECT_EQ(screen.text(r.terminalRow(11), r.terminalColumn(23)), "█");
             EXPECT_EQ(screen.rowText(r.terminalRow(3), r.terminalColumn(33), 8), "    1 0 ");
@@ -204,14 +216,16 @@ TEST(Renderer, MoveCostsFewBytesAndNothingInTheMargin) {
             for (int tr = 1; tr <= rows; ++tr) {
                 const bool pageRow = tr >= r.terminalRow(1) && tr <= r.terminalRow(con::ROWS);
                 if (!pageRow) {
-                    EXPECT_EQ(screen.rowText(tr), before[tr - 1]) << "row " << tr << " in " << cols << "x" << rows;
+                    EXPECT_EQ(screen.rowText(tr), before[tr - 1])
+                        << "row " << tr << " in " << cols << "x" << rows;
                     continue;
                 }
                 const int left = r.terminalColumn(1) - 1, right = left + r.pageWidth();
                 // The margins beside the page were blank before it.
                 EXPECT_EQ(screen.rowText(tr, 1, left), std::string(static_cast<std::size_t>(left), ' '));
                 if (cols > right) {
-                    EXPECT_EQ(screen.rowText(tr, right + 1), std::string(static_cast<std::size_t>(cols - right), ' '));
+                    EXPECT_EQ(screen.rowText(tr, right + 1),
+                              std::string(static_cast<std::size_t>(cols - right), ' '));
                 }
             }
         }
@@ -328,8 +342,8 @@ TEST(Renderer, RepeatedGlyphsAreRepeatedWhereTheTerminalCan) {
         Frame f;
         screen.feed(r.render(f));
         for (int c = 1; c <= con::COLS; ++c) f.at(5, c) = {0xCD, 0x0E};  // ═ in yellow
-        f.at(5, 1) = {0xC9, 0x0E};                                        // ╔
-        f.at(5, 40) = {0xBB, 0x0E};                                       // ╗
+        f.at(5, 1) = {0xC9, 0x0E};                                       // ╔
+        f.at(5, 40) = {0xBB, 0x0E};                                      // ╗
         const std::string out = r.render(f);
         screen.feed(out);
         EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();

@@ -17,14 +17,15 @@ TEST(TermCaps, PaddingIsTakenOutAndNothingElse) {
         {"\x1b[%i%p1%d;%p2%dH$<5>", "\x1b[%i%p1%d;%p2%dH"},
         {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
         {"\x1b[m\x0f$<2>", "\x1b[m\x0f"},
-        {"$<2*/>\x1b[K", "\x1b[K"},                 // proportional and mandatory
+        {"$<2*/>\x1b[K", "\x1b[K"},                   // proportional and mandatory
         {"\x1b[L$<1.5*>\x1b[L$<3>", "\x1b[L\x1b[L"},  // a fraction, and two of them
-        {"$<x>", "$<x>"},                           // not a delay: kept
+        {"$<x>", "$<x>"},                             // not a delay: kept
         {"$<>", "$<>"},
         {"$<5", "$<5"},
         {"a$b<5>", "a$b<5>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(con::withoutPadding(c.cap), c.want) << testing::PrintToString(c.cap);
+    for (const Case& c : cases)
+        EXPECT_EQ(con::withoutPadding(c.cap), c.want) << testing::PrintToString(c.cap);
 }
 
 TEST(TermCaps, PaddedEntriesGiveCapabilitiesWithoutPadding) {
@@ -33,8 +34,9 @@ TEST(TermCaps, PaddedEntriesGiveCapabilitiesWithoutPadding) {
         std::string why;
         const auto caps = con::TermCaps::load(term, -1, why);
         ASSERT_TRUE(caps) << why;
-        for (const std::string& s : {caps->cup, caps->clear, caps->el, caps->ed, caps->sgr0, caps->cuf1, caps->cuu1,
-                                     caps->smkx, caps->rmkx, caps->moveTo(12, 40), caps->right(3), caps->up(1)})
+        for (const std::string& s :
+             {caps->cup, caps->clear, caps->el, caps->ed, caps->sgr0, caps->cuf1, caps->cuu1, caps->smkx,
+              caps->rmkx, caps->moveTo(12, 40), caps->right(3), caps->up(1)})
             EXPECT_EQ(s.find("$<"), std::string::npos) << testing::PrintToString(s);
         EXPECT_EQ(caps->moveTo(12, 40), "\x1b[12;40H");
     }
@@ -46,7 +48,7 @@ TEST(TermCaps, FlagsForErasingAndDirectColour) {
         bool bce, rgb;
     };
     const Case cases[] = {
-        {"xterm-256color", true, false}, {"linux", true, false},   {"screen-256color", false, false},
+        {"xterm-256color", true, false}, {"linux", true, false},       {"screen-256color", false, false},
         {"vt220", false, false},         {"xterm-direct", true, true},
     };
     for (const Case& c : cases) {
@@ -68,9 +70,10 @@ TEST(TermCaps, MissingEntryFallsBackAndSaysSo) {
     EXPECT_EQ(caps->name, "no-such-terminal-type");
     EXPECT_EQ(caps->fallback, con::FALLBACK_TERM);
     EXPECT_EQ(caps->colors, 256);
-    EXPECT_EQ(con::fallbackNote(*caps),
-              "no terminfo entry for TERM=no-such-terminal-type, so xterm-256color's entry was used; install the "
-              "entry with tic, or set TERM to a type the terminfo database has");
+    EXPECT_EQ(
+        con::fallbackNote(*caps),
+        "no terminfo entry for TERM=no-such-terminal-type, so xterm-256color's entry was used; install the "
+        "entry with tic, or set TERM to a type the terminfo database has");
 
     // A type the database has needs no stand-in and no note.
     const auto own = con::TermCaps::loadOrFallBack("xterm", -1, why);
@@ -92,7 +95,8 @@ TEST(TermCaps, BuiltInTableHasWhatTheProgramsUse) {
     EXPECT_EQ(c.left(1), "\b");
     EXPECT_EQ(c.eraseChars(12), "\x1b[12X");
     EXPECT_TRUE(c.bce);
-    for (const std::string& s : {c.clear, c.el, c.ed, c.sgr0, c.civis, c.cnorm, c.smcup, c.rmcup, c.smkx, c.rmkx})
+    for (const std::string& s :
+         {c.clear, c.el, c.ed, c.sgr0, c.civis, c.cnorm, c.smcup, c.rmcup, c.smkx, c.rmkx})
         EXPECT_FALSE(s.empty());
     // Every key the programs take, in the form an xterm in keypad transmit mode sends.
     struct Wanted {
