@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bytes.h"
 #include "measures.h"
 #include "report.h"
 #include "smallpuzzle.h"
@@ -79,7 +80,7 @@ int main() {
         const bench::Moves ours = bench::measureMoves(Form::Ours, MOVES, MOVE_PACE);
         const bench::Moves naive = bench::measureMoves(Form::Naive, MOVES, MOVE_PACE);
         report.figure("bytes written per accepted move, median", bench::median(ours.bytes),
-                      bench::median(naive.bytes), "B", 0, bench::Target{160, true});
+                      bench::median(naive.bytes), "B", 0, bench::Target{70, true});
         report.figure("bytes written per accepted move, max", bench::maximum(ours.bytes),
                       bench::maximum(naive.bytes), "B", 0);
         report.figure("key to the move's last byte, median", bench::median(ours.latencyMs),
@@ -91,6 +92,8 @@ int main() {
         report.note(std::to_string(MOVES) + " moves each, one key every " +
                     std::to_string(MOVE_PACE.count()) + " ms");
     });
+
+    ok &= part("screen bytes", [&] { bench::reportScreenBytes(report); });
 
     ok &= part("start", [&] {
         const std::vector<double> ours = bench::measureStartup(Form::Ours, STARTS);

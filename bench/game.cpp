@@ -14,7 +14,8 @@ e2e::Options vorlithOptions(const e2e::ScratchDir& dir, Form form, const std::st
             .rows = ROWS,
             .cols = COLS,
             .term = TERM,
-            .audioDriver = audio};
+            .audioDriver = audio,
+            .centred = true};
 }
 
 const std::string& arrowKey(const std::string& direction) {

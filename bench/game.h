@@ -23,6 +23,11 @@ enum class Form { Ours, Naive };
 e2e::Options vorlithOptions(const e2e::ScratchDir& dir, Form form, const std::string& audio = "none",
                             std::vector<std::pair<std::string, std::string>> env = {});
 
+// The terminal's size for a measurement.
+struct TerminalSize {
+    int rows = ROWS, cols = COLS;
+};
+
 // The squares and the hole.
 using fixtures::Board;
 

@@ -27,8 +27,8 @@ struct Moves {
     std::vector<double> latencyMs;  // key written to the move's last byte
     int unseen = 0;                 // moves whose screen never appeared before the next key
 };
-// count accepted moves, one key every pace.
-Moves measureMoves(Form form, int count, std::chrono::milliseconds pace);
+// count accepted moves, one key every pace, in a terminal of the given size.
+Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, TerminalSize size = {});
 // The same in a game already playing in s: keys[i % keys.size()] for move i, and
 // shown(replay, i) tells when the screen shows move i done.
 Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const std::vector<std::string>& keys,

@@ -17,10 +17,13 @@ const char* const CYCLE[] = {"down", "right", "up", "left"};
 
 }  // namespace
 
-Moves measureMoves(Form form, int count, std::chrono::milliseconds pace) {
+Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, TerminalSize size) {
     e2e::ScratchDir dir;
     fixtures::layOut(dir);
-    e2e::Session s(vorlithOptions(dir, form));
+    e2e::Options options = vorlithOptions(dir, form);
+    options.rows = size.rows;
+    options.cols = size.cols;
+    e2e::Session s(options);
     if (!s.waitFor([&] { return clockText(s.pageText(12, 33, 5)); }))
         throw std::runtime_error("vorlith did not start playing:\n" + s.dump());
     std::vector<std::string> keys;
@@ -55,7 +58,7 @@ Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const 
     // Each move's chunks: from its key to the chunk after which the screen shows it.
     Moves result;
     const std::vector<e2e::OutputChunk> out = s.output();
-    Replay replay(ROWS, COLS);
+    Replay replay(s.rows(), s.cols());
     std::size_t at = 0;
     while (at < out.size() && out[at].at < sent[0]) replay.feed(out[at++]);
     for (int i = 0; i < count; ++i) {

@@ -19,13 +19,18 @@ public:
     void feed(const e2e::OutputChunk& chunk) { screen_.feed(chunk.bytes); }
 
     // The page as the programs lay it out (see harness.h): cell c of the page is
-    // terminal column 2c-1 on 80 columns or more, column c below that.
+    // terminal column 2c-1 on 80 columns or more, column c below that, and the page
+    // stands in the middle of a terminal larger than it.
     std::string pageText(int row, int col, int count = 1) const;
     int pageFg(int row, int col) const;
     int pageBg(int row, int col) const;
 
 private:
-    int column(int col) const { return screen_.cols() >= 80 ? 2 * col - 1 : col; }
+    int width() const { return screen_.cols() >= 80 ? 80 : 40; }
+    int top() const { return screen_.rows() > 25 ? (screen_.rows() - 25) / 2 : 0; }
+    int left() const { return screen_.cols() > width() ? (screen_.cols() - width()) / 2 : 0; }
+    int terminalRow(int r) const { return top() + r; }
+    int column(int col) const { return left() + (screen_.cols() >= 80 ? 2 * col - 1 : col); }
     e2e::VtScreen screen_;
 };
 

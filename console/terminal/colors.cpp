@@ -58,8 +58,17 @@ int nearestPaletteIndex(int color) {
 
 int ansiBase(int color) { return CGA_TO_ANSI[clampColor(color) & 7]; }
 
-ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors) {
-    if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::Direct;
+bool knownDirectColorTerminal(std::string_view term) {
+    // SSH passes TERM on but usually drops COLORTERM, so the name is what is left.
+    static constexpr std::string_view PREFIXES[] = {"xterm-kitty", "kitty",         "foot",
+                                                    "wezterm",     "xterm-ghostty", "ghostty"};
+    for (std::string_view p : PREFIXES)
+        if (term.starts_with(p)) return true;
+    return false;
+}
+
+ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors, bool terminalSaysDirect) {
+    if (colorterm == "truecolor" || colorterm == "24bit" || terminalSaysDirect) return ColorMode::Direct;
     if (terminfoColors >= 256) return ColorMode::Palette256;
     if (terminfoColors >= 16) return ColorMode::Ansi16;
     return ColorMode::Ansi8;

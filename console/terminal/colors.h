@@ -35,9 +35,13 @@ Rgb paletteRgb(int index);
 // ANSI colour number 0-7 of a CGA colour's base hue (CGA counts blue first, ANSI red).
 int ansiBase(int color);
 
-// How to ask for colours: direct colour when COLORTERM says so, otherwise what the
-// terminfo entry's colour count allows.
-ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors);
+// Terminals known to take direct colour whatever their entry says (kitty, foot,
+// WezTerm, Ghostty), by the terminal type they set.
+bool knownDirectColorTerminal(std::string_view term);
+
+// How to ask for colours: direct colour when COLORTERM, the entry (its RGB or Tc
+// flag) or the terminal's name says so, otherwise what the entry's colour count allows.
+ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors, bool terminalSaysDirect = false);
 
 // SGR parameters (without "\x1b[" and "m") that set the foreground or the
 // background. With Ansi8 a bright foreground is bold; given the previous foreground

@@ -14,6 +14,7 @@
 #include "console/terminal/execlauncher.h"
 #include "console/terminal/realclock.h"
 #include "console/terminal/terminal.h"
+#include "console/terminal/ttyguard.h"
 
 namespace con {
 
@@ -27,6 +28,14 @@ constexpr const char* NAIVE_ENV = "TESSELMORAVINE_NAIVE";
 bool naive() {
     const char* v = std::getenv(NAIVE_ENV);
     return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+// Said once the terminal is restored, so it stays on the main screen for the player.
+char endNote[512];
+
+void sayEndNote() {
+    con::ttyguard::restore();
+    if (endNote[0] != '\0') std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, endNote);
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -43,6 +52,13 @@ void runOnTerminal(const std::function<void(Console&)>& program) {
         terminal = std::make_unique<Terminal>(clock);
     } catch (const TerminalUnusable& e) {
         fail(e.what());
+    }
+    // Only a real end says it: a program replacement (execv) runs no exit handlers,
+    // so the note comes once, from the program the player leaves last.
+    const std::string note = terminal->fallbackNote();
+    if (!note.empty()) {
+        std::snprintf(endNote, sizeof endNote, "%s", note.c_str());
+        std::atexit(sayEndNote);
     }
     std::unique_ptr<Audio> audio = makeAudio();
     ExecLauncher launcher(*terminal, [&audio] { audio.reset(); });

@@ -3,6 +3,11 @@
 // offers and drawn with only the colour changes it needs.
 #include "console/terminal/renderer.h"
 
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +59,7 @@ Renderer::Renderer(TermCaps caps, ColorMode mode, int rows, int cols)
 void Renderer::resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
+    cupLength_.clear();
     invalidate();
 }
 
@@ -67,21 +73,27 @@ void Renderer::invalidate() {
 
 Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) {
     Drawn d;
-    d.ch = cell.ch;
+    d.ch = cell.ch == 0 ? ' ' : cell.ch;  // 0 shows as a blank
     d.bg = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
     d.fg = static_cast<std::uint8_t>(cell.attr & 15);
     // Blinking is ours to draw: in the off phase only the background shows.
     if ((cell.attr & 0x80) && !blinkOn) d.fg = d.bg;
+    // A blank shows only its background, whatever its foreground.
+    if (blank(d)) d.fg = 0;
     return d;
 }
 
 std::string Renderer::render(const Frame& frame) {
     if (tooSmall()) return renderRequest();
     std::string out;
-    if (whole_ || fullRedraw_)
-        drawWhole(out, frame);
-    else
+    if (fullRedraw_ || (whole_ && (!erases() || caps_.clear.empty()))) {
+        paintEverything(out, frame);
+    } else {
+        clearBeforeChanges(out, frame, whole_);
         drawChanges(out, frame);
+    }
+    whole_ = false;
+    requestShown_ = false;
     placeCursor(out, frame);
     return out;
 }
@@ -102,38 +114,228 @@ std::string Renderer::renderRequest() {
     return out;
 }
 
-void Renderer::drawWhole(std::string& out, const Frame& frame) {
+// Every terminal cell written, the margin as black blanks: for terminals that
+// erase in their default colours, and for the naive form.
+void Renderer::paintEverything(std::string& out, const Frame& frame) {
     resetPen(out);
-    const bool eraseMargins = !caps_.el.empty() && !caps_.ed.empty();
-    // Every cell is overwritten, so clearing first (a visible flash on slow links)
-    // is needed only when the margins cannot be erased on their own.
-    if (!eraseMargins) {
-        out += caps_.clear;
-        cursorKnown_ = false;
-    }
-    const int pageWidth = COLS * cellWidth();
-    for (int r = 1; r <= visibleRows(); ++r) {
-        for (int c = 1; c <= COLS; ++c) drawCell(out, r, c, appearance(frame.at(r, c), frame.blinkOn));
-        if (eraseMargins && cols_ > pageWidth) {
-            resetPen(out);
-            out += caps_.el;
+    const int right = left() + pageWidth() + 1;
+    for (int tr = 1; tr <= rows_; ++tr) {
+        const int r = tr - top();
+        if (r < 1 || r > visibleRows()) {
+            paintMargin(out, tr, 1, cols_);
+            continue;
         }
+        paintMargin(out, tr, 1, left());
+        for (int c = 1; c <= COLS; ++c) drawCell(out, r, c, appearance(frame.at(r, c), frame.blinkOn));
+        paintMargin(out, tr, right, cols_);
     }
-    if (eraseMargins && rows_ > visibleRows()) {
-        moveTo(out, visibleRows() + 1, 1);
-        resetPen(out);
-        out += caps_.ed;
-    }
-    requestShown_ = false;
-    whole_ = false;
 }
 
-void Renderer::drawChanges(std::string& out, const Frame& frame) {
+void Renderer::paintMargin(std::string& out, int row, int fromCol, int toCol) {
+    if (fromCol > toCol) return;
+    moveTo(out, row, fromCol);
+    setPen(out, ANY_FG, 0);
+    out.append(static_cast<std::size_t>(toCol - fromCol + 1), ' ');
+    curCol_ = toCol + 1;
+    if (curCol_ > cols_) cursorKnown_ = false;
+}
+
+// A screen that is mostly one blank colour (a colour page, a page of a few texts
+// on black) is cheapest cleared in that colour, and only the rest drawn. Only black
+// may reach into a margin. Drawn whole, the page is always cleared first.
+void Renderer::clearBeforeChanges(std::string& out, const Frame& frame, bool whole) {
+    constexpr int CLEAR_COST = 16;  // the clear and its colour, in cells' worth of bytes
+    std::array<int, 8> blanks{};
+    int differ = 0;
     for (int r = 1; r <= visibleRows(); ++r)
         for (int c = 1; c <= COLS; ++c) {
             const Drawn d = appearance(frame.at(r, c), frame.blinkOn);
-            if (d != drawn_[(r - 1) * COLS + (c - 1)]) drawCell(out, r, c, d);
+            if (blank(d)) ++blanks[d.bg];
+            if (d != drawnAt(r, c)) ++differ;
         }
+    int bg = 0;
+    if (!hasMargin())
+        for (int b = 1; b < 8; ++b)
+            if (blanks[b] > blanks[bg]) bg = b;
+    const int toDraw = visibleRows() * COLS - blanks[bg];
+    if (!whole && (caps_.clear.empty() || !erases() || toDraw + CLEAR_COST >= differ)) return;
+    if (whole) resetPen(out);
+    setPen(out, ANY_FG, bg);
+    out += caps_.clear;
+    cursorKnown_ = true;  // clear homes the cursor
+    curRow_ = curCol_ = 1;
+    drawn_.fill(Drawn{' ', 0, static_cast<std::uint8_t>(bg)});
+}
+
+void Renderer::drawChanges(std::string& out, const Frame& frame) {
+    // Below this many terminal columns, blanks are cheaper written than erased.
+    constexpr int MIN_ERASE_COLUMNS = 6;
+    const int w = cellWidth();
+    const auto want = [&](int r, int c) { return appearance(frame.at(r, c), frame.blinkOn); };
+    std::vector<Job> jobs;
+    for (int r = 1; r <= visibleRows(); ++r)
+        for (int c = 1; c <= COLS; ++c) {
+            const Drawn d = want(r, c);
+            if (d == drawnAt(r, c)) continue;
+            if (blank(d) && erases()) {
+                // The run of blanks in this colour, up to its last cell that changes.
+                int end = c, lastChange = c;
+                while (end < COLS) {
+                    const Drawn next = want(r, end + 1);
+                    if (next != d) break;
+                    ++end;
+                    if (next != drawnAt(r, end)) lastChange = end;
+                }
+                if ((lastChange - c + 1) * w >= MIN_ERASE_COLUMNS || (end == COLS && lastChange > c)) {
+                    const int to = end == COLS ? end : lastChange;
+                    jobs.push_back({r, c, to, true, ANY_FG, d.bg});
+                    c = to;
+                    continue;
+                }
+            }
+            // The cells that change from here on and take the same pen, in one go.
+            int fg = blank(d) ? ANY_FG : d.fg;
+            int end = c;
+            while (end < COLS) {
+                const Drawn next = want(r, end + 1);
+                if (next == drawnAt(r, end + 1) || next.bg != d.bg) break;
+                if (!blank(next)) {
+                    if (fg != ANY_FG && next.fg != fg) break;
+                    fg = next.fg;
+                }
+                ++end;
+            }
+            jobs.push_back({r, c, end, false, fg, d.bg});
+            c = end;
+        }
+    // Colour changes cost more than cursor motions: the next run is the next one in
+    // reading order, unless the first one left in the pen now set is cheaper to reach
+    // and draw. The runs of each pen wait in reading order.
+    std::map<std::pair<int, int>, std::deque<std::size_t>> byPen;
+    for (std::size_t i = 0; i < jobs.size(); ++i) byPen[{jobs[i].fg, jobs[i].bg}].push_back(i);
+    std::vector<bool> done(jobs.size(), false);
+    const auto firstLeft = [&](int fg, int bg) -> std::optional<std::size_t> {
+        const auto it = byPen.find({fg, bg});
+        if (it == byPen.end()) return std::nullopt;
+        while (!it->second.empty() && done[it->second.front()]) it->second.pop_front();
+        if (it->second.empty()) return std::nullopt;
+        return it->second.front();
+    };
+    const auto cost = [&](std::size_t i) {
+        const Job& j = jobs[i];
+        return motionCost(terminalRow(j.row), terminalColumn(j.from)) + penCost(j.fg, j.bg);
+    };
+    for (std::size_t next = 0;;) {
+        while (next < jobs.size() && done[next]) ++next;
+        if (next == jobs.size()) break;
+        std::size_t best = next;
+        int bestCost = cost(next);
+        if (bestCost > 0 && penBg_ >= 0) {
+            for (const int fg : {penFg_, ANY_FG}) {
+                const std::optional<std::size_t> same = firstLeft(fg, penBg_);
+                if (!same || *same == best) continue;
+                const int c = cost(*same);
+                if (c < bestCost) {
+                    best = *same;
+                    bestCost = c;
+                }
+            }
+        }
+        done[best] = true;
+        const Job& j = jobs[best];
+        if (j.erase)
+            eraseRun(out, j.row, j.from, j.to, j.bg);
+        else
+            drawRun(out, j.row, j.from, j.to, j.fg, frame);
+    }
+}
+
+int Renderer::penCost(int fg, int bg) const {
+    std::size_t n = 0;
+    if (fg != ANY_FG && fg != penFg_) n += sgrForeground(mode_, fg, penFg_).size();
+    if (bg != penBg_) n += sgrBackground(mode_, bg).size() + (n ? 1 : 0);
+    return n ? static_cast<int>(n) + 3 : 0;
+}
+
+// The length of the motion moveTo would choose, from lengths worked out once.
+int Renderer::motionCost(int row, int col) {
+    if (cursorKnown_ && row == curRow_ && col == curCol_) return 0;
+    const auto length = [](std::vector<int>& cache, std::size_t i, auto make) {
+        if (cache.size() <= i) cache.resize(i + 1, -1);
+        if (cache[i] < 0) cache[i] = static_cast<int>(make().size());
+        return cache[i];
+    };
+    constexpr int NONE = 1 << 20;  // a capability the terminal lacks
+    const auto orNone = [](int n) { return n > 0 ? n : NONE; };
+    int best = length(cupLength_, static_cast<std::size_t>((row - 1) * cols_ + (col - 1)),
+                      [&] { return caps_.moveTo(row, col); });
+    if (!cursorKnown_) return best;
+    int vertical = 0, horizontal = 0;
+    if (row != curRow_) {
+        const int d = row - curRow_;
+        vertical = std::min(
+            orNone(length(vpaLength_, static_cast<std::size_t>(row), [&] { return caps_.row(row); })),
+            orNone(d > 0 ? length(downLength_, static_cast<std::size_t>(d), [&] { return caps_.down(d); })
+                         : length(upLength_, static_cast<std::size_t>(-d), [&] { return caps_.up(-d); })));
+    }
+    if (col != curCol_) {
+        const int d = col - curCol_;
+        horizontal = std::min(
+            orNone(length(hpaLength_, static_cast<std::size_t>(col), [&] { return caps_.column(col); })),
+            orNone(d > 0
+                       ? length(rightLength_, static_cast<std::size_t>(d), [&] { return caps_.right(d); })
+                       : length(leftLength_, static_cast<std::size_t>(-d), [&] { return caps_.left(-d); })));
+    }
+    return std::min(best, vertical + horizontal);
+}
+
+// Cells fromCol..toCol of a row in one pen; a glyph that repeats is written once
+// and repeated where the terminal can (rep), as in the lines of boxes and blocks.
+void Renderer::drawRun(std::string& out, int row, int fromCol, int toCol, int fg, const Frame& frame) {
+    moveTo(out, terminalRow(row), terminalColumn(fromCol));
+    const Drawn first = appearance(frame.at(row, fromCol), frame.blinkOn);
+    setPen(out, fg, first.bg);
+    std::vector<std::uint8_t> codes;
+    for (int c = fromCol; c <= toCol; ++c) {
+        const Drawn d = appearance(frame.at(row, c), frame.blinkOn);
+        codes.push_back(d.ch);
+        if (cellWidth() == 2) codes.push_back(continuationOf(d.ch));
+        drawnAt(row, c) = d;
+    }
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t n = 1;
+        while (i + n < codes.size() && codes[i + n] == codes[i]) ++n;
+        const std::string& g = glyph(codes[i]);
+        out += g;
+        const std::string repeat = n > 1 ? caps_.repeatLast(static_cast<int>(n - 1)) : std::string{};
+        if (!repeat.empty() && repeat.size() < (n - 1) * g.size()) {
+            out += repeat;
+        } else {
+            for (std::size_t k = 1; k < n; ++k) out += g;
+        }
+        i += n;
+    }
+    curCol_ += (toCol - fromCol + 1) * cellWidth();
+    // Past the last column the terminal waits to wrap: where the cursor is depends
+    // on the terminal, so the next motion is absolute.
+    if (curCol_ > cols_) cursorKnown_ = false;
+}
+
+// Erases page cells fromCol..toCol of a row in bg: to the end of the line where
+// that reaches no margin of another colour, otherwise so many characters.
+void Renderer::eraseRun(std::string& out, int row, int fromCol, int toCol, int bg) {
+    const bool toLineEnd = toCol == COLS && (bg == 0 || left() + pageWidth() >= cols_);
+    const std::string erase =
+        toLineEnd && !caps_.el.empty() ? caps_.el : caps_.eraseChars((toCol - fromCol + 1) * cellWidth());
+    const Drawn d{' ', 0, static_cast<std::uint8_t>(bg)};
+    if (erase.empty()) {
+        for (int c = fromCol; c <= toCol; ++c) drawCell(out, row, c, d);
+        return;
+    }
+    moveTo(out, terminalRow(row), terminalColumn(fromCol));
+    setPen(out, ANY_FG, bg);
+    out += erase;  // the cursor stays where it is
+    for (int c = fromCol; c <= toCol; ++c) drawnAt(row, c) = d;
 }
 
 std::string Renderer::cellBytes(Drawn d) const {
@@ -143,10 +345,10 @@ std::string Renderer::cellBytes(Drawn d) const {
 }
 
 void Renderer::drawCell(std::string& out, int row, int col, Drawn d) {
-    moveTo(out, row, terminalColumn(col));
-    setPen(out, d.fg, d.bg);
+    moveTo(out, terminalRow(row), terminalColumn(col));
+    setPen(out, blank(d) ? ANY_FG : d.fg, d.bg);
     out += cellBytes(d);
-    drawn_[(row - 1) * COLS + (col - 1)] = d;
+    drawnAt(row, col) = d;
     curCol_ += cellWidth();
     // Past the last column the terminal waits to wrap: where the cursor is depends
     // on the terminal, so the next motion is absolute.
@@ -157,7 +359,7 @@ void Renderer::placeCursor(std::string& out, const Frame& frame) {
     const bool visible = frame.cursorVisible && frame.cursorRow >= 1 && frame.cursorRow <= visibleRows() &&
                          frame.cursorCol >= 1 && frame.cursorCol <= COLS;
     if (visible) {
-        moveTo(out, frame.cursorRow, terminalColumn(frame.cursorCol));
+        moveTo(out, terminalRow(frame.cursorRow), terminalColumn(frame.cursorCol));
         if (cursorShown_ != true) out += caps_.cnorm;
     } else if (cursorShown_ != false) {
         out += caps_.civis;
@@ -169,11 +371,14 @@ std::string Renderer::rewriteBetween(int row, int fromCol, int toCol) const {
     // Writing the cells in between again moves the cursor too, and is shorter than
     // a motion for a gap of a cell or two, as long as no colour has to change.
     const int w = cellWidth();
-    if ((fromCol - 1) % w != 0 || (toCol - fromCol) % w != 0 || toCol - fromCol > 4 * w) return {};
+    const int r = row - top();
+    const int from = fromCol - left() - 1, to = toCol - left() - 1;  // from the page's first column
+    if (r < 1 || r > visibleRows() || from < 0 || to > pageWidth()) return {};
+    if (from % w != 0 || (to - from) % w != 0 || to - from > 4 * w) return {};
     std::string s;
-    for (int col = fromCol; col < toCol; col += w) {
-        const Drawn d = drawn_[(row - 1) * COLS + (col - 1) / w];
-        if (d.fg != penFg_ || d.bg != penBg_) return {};
+    for (int col = from; col < to; col += w) {
+        const Drawn d = drawn_[(r - 1) * COLS + col / w];
+        if (d.bg != penBg_ || (!blank(d) && d.fg != penFg_)) return {};
         s += cellBytes(d);
     }
     return s;
@@ -217,13 +422,13 @@ void Renderer::moveTo(std::string& out, int row, int col) {
 
 void Renderer::setPen(std::string& out, int fg, int bg) {
     std::string params;
-    if (fg != penFg_) params = sgrForeground(mode_, fg, penFg_);
+    if (fg != ANY_FG && fg != penFg_) params = sgrForeground(mode_, fg, penFg_);
     if (bg != penBg_) {
         if (!params.empty()) params += ';';
         params += sgrBackground(mode_, bg);
     }
     if (!params.empty()) out += "\x1b[" + params + "m";
-    penFg_ = fg;
+    if (fg != ANY_FG) penFg_ = fg;
     penBg_ = bg;
 }
 

@@ -2,21 +2,29 @@
 // shows to the new frame. Pure: it keeps its own picture of the terminal and writes
 // nothing itself, so its output can be measured and checked on an emulator.
 //
-// Layout: page row r is terminal row r (row 25 is left out on a 24-row terminal).
-// With 80 or more columns each cell takes two terminal columns, 2c-1 and 2c: the
-// glyph in the first and, in the second, the stroke that runs on to the right
-// (= - and the block characters, corners and tees that open to the right) or a
-// blank in the cell's colours. With 40 to 79 columns each cell is one column.
-// A terminal smaller than 40 x 24 shows a one-line request to enlarge it.
+// Layout: with 80 or more columns each cell takes two terminal columns: the glyph
+// in the first and, in the second, the stroke that runs on to the right (= - and
+// the block characters, corners and tees that open to the right) or a blank in the
+// cell's colours. With 40 to 79 columns each cell is one column. The page (80 x 25
+// or 40 x 25) stands in the middle of a larger terminal, the spare rows and columns
+// split evenly with the odd one below and to the right, in a black margin; on a
+// 24-row terminal its row 25 is left out. A terminal smaller than 40 x 24 shows a
+// one-line request to enlarge it.
+//
+// Bytes: only cells that change are written, reached with the shortest cursor
+// motion. Where erasing fills with the current background (bce), blank runs are
+// erased (ECH, EL) and a page that is mostly one blank colour is cleared in it
+// first; elsewhere blanks are written as blanks.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "console/terminal/colors.h"
 #include "console/platform.h"
+#include "console/terminal/colors.h"
 #include "console/terminal/termcaps.h"
 
 namespace con {
@@ -49,8 +57,13 @@ public:
     bool tooSmall() const { return rows_ < MIN_TERMINAL_ROWS || cols_ < MIN_TERMINAL_COLS; }
     int cellWidth() const { return cols_ >= DOUBLE_WIDTH_COLS ? 2 : 1; }
     int visibleRows() const { return rows_ < ROWS ? rows_ : ROWS; }
-    // Terminal column (1-based) of page column c.
-    int terminalColumn(int c) const { return (c - 1) * cellWidth() + 1; }
+    // Terminal rows above and columns left of the page.
+    int top() const { return rows_ > ROWS ? (rows_ - ROWS) / 2 : 0; }
+    int left() const { return cols_ > pageWidth() ? (cols_ - pageWidth()) / 2 : 0; }
+    int pageWidth() const { return COLS * cellWidth(); }
+    // Terminal row and column (1-based) of page row r and page column c.
+    int terminalRow(int r) const { return top() + r; }
+    int terminalColumn(int c) const { return left() + (c - 1) * cellWidth() + 1; }
 
 private:
     // A cell as it appears: the character and the colours after the blink phase.
@@ -61,14 +74,32 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     static Drawn appearance(const Cell& cell, bool blinkOn);
+    static bool blank(Drawn d) { return d.ch == ' '; }
+    Drawn& drawnAt(int row, int col) { return drawn_[(row - 1) * COLS + (col - 1)]; }
 
     std::string renderRequest();
-    void drawWhole(std::string& out, const Frame& frame);
+    void paintEverything(std::string& out, const Frame& frame);
+    void paintMargin(std::string& out, int row, int fromCol, int toCol);
+    bool hasMargin() const { return rows_ > ROWS || cols_ > pageWidth(); }
+    bool erases() const { return caps_.bce; }
+    void clearBeforeChanges(std::string& out, const Frame& frame, bool whole);
+    // A run of cells of one row to draw in one pen, or to erase in its background.
+    struct Job {
+        int row, from, to;
+        bool erase;
+        int fg, bg;
+    };
     void drawChanges(std::string& out, const Frame& frame);
+    int penCost(int fg, int bg) const;
+    int motionCost(int row, int col);
     void drawCell(std::string& out, int row, int col, Drawn d);
+    void drawRun(std::string& out, int row, int fromCol, int toCol, int fg, const Frame& frame);
+    void eraseRun(std::string& out, int row, int fromCol, int toCol, int bg);
     void placeCursor(std::string& out, const Frame& frame);
     void moveTo(std::string& out, int row, int col);
     std::string rewriteBetween(int row, int fromCol, int toCol) const;
+    // fg ANY_FG: whatever the pen has (the cell is a blank).
+    static constexpr int ANY_FG = -2;
     void setPen(std::string& out, int fg, int bg);
     void resetPen(std::string& out);
     std::string cellBytes(Drawn d) const;
@@ -85,6 +116,8 @@ private:
     int curRow_ = 1, curCol_ = 1;
     int penFg_ = -1, penBg_ = -1;     // -1: not known
     std::optional<bool> cursorShown_;  // unknown at first
+    // Lengths of motions, by position (cup) or by row, column or distance.
+    std::vector<int> cupLength_, vpaLength_, hpaLength_, upLength_, downLength_, leftLength_, rightLength_;
 };
 
 }  // namespace con

@@ -33,14 +33,15 @@ TermCaps loadCaps(int fd) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') throw TerminalUnusable("TERM is not set");
     std::string why;
-    auto caps = TermCaps::load(term, fd, why);
+    auto caps = TermCaps::loadOrFallBack(term, fd, why);
     if (!caps) throw TerminalUnusable(std::string(term) + ": " + why);
     return *caps;
 }
 
 ColorMode colorModeFor(const TermCaps& caps) {
     const char* colorterm = std::getenv("COLORTERM");
-    return chooseColorMode(colorterm ? colorterm : "", caps.colors);
+    return chooseColorMode(colorterm ? colorterm : "", caps.colors,
+                           caps.rgb || knownDirectColorTerminal(caps.name));
 }
 
 termios savedModes(int fd) {

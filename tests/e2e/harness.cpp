@@ -89,7 +89,7 @@ ExitStatus fromWaitStatus(int st) {
 
 }  // namespace
 
-Session::Session(Options o) : screen_(o.rows, o.cols) {
+Session::Session(Options o) : centred_(o.centred), screen_(o.rows, o.cols) {
     if (o.argv.empty()) throw std::invalid_argument("Session needs a program");
     // Everything the child needs is built before fork: after it, only exec.
     std::vector<std::string> envStrings;
@@ -268,12 +268,26 @@ std::string Session::dump() const {
     return s + screen_.dump();
 }
 
-int Session::pageColumn(int col) const { return cols() >= 80 ? 2 * col - 1 : col; }
+int Session::pageTop() const {
+    const int r = rows();
+    return centred_ && r > 25 ? (r - 25) / 2 : 0;
+}
+int Session::pageLeft() const {
+    const int c = cols(), width = c >= 80 ? 80 : 40;
+    return centred_ && c > width ? (c - width) / 2 : 0;
+}
+int Session::pageColumn(int col) const {
+    return pageLeft() + (cols() >= 80 ? 2 * col - 1 : col);
+}
+int Session::pageRowOnTerminal(int row) const {
+    return pageTop() + row;
+}
 
 std::string Session::pageText(int row, int col, int count) const {
     std::lock_guard lock(mu_);
     std::string s;
-    for (int c = col; c < col + count && c <= 40; ++c) s += screen_.text(row, pageColumn(c));
+    for (int c = col; c < col + count && c <= 40; ++c)
+        s += screen_.text(pageRowOnTerminal(row), pageColumn(c));
     return s;
 }
 bool Session::pageContains(std::string_view utf8) const {
@@ -282,12 +296,21 @@ bool Session::pageContains(std::string_view utf8) const {
         if (pageRow(r).find(utf8) != std::string::npos) return true;
     return false;
 }
-int Session::pageFg(int row, int col) const { return fgCga(row, pageColumn(col)); }
-int Session::pageBg(int row, int col) const { return bgCga(row, pageColumn(col)); }
+int Session::pageFg(int row, int col) const {
+    return fgCga(pageRowOnTerminal(row), pageColumn(col));
+}
+int Session::pageBg(int row, int col) const {
+    return bgCga(pageRowOnTerminal(row), pageColumn(col));
+}
 int Session::pageCursorCol() const {
-    const int c = cursorCol();
+    const int c = cursorCol() - pageLeft();
+    if (c < 1) return 0;
     if (cols() < 80) return c;
     return c % 2 == 1 ? (c + 1) / 2 : 0;
+}
+int Session::pageCursorRow() const {
+    const int r = cursorRow() - pageTop();
+    return r < 1 ? 0 : r;
 }
 
 std::vector<OutputChunk> Session::output() const {

@@ -19,7 +19,10 @@
 // page's rows and columns and know the layout the programs use: page row r is
 // terminal row r; with 80 or more terminal columns page column c is terminal
 // column 2c-1 (each cell is two columns wide, the glyph in the first), with 40-79
-// columns it is column c. Nothing is centred.
+// columns it is column c. Nothing is centred, unless Options::centred says the
+// page is looked for where the programs draw it in a terminal larger than the page
+// (80 x 25, or 40 x 25 below 80 columns): in the middle, the spare rows and columns
+// split evenly with the odd one below and to the right.
 //
 // Colours: the emulator's 16 basic colours are the CGA colours and bold brightens
 // them (see vtscreen.h), so fgCga/bgCga/pageFg/pageBg give the CGA colour a cell
@@ -101,6 +104,7 @@ struct Options {
     int rows = 25, cols = 80;
     std::string term = "xterm-256color";
     std::string audioDriver = "none";  // SDL_AUDIODRIVER; empty leaves it alone
+    bool centred = false;              // the page accessors look for the page centred
 };
 
 struct ExitStatus {
@@ -158,6 +162,10 @@ public:
 
     // The page (40 x 25) as the programs lay it out on this terminal.
     int pageColumn(int col) const;  // terminal column of page column col
+    int pageRowOnTerminal(int row) const;  // terminal row of page row row
+    // Terminal rows above and columns left of the page (0 unless Options::centred).
+    int pageTop() const;
+    int pageLeft() const;
     // count page cells from (row, col), the glyph of each (its first column).
     std::string pageText(int row, int col, int count = 1) const;
     std::string pageRow(int row) const { return pageText(row, 1, 40); }
@@ -166,6 +174,8 @@ public:
     int pageBg(int row, int col) const;
     // The page column under the cursor (0 if the cursor is not on a cell's first column).
     int pageCursorCol() const;
+    // The page row under the cursor (0 if the cursor is above the page).
+    int pageCursorRow() const;
 
     // Everything the program wrote so far.
     std::vector<OutputChunk> output() const;
@@ -186,6 +196,7 @@ private:
     void stopReader();
 
     pid_t pid_ = -1;
+    bool centred_ = false;
     int master_ = -1;
     int stopPipe_[2] = {-1, -1};
     std::optional<ExitStatus> status_;

@@ -31,6 +31,7 @@ struct Demo {
         o.argv = {"./condemo"};
         o.workdir = dir.path();
         o.env.emplace_back("CONDEMO_NEXT", "condemo");
+        o.centred = true;
         return o;
     }
 
@@ -68,8 +69,11 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
         auto& s = d.session;
         for (int r = 0; r < 4; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
         EXPECT_EQ(s.pageText(24, 1, 15), "q n m B T C X A");
+        const int left = cols > 80 ? (cols - 80) / 2 : 0;  // the page stands in the middle
+        ASSERT_EQ(s.pageLeft(), left);
         if (cols >= 80) {
-            EXPECT_EQ(s.rowText(1, 1, 14), "C O N D E M O ");
+            EXPECT_EQ(s.rowText(1, 1, left), std::string(static_cast<std::size_t>(left), ' '));
+            EXPECT_EQ(s.rowText(1, left + 1, 14), "C O N D E M O ");
             // The second column carries strokes on to the right, and nothing else.
             struct Second {
                 int row, pageCol;
@@ -81,12 +85,13 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
                 {9, 4, "░"}, {9, 7, " "}, {9, 11, "═"}, {9, 13, " "}, {3, 16, "█"}, {4, 1, " "},
             };
             for (const Second& c : seconds)
-                EXPECT_EQ(s.text(c.row, 2 * c.pageCol), c.text) << "row " << c.row << " page column " << c.pageCol;
-            EXPECT_EQ(s.bgCga(4, 6), 2);  // the blank half of "C" is in the cell's colours
+                EXPECT_EQ(s.text(c.row, s.pageColumn(c.pageCol) + 1), c.text)
+                    << "row " << c.row << " page column " << c.pageCol;
+            EXPECT_EQ(s.bgCga(4, s.pageColumn(3) + 1), 2);  // the blank half of "C" is in the cell's colours
         } else {
             EXPECT_EQ(s.rowText(1, 1, 7), "CONDEMO");
         }
-        EXPECT_EQ(s.rowText(1, 81), std::string(cols > 80 ? cols - 80 : 0, ' '));
+        EXPECT_EQ(s.rowText(1, left + 81), std::string(cols > 80 ? cols - 80 - left : 0, ' '));
     }
 }
 
@@ -142,19 +147,24 @@ TEST(Terminal, BlinkingCellAlternatesAndItsNeighbourDoesNot) {
 }
 
 TEST(Terminal, CursorShowsWhereThePageHasItAndHidesWhenHidden) {
-    for (int cols : {80, 40}) {
-        SCOPED_TRACE(cols);
-        Demo d({.cols = cols});
-        ASSERT_TRUE(d.ready()) << d.session.dump();
+    struct Case {
+        int rows, cols;
+        int row, col;  // where the terminal's cursor stands for the page's 12,20
+    };
+    const Case cases[] = {{25, 80, 12, 39}, {25, 40, 12, 20}, {40, 120, 19, 59}, {30, 61, 14, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        Demo d({.rows = c.rows, .cols = c.cols});
         auto& s = d.session;
-        ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible(); })) << s.dump();
-        EXPECT_EQ(s.cursorRow(), 12);
-        EXPECT_EQ(s.cursorCol(), cols >= 80 ? 39 : 20);
+        ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 7) == "CONDEMO" && s.cursorVisible(); }))
+            << s.dump();
+        EXPECT_TRUE(s.waitFor([&] { return s.cursorRow() == c.row && s.cursorCol() == c.col; })) << s.dump();
+        EXPECT_EQ(s.pageCursorRow(), 12);
         EXPECT_EQ(s.pageCursorCol(), 20);
         s.send("C");
         EXPECT_TRUE(s.waitFor([&] { return !s.cursorVisible(); })) << s.dump();
         s.send("C");
-        EXPECT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursorRow() == 12; })) << s.dump();
+        EXPECT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursorRow() == c.row; })) << s.dump();
     }
 }
 
@@ -357,12 +367,61 @@ TEST(Terminal, StopWithoutJobControlKeepsPlaying) {
 }
 
 TEST(Terminal, UnusableTerminalSaysSoInOneLine) {
-    Demo d({.term = "no-such-terminal-type"});
+    Demo d({.term = "dumb"});
     const auto status = d.session.waitExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
-    EXPECT_TRUE(d.session.waitForScreenText("no-such-terminal-type")) << d.session.dump();
+    EXPECT_TRUE(d.session.waitForScreenText("condemo: dumb: this terminal cannot address the cursor"))
+        << d.session.dump();
     EXPECT_FALSE(d.session.altScreen());
+}
+
+// A terminal type the database lacks plays with a stand-in, and once the terminal
+// is given back one line says what stood in and how to do better.
+TEST(Terminal, MissingEntryPlaysWithAStandInAndSaysSoAtTheEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> hidden;  // entries the program cannot open
+        const char* standIn;
+    };
+    const Case cases[] = {
+        {"an unknown type", {}, "xterm-256color's entry"},
+        {"without xterm-256color", {"xterm-256color"}, "the built-in xterm table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Options o{.term = "no-such-terminal-type"};
+        if (!c.hidden.empty()) {
+            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB},
+                     {"FAULT_PATH", c.hidden[0]},
+                     {"FAULT_OP", "open"},
+                     {"FAULT_ERRNO", "ENOENT"}};
+        }
+        Demo d(o);
+        auto& s = d.session;
+        ASSERT_TRUE(d.ready()) << s.dump();
+        EXPECT_EQ(s.pageFg(3, 5), 4);  // colours too
+        s.send(keys::UP);
+        EXPECT_TRUE(d.waitForLog("UP")) << s.dump();
+        EXPECT_FALSE(s.screenContains("no terminfo entry")) << "said before the end";
+        s.send("q");
+        const auto status = s.waitExit();
+        ASSERT_TRUE(status) << s.dump();
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+        const std::string note =
+            std::string("condemo: no terminfo entry for TERM=no-such-terminal-type, so ") + c.standIn +
+            " was used; install the entry with tic, or set TERM";
+        // The line is longer than the terminal is wide: read back as it wraps.
+        const auto screenText = [&] {
+            std::string all;
+            for (int r = 1; r <= s.rows(); ++r) all += s.rowText(r);
+            return all;
+        };
+        EXPECT_TRUE(s.waitFor([&] { return screenText().find(note) != std::string::npos; })) << s.dump();
+        EXPECT_FALSE(s.altScreen());
+        const std::string all = screenText();
+        EXPECT_EQ(all.find("no terminfo entry"), all.rfind("no terminfo entry")) << "said more than once";
+    }
 }
 
 TEST(Terminal, NoTerminalAtAllSaysSo) {

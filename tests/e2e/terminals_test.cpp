@@ -1,8 +1,10 @@
 // vorlith's playing screen in the terminals people play in: each terminal type,
-// with and without direct colour, at the common sizes, at a large one and at one
-// too small. The screen is read back (texts of key rows, the CGA colours of the
-// board, the hole, the boxes and the legend), a move is made, and a resize during
-// play must bring the whole page back without a key.
+// with and without direct colour, at the common sizes, at larger ones (where the
+// page stands in the middle) and at one too small; the old DEC terminals, whose
+// entries carry padding; and the newer terminals whose entries the database
+// lacks. The screen is read back (texts of key rows, the CGA colours of the board,
+// the hole, the boxes and the legend, the black margin), a move is made, and a
+// resize during play must bring the whole page back without a key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,10 @@ struct TerminalType {
     const char* name;
     const char* term;
     bool truecolor;  // COLORTERM=truecolor
+    // Entries hidden from the program, as on a machine whose database lacks them
+    // (empty: the database as it is).
+    std::vector<std::string> hidden = {};
+    bool hidesCursor = true;  // the entry can hide the cursor (civis)
 };
 
 // 256 colours, 16, 8 with bold for the bright ones, the Linux console, and screen.
@@ -40,12 +46,33 @@ const TerminalType TERMINALS[] = {
     {"Screen256Truecolor", "screen-256color", true},
 };
 
+// The old DEC terminals: their entries pad cursor motions and erasures ($<5>), no
+// colours of their own, no bce.
+const TerminalType DEC_TERMINALS[] = {
+    {"Vt100", "vt100", false, {}, false},
+    {"Vt102", "vt102", false, {}, false},
+    {"Vt220", "vt220", false},
+};
+
+// What kitty, foot, Ghostty and WezTerm set, on a machine whose database lacks it
+// (hidden here, should this machine's have it): xterm-256color's entry stands in,
+// and where that is missing too, the built-in table.
+const TerminalType MISSING_ENTRIES[] = {
+    {"Kitty", "xterm-kitty", false, {"xterm-kitty"}},
+    {"Foot", "foot", false, {"foot"}},
+    {"Ghostty", "xterm-ghostty", false, {"xterm-ghostty"}},
+    {"Wezterm", "wezterm", false, {"wezterm"}},
+    {"KittyWithoutXterm256", "xterm-kitty", false, {"xterm-kitty", "xterm-256color"}},
+    {"WeztermWithoutXterm256", "wezterm", false, {"wezterm", "xterm-256color"}},
+};
+
 void PrintTo(const TerminalType& t, std::ostream* os) {
     *os << t.name;
 }
 
 struct Size {
     int rows, cols;
+    int firstRow = 1, firstCol = 1;  // where the page's first row and column land
 };
 void PrintTo(const Size& s, std::ostream* os) {
     *os << s.cols << "x" << s.rows;
@@ -57,9 +84,12 @@ std::string sizeName(Size s) {
     return std::to_string(s.cols) + "x" + std::to_string(s.rows);
 }
 
-// Double width with the page's last row, without it, single width, a large
-// terminal with margins, and one too small that is enlarged later.
-const Size SIZES[] = {{25, 80}, {24, 80}, {25, 40}, {50, 132}, {10, 30}};
+// Double width with the page's last row, without it, single width, one spare row
+// and column (both go below and to the right), larger terminals with the page in
+// the middle, and one too small that is enlarged later.
+const Size SIZES[] = {{25, 80},         {24, 80},          {25, 40},          {26, 81, 1, 1},
+                      {40, 120, 8, 21}, {60, 200, 18, 61}, {50, 132, 13, 27}, {10, 30}};
+const Size FEW_SIZES[] = {{25, 80}, {40, 120, 8, 21}};
 constexpr Size ENLARGED = {25, 80};
 
 struct Board {
@@ -169,20 +199,40 @@ std::string mismatches(const e2e::Session& s, const Board& board, const std::str
         if (s.pageText(row, col) != "█") out += what + " shows \"" + s.pageText(row, col) + "\"\n";
         colour(row, col, fg, 0, what);
         // In double width the square fills the cell's second column too.
-        if (s.cols() >= 80 && (s.text(row, 2 * col) != "█" || s.fgCga(row, 2 * col) != fg))
-            out += what + ": second column \"" + s.text(row, 2 * col) + "\" in " +
-                   std::to_string(s.fgCga(row, 2 * col)) + "\n";
+        const int tr = s.pageRowOnTerminal(row), second = s.pageColumn(col) + 1;
+        if (s.cols() >= 80 && (s.text(tr, second) != "█" || s.fgCga(tr, second) != fg))
+            out += what + ": second column \"" + s.text(tr, second) + "\" in " +
+                   std::to_string(s.fgCga(tr, second)) + "\n";
     }
 
-    // Nothing beside or below the page on a larger terminal.
+    // Around the page on a larger terminal: blanks on black, nothing else.
     const int pageCols = s.cols() >= 80 ? 80 : 40;
+    const int top = s.pageTop(), left = s.pageLeft();
     for (int row = 1; row <= s.rows(); ++row) {
-        const int from = row <= 25 ? pageCols + 1 : 1;
-        if (from > s.cols()) continue;
-        const std::string margin = s.rowText(row, from);
-        if (margin != std::string(static_cast<std::size_t>(s.cols() - from + 1), ' '))
-            out += "margin of row " + std::to_string(row) + ": \"" + margin + "\"\n";
+        const bool pageRow = row > top && row <= top + 25;
+        for (int col = 1; col <= s.cols(); ++col) {
+            if (pageRow && col > left && col <= left + pageCols) continue;
+            if (s.text(row, col) != " " || s.bgCga(row, col) != 0) {
+                out += "margin at " + std::to_string(row) + "," + std::to_string(col) + ": \"" +
+                       s.text(row, col) + "\" on " + std::to_string(s.bgCga(row, col)) + "\n";
+                break;
+            }
+        }
     }
+    return out;
+}
+
+// The page's first row and column stand where the size says: the row above and
+// the column to the left are margin, and the records box's corner begins it.
+std::string placement(const e2e::Session& s, Size size) {
+    const int row5 = size.firstRow + 4;
+    std::string out;
+    if (s.text(row5, size.firstCol) != "└")
+        out += "page row 5 does not begin at " + std::to_string(row5) + "," + std::to_string(size.firstCol) +
+               ": \"" + s.rowText(row5) + "\"\n";
+    if (size.firstCol > 1 && s.text(row5, size.firstCol - 1) != " ") out += "no margin to the left\n";
+    if (size.firstRow > 1 && s.rowText(size.firstRow - 1).find_first_not_of(' ') != std::string::npos)
+        out += "no margin above\n";
     return out;
 }
 
@@ -203,9 +253,32 @@ struct Puzzle {
                        .workdir = dir.path(),
                        .rows = size.rows,
                        .cols = size.cols,
-                       .term = t.term};
+                       .term = t.term,
+                       .centred = true};
         if (t.truecolor) o.env.emplace_back("COLORTERM", "truecolor");
+        hide(o, t.hidden, dir);
         return o;
+    }
+
+    // The entries are made to be missing for the program (the fault library
+    // refuses to open them) and its own terminfo directory is an empty one.
+    static void hide(e2e::Options& o, const std::vector<std::string>& entries, const e2e::ScratchDir& dir) {
+        if (entries.empty()) return;
+        o.env.emplace_back("LD_PRELOAD", FAULTINJECT_LIB);
+        o.env.emplace_back("TERMINFO", dir.path());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string prefix = i == 0 ? "FAULT" : "FAULT" + std::to_string(i);
+            o.env.emplace_back(prefix + "_PATH", entries[i]);
+            o.env.emplace_back(prefix + "_OP", "open");
+            o.env.emplace_back(prefix + "_ERRNO", "ENOENT");
+        }
+    }
+
+    // Everything written so far, as one text.
+    std::string written() const {
+        std::string all;
+        for (const auto& chunk : session.output()) all += chunk.bytes;
+        return all;
     }
 
     bool shows(const Board& board, const std::string& count) {
@@ -230,7 +303,21 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     }
     Board board;
     ASSERT_TRUE(p.shows(board, "   0")) << mismatches(s, board, "   0") << s.dump();
-    EXPECT_FALSE(s.cursorVisible());
+    if (type.hidesCursor) {
+        EXPECT_FALSE(s.cursorVisible());
+    }
+    if (!tooSmall(size)) {
+        EXPECT_EQ(placement(s, size), "") << s.dump();
+    }
+    // Padding is a delay for the terminal, never text for the screen.
+    EXPECT_EQ(p.written().find("$<"), std::string::npos);
+    // Direct colour, where COLORTERM or the terminal type says so: the exact colours.
+    if (type.truecolor || con::knownDirectColorTerminal(type.term)) {
+        for (const Colour& c : PARTS)
+            if (c.row <= s.rows())
+                EXPECT_EQ(s.fg(s.pageRowOnTerminal(c.row), s.pageColumn(c.col)), e2e::cgaColor(c.fg))
+                    << c.what;
+    }
 
     s.send(e2e::keys::DOWN);
     board.slide("down");
@@ -240,12 +327,18 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     EXPECT_TRUE(p.shows(board, "   2")) << mismatches(s, board, "   2") << s.dump();
 }
 
+const auto NAME_OF_CASE = [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + sizeName(std::get<1>(info.param));
+};
 INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals,
                          testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    sizeName(std::get<1>(info.param));
-                         });
+                         NAME_OF_CASE);
+INSTANTIATE_TEST_SUITE_P(DecTerminals, Terminals,
+                         testing::Combine(testing::ValuesIn(DEC_TERMINALS), testing::ValuesIn(FEW_SIZES)),
+                         NAME_OF_CASE);
+INSTANTIATE_TEST_SUITE_P(MissingEntries, Terminals,
+                         testing::Combine(testing::ValuesIn(MISSING_ENTRIES), testing::ValuesIn(FEW_SIZES)),
+                         NAME_OF_CASE);
 
 // Every cell of the page's visible rows: glyph and colours.
 struct PageCell {
@@ -264,13 +357,15 @@ bool isClockCell(std::size_t i) {
     const int row = static_cast<int>(i) / 40 + 1, col = static_cast<int>(i) % 40 + 1;
     return row == CLOCK_ROW && col >= CLOCK_COL && col < CLOCK_COL + 5;
 }
-// The cells that differ, but for the clock's digits, which may turn meanwhile.
+// The cells that differ, but for the clock's digits, which may turn meanwhile, and
+// the foregrounds of blanks, which cannot be seen.
 std::string differences(const std::vector<PageCell>& was, const std::vector<PageCell>& now) {
     std::string out;
     for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
         const PageCell& a = was[i];
         const PageCell& b = now[i];
         if (a == b || (isClockCell(i) && a.fg == b.fg && a.bg == b.bg)) continue;
+        if (a.glyph == " " && b.glyph == " " && a.bg == b.bg) continue;
         out += "cell " + std::to_string(i / 40 + 1) + "," + std::to_string(i % 40 + 1) + ": was \"" +
                a.glyph + "\" " + std::to_string(a.fg) + " on " + std::to_string(a.bg) + ", now \"" + b.glyph +
                "\" " + std::to_string(b.fg) + " on " + std::to_string(b.bg) + "\n";
@@ -284,12 +379,14 @@ struct ResizeCase {
     Size from, to;
 };
 
-// Each changes the cell width one way or the other, so a page not drawn again
-// would show the old layout.
+// Each changes the page's place or its cell width one way or the other, so a page
+// not drawn again would show the old layout.
 const ResizeCase RESIZES[] = {
+    {"CentredInALargerTerminalAndBack", "xterm-256color", {25, 80}, {40, 120, 8, 21}},
+    {"CentredInALargerTerminalAndBackWithoutBce", "screen-256color", {25, 80}, {40, 120, 8, 21}},
     {"DoubleToSingleWidth", "xterm-256color", {25, 80}, {25, 40}},
-    {"SingleWidthToLarge", "xterm-256color", {25, 40}, {50, 132}},
-    {"LargeToSingleWidthOnLinux", "linux", {50, 132}, {24, 40}},
+    {"SingleWidthToLarge", "xterm-256color", {25, 40}, {50, 132, 13, 27}},
+    {"LargeToSingleWidthOnLinux", "linux", {50, 132, 13, 27}, {24, 40}},
     {"SingleWidthToTwentyFourRowsOnScreen", "screen-256color", {25, 40}, {24, 80}},
     {"DoubleToSingleWidthIn8Colours", "xterm", {25, 80}, {25, 40}},
 };
@@ -314,6 +411,9 @@ TEST_P(Resize, RedrawsTheWholePageAtOnceWithoutAKey) {
     const int rows = std::min({c.from.rows, c.to.rows, 25});
     const std::vector<PageCell> before = pageCells(s, rows);
     s.resize(c.to.rows, c.to.cols);
+    if (c.to.firstRow > 1) {
+        EXPECT_TRUE(s.waitFor([&] { return placement(s, c.to).empty(); })) << placement(s, c.to) << s.dump();
+    }
     // No key is sent: the resize alone must bring everything back as it was.
     const auto same = [&](const std::vector<PageCell>& was) {
         return s.waitFor([&] { return differences(was, pageCells(s, rows)).empty(); });
@@ -330,6 +430,7 @@ TEST_P(Resize, RedrawsTheWholePageAtOnceWithoutAKey) {
     EXPECT_TRUE(same(picture)) << differences(picture, pageCells(s, rows)) << s.dump();
     s.send(e2e::keys::F(2));
     EXPECT_TRUE(p.shows(board, "   1")) << mismatches(s, board, "   1") << s.dump();
+    EXPECT_EQ(placement(s, c.from), "") << s.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Resize, testing::ValuesIn(RESIZES),

@@ -84,8 +84,21 @@ VtScreen::VtScreen(int rows, int cols) : rows_(rows), cols_(cols) {
 
 VtScreen::~VtScreen() { vterm_free(vt_); }
 
+// libvterm garbles a character whose UTF-8 bytes are split between two writes when
+// text comes before it in the first (it shows U+FFFD and shifts the row), which a
+// terminal never does: a character cut off at the end waits for the rest.
 void VtScreen::feed(std::string_view bytes) {
-    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+    std::string data = heldBack_ + std::string(bytes);
+    std::size_t lead = data.size();
+    for (std::size_t back = 1; back <= 3 && back <= data.size(); ++back) {
+        const auto b = static_cast<unsigned char>(data[data.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (length > back) lead = data.size() - back;
+        break;
+    }
+    heldBack_ = data.substr(lead);
+    if (lead > 0) vterm_input_write(vt_, data.data(), lead);
 }
 
 void VtScreen::resize(int rows, int cols) {

@@ -67,6 +67,7 @@ private:
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int bells_ = 0;
+    std::string heldBack_;  // the start of a character whose other bytes are still to come
 };
 
 }  // namespace e2e

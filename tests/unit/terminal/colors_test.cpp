@@ -61,6 +61,24 @@ TEST(Colors, ModeFollowsColortermThenTheColourCount) {
     EXPECT_EQ(con::chooseColorMode("", 16), ColorMode::Ansi16);
     EXPECT_EQ(con::chooseColorMode("", 8), ColorMode::Ansi8);
     EXPECT_EQ(con::chooseColorMode("", -1), ColorMode::Ansi8);
+    // The entry's RGB or Tc flag, or a terminal known for it, is as good as COLORTERM.
+    EXPECT_EQ(con::chooseColorMode("", 256, true), ColorMode::Direct);
+    EXPECT_EQ(con::chooseColorMode("", 8, true), ColorMode::Direct);
+}
+
+TEST(Colors, TerminalsKnownForDirectColourByTheTypeTheySet) {
+    struct Case {
+        const char* term;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"xterm-kitty", true},      {"foot", true},
+        {"foot-direct", true},      {"wezterm", true},
+        {"xterm-ghostty", true},    {"xterm-256color", false},
+        {"screen-256color", false}, {"linux", false},
+        {"vt220", false},           {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(con::knownDirectColorTerminal(c.term), c.direct) << c.term;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ con::TermCaps capsFor(const char* term) {
 con::TermCaps bareCaps() {
     con::TermCaps c = capsFor("xterm-256color");
     c.hpa = c.vpa = c.cuf = c.cub = c.cuu = c.cud = c.cuf1 = c.cub1 = c.cuu1 = c.cud1 = c.cr = "";
-    c.el = c.ed = "";
+    c.el = c.ed = c.ech = "";
     return c;
 }
 
@@ -39,36 +39,51 @@ int expectedFg(const con::Cell& cell, bool blinkOn) {
 }
 
 // The first difference between the emulated screen and what the frame should look
-// like there, or "" when there is none.
+// like there, or "" when there is none. A blank's foreground cannot be seen, so it
+// is not compared; the margin around the page must be blank and black.
 std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer& r) {
     const int w = r.cellWidth();
     const int rows = std::min(s.rows(), con::ROWS);
-    char where[64];
+    char where[80];
     for (int row = 1; row <= rows; ++row)
         for (int col = 1; col <= con::COLS; ++col) {
             const con::Cell& cell = f.at(row, col);
-            const int tc = r.terminalColumn(col);
-            std::snprintf(where, sizeof where, "cell %d,%d (terminal column %d): ", row, col, tc);
-            if (s.codepoint(row, tc) != con::cp437ToUnicode(cell.ch))
-                return where + std::string("glyph ") + s.text(row, tc) + " for code " + std::to_string(cell.ch);
-            if (w == 2 && s.codepoint(row, tc + 1) != con::cp437ToUnicode(con::continuationOf(cell.ch)))
-                return where + std::string("second column ") + s.text(row, tc + 1);
+            const int tr = r.terminalRow(row), tc = r.terminalColumn(col);
+            std::snprintf(where, sizeof where, "cell %d,%d (terminal %d,%d): ", row, col, tr, tc);
+            const char32_t first = con::cp437ToUnicode(cell.ch);
+            const char32_t second = con::cp437ToUnicode(con::continuationOf(cell.ch));
+            if (s.codepoint(tr, tc) != first)
+                return where + std::string("glyph ") + s.text(tr, tc) + " for code " +
+                       std::to_string(cell.ch);
+            if (w == 2 && s.codepoint(tr, tc + 1) != second)
+                return where + std::string("second column ") + s.text(tr, tc + 1);
             for (int k = 0; k < w; ++k) {
-                if (e2e::nearestCga(s.fg(row, tc + k)) != expectedFg(cell, f.blinkOn))
-                    return where + std::string("foreground ") + std::to_string(e2e::nearestCga(s.fg(row, tc + k)));
-                if (e2e::nearestCga(s.bg(row, tc + k)) != ((cell.attr >> 4) & 7))
-                    return where + std::string("background ") + std::to_string(e2e::nearestCga(s.bg(row, tc + k)));
-                if (s.blinkAttribute(row, tc + k)) return where + std::string("the terminal's own blink is on");
+                const bool blank = (k == 0 ? first : second) == U' ';
+                if (!blank && e2e::nearestCga(s.fg(tr, tc + k)) != expectedFg(cell, f.blinkOn))
+                    return where + std::string("foreground ") +
+                           std::to_string(e2e::nearestCga(s.fg(tr, tc + k)));
+                if (e2e::nearestCga(s.bg(tr, tc + k)) != ((cell.attr >> 4) & 7))
+                    return where + std::string("background ") +
+                           std::to_string(e2e::nearestCga(s.bg(tr, tc + k)));
+                if (s.blinkAttribute(tr, tc + k))
+                    return where + std::string("the terminal's own blink is on");
             }
         }
-    // Nothing of an earlier screen survives beside or below the page.
+    // Nothing of an earlier screen survives around the page, and the margin is black.
+    const int pageTop = r.terminalRow(1), pageLeft = r.terminalColumn(1);
     for (int row = 1; row <= s.rows(); ++row)
-        for (int col = row <= rows ? con::COLS * w + 1 : 1; col <= s.cols(); ++col)
-            if (s.codepoint(row, col) != U' ')
-                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " + s.text(row, col);
+        for (int col = 1; col <= s.cols(); ++col) {
+            const bool onPage =
+                row >= pageTop && row < pageTop + rows && col >= pageLeft && col < pageLeft + con::COLS * w;
+            if (onPage) continue;
+            if (s.codepoint(row, col) != U' ' || e2e::nearestCga(s.bg(row, col)) != 0)
+                return "margin " + std::to_string(row) + "," + std::to_string(col) + " shows " +
+                       s.text(row, col) + " on " + std::to_string(e2e::nearestCga(s.bg(row, col)));
+        }
     const bool cursorShown = f.cursorVisible && f.cursorRow <= rows;
     if (s.cursorVisible() != cursorShown) return std::string("cursor ") + (s.cursorVisible() ? "shown" : "hidden");
-    if (cursorShown && (s.cursorRow() != f.cursorRow || s.cursorCol() != r.terminalColumn(f.cursorCol)))
+    if (cursorShown &&
+        (s.cursorRow() != r.terminalRow(f.cursorRow) || s.cursorCol() != r.terminalColumn(f.cursorCol)))
         return "cursor at " + std::to_string(s.cursorRow()) + "," + std::to_string(s.cursorCol());
     return {};
 }
@@ -106,19 +121,35 @@ struct Config {
     const char* name;
     int rows, cols;
     ColorMode mode;
-    int capsKind;  // 0 xterm-256color, 1 linux, 2 bare
+    int capsKind;  // 0 xterm-256color, 1 linux, 2 bare, 3 screen-256color (no bce), 4 vt220, 5 the built-in
+                   // table
 };
 
 TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
     const Config configs[] = {
-        {"80x25 direct", 25, 80, ColorMode::Direct, 0},   {"80x24 palette", 24, 80, ColorMode::Palette256, 0},
-        {"40x25 ansi16", 25, 40, ColorMode::Ansi16, 0},   {"60x30 ansi8", 30, 60, ColorMode::Ansi8, 0},
-        {"100x40 palette", 40, 100, ColorMode::Palette256, 0}, {"80x25 linux", 25, 80, ColorMode::Ansi8, 1},
-        {"80x24 bare", 24, 80, ColorMode::Direct, 2},     {"45x24 bare", 24, 45, ColorMode::Ansi16, 2},
+        {"80x25 direct", 25, 80, ColorMode::Direct, 0},
+        {"80x24 palette", 24, 80, ColorMode::Palette256, 0},
+        {"40x25 ansi16", 25, 40, ColorMode::Ansi16, 0},
+        {"60x30 ansi8", 30, 60, ColorMode::Ansi8, 0},
+        {"100x40 palette", 40, 100, ColorMode::Palette256, 0},
+        {"80x25 linux", 25, 80, ColorMode::Ansi8, 1},
+        {"80x24 bare", 24, 80, ColorMode::Direct, 2},
+        {"45x24 bare", 24, 45, ColorMode::Ansi16, 2},
+        {"120x40 palette", 40, 120, ColorMode::Palette256, 0},
+        {"81x26 direct", 26, 81, ColorMode::Direct, 0},
+        {"120x40 screen", 40, 120, ColorMode::Palette256, 3},
+        {"80x25 vt220", 25, 80, ColorMode::Ansi8, 4},
+        {"200x60 built-in", 60, 200, ColorMode::Palette256, 5},
+        {"61x30 built-in", 30, 61, ColorMode::Ansi16, 5},
     };
     for (const Config& cfg : configs) {
         SCOPED_TRACE(cfg.name);
-        con::TermCaps caps = cfg.capsKind == 0 ? capsFor("xterm-256color") : cfg.capsKind == 1 ? capsFor("linux") : bareCaps();
+        const con::TermCaps caps = cfg.capsKind == 0   ? capsFor("xterm-256color")
+                                   : cfg.capsKind == 1 ? capsFor("linux")
+                                   : cfg.capsKind == 2 ? bareCaps()
+                                   : cfg.capsKind == 3 ? capsFor("screen-256color")
+                                   : cfg.capsKind == 4 ? capsFor("vt220")
+                                                       : con::TermCaps::builtinXterm();
         con::Renderer r(caps, cfg.mode, cfg.rows, cfg.cols);
         e2e::VtScreen screen(cfg.rows, cfg.cols);
         // Whatever the terminal showed before is drawn over.
@@ -153,23 +184,92 @@ TEST(Renderer, UnchangedFrameSendsNothingAndOneColourChangeIsSentOnce) {
 }
 
 // A move on the playing screen: two board squares change and the move count's
-// four characters are written again.
-TEST(Renderer, MoveCostsFewBytes) {
+// four characters are written again. In a larger terminal nothing of the move
+// reaches the margin.
+TEST(Renderer, MoveCostsFewBytesAndNothingInTheMargin) {
     for (ColorMode mode : {ColorMode::Direct, ColorMode::Palette256, ColorMode::Ansi16, ColorMode::Ansi8}) {
-        con::Renderer r(capsFor("xterm-256color"), mode, 24, 80);
+        for (auto [rows, cols] : {std::pair{24, 80}, std::pair{40, 120}, std::pair{60, 200}}) {
+            con::Renderer r(capsFor("xterm-256color"), mode, rows, cols);
+            e2e::VtScreen screen(rows, cols);
+            Frame f;
+            for (int row = 7; row <= 15; row += 2)
+                for (int col = 17; col <= 25; col += 2)
+                    f.at(row, col) = {0xDB, static_cast<std::uint8_t>(1 + (row + col) % 15)};
+            f.at(11, 21) = {0xDB, 0x00};  // the hole
+            const std::string count = "   9";
+            for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(count[i]), 0x0E};
+            screen.feed(r.render(f));
+            // Every terminal cell as it was before the move.
+            std::vector<std::string> before;
+            for (int tr = 1; tr <= rows; ++tr) before.push_back(screen.rowText(tr));
+            std::swap(f.at(11, 21), f.at(11, 23));
+            const std::string next = "  10";
+            for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(next[i]), 0x0E};
+            const std::string move = r.render(f);
+            screen.feed(move);
+            std::printf("a move costs %zu bytes (colour mode %d, %dx%d)\n", move.size(),
+                        static_cast<int>(mode), cols, rows);
+            EXPECT_LT(move.size(), 160u);
+            EXPECT_EQ(screen.text(r.terminalRow(11), r.terminalColumn(23)), "█");
+            EXPECT_EQ(screen.rowText(r.terminalRow(3), r.terminalColumn(33), 8), "    1 0 ");
+            // What changed lies on the page.
+            for (int tr = 1; tr <= rows; ++tr) {
+                const bool pageRow = tr >= r.terminalRow(1) && tr <= r.terminalRow(con::ROWS);
+                if (!pageRow) {
+                    EXPECT_EQ(screen.rowText(tr), before[tr - 1])
+                        << "row " << tr << " in " << cols << "x" << rows;
+                    continue;
+                }
+                const int left = r.terminalColumn(1) - 1, right = left + r.pageWidth();
+                // The margins beside the page were blank before it.
+                EXPECT_EQ(screen.rowText(tr, 1, left), std::string(static_cast<std::size_t>(left), ' '));
+                if (cols > right) {
+                    EXPECT_EQ(screen.rowText(tr, right + 1),
+                              std::string(static_cast<std::size_t>(cols - right), ' '));
+                }
+            }
+        }
+    }
+}
+
+// A page of one colour after another, as the celebration flashes them: a clear in
+// the colour where the terminal erases in it and the page fills the terminal;
+// erasures row by row where only black may reach the margin; blanks without bce.
+TEST(Renderer, ColourPageIsErasedInItsColourWhereTheTerminalCan) {
+    struct Case {
+        const char* name;
+        const char* term;
+        int rows, cols;
+        std::size_t atMost, atLeast;  // bytes for the second page
+    };
+    const Case cases[] = {
+        {"bce, no margin", "xterm-256color", 25, 80, 30, 0},
+        {"bce, 24 rows", "linux", 24, 80, 30, 0},
+        {"bce, margin", "xterm-256color", 40, 120, 25 * 16, 0},
+        {"no bce", "screen-256color", 25, 80, 4000, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        con::Renderer r(capsFor(c.term), ColorMode::Palette256, c.rows, c.cols);
+        e2e::VtScreen screen(c.rows, c.cols);
         Frame f;
-        for (int row = 7; row <= 15; row += 2)
-            for (int col = 17; col <= 25; col += 2) f.at(row, col) = {0xDB, static_cast<std::uint8_t>(1 + (row + col) % 15)};
-        f.at(11, 21) = {0xDB, 0x00};  // the hole
-        const std::string count = "   9";
-        for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(count[i]), 0x0E};
-        r.render(f);
-        std::swap(f.at(11, 21), f.at(11, 23));
-        const std::string next = "  10";
-        for (int i = 0; i < 4; ++i) f.at(3, 33 + i) = {static_cast<std::uint8_t>(next[i]), 0x0E};
-        const std::size_t bytes = r.render(f).size();
-        std::printf("a move costs %zu bytes (colour mode %d)\n", bytes, static_cast<int>(mode));
-        EXPECT_LT(bytes, 160u);
+        for (auto& cell : f.cells) cell = {' ', 0x40};  // red
+        screen.feed(r.render(f));
+        for (auto& cell : f.cells) cell = {' ', 0x20};  // green
+        const std::string out = r.render(f);
+        screen.feed(out);
+        EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+        EXPECT_LE(out.size(), c.atMost);
+        EXPECT_GE(out.size(), c.atLeast);
+        // A few texts on black after it: cleared in black, then only the texts.
+        for (auto& cell : f.cells) cell = {' ', 0x07};
+        for (int col = 10; col < 20; ++col) f.at(12, col) = {'W', 0x0E};
+        const std::string text = r.render(f);
+        screen.feed(text);
+        EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+        if (c.atLeast == 0) {
+            EXPECT_LE(text.size(), 80u) << testing::PrintToString(text);
+        }
     }
 }
 
@@ -228,6 +328,30 @@ TEST(Renderer, ResizeRedrawsWholeForTheNewLayout) {
         screen.resize(rows, cols);
         screen.feed(r.render(f));
         EXPECT_EQ(mismatch(screen, f, r), "") << rows << "x" << cols << "\n" << screen.dump();
+    }
+}
+
+// A line of one glyph, as boxes and the board's border have: written once and
+// repeated (rep) where the entry says the terminal can, written out elsewhere.
+TEST(Renderer, RepeatedGlyphsAreRepeatedWhereTheTerminalCan) {
+    for (const char* term : {"xterm-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        const con::TermCaps caps = capsFor(term);
+        con::Renderer r(caps, ColorMode::Ansi16, 25, 80);
+        e2e::VtScreen screen(25, 80);
+        Frame f;
+        screen.feed(r.render(f));
+        for (int c = 1; c <= con::COLS; ++c) f.at(5, c) = {0xCD, 0x0E};  // ═ in yellow
+        f.at(5, 1) = {0xC9, 0x0E};                                       // ╔
+        f.at(5, 40) = {0xBB, 0x0E};                                      // ╗
+        const std::string out = r.render(f);
+        screen.feed(out);
+        EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+        if (!caps.rep.empty()) {
+            EXPECT_LT(out.size(), 40u) << testing::PrintToString(out);
+        } else {
+            EXPECT_GT(out.size(), 3u * 78);
+        }
     }
 }
 
