@@ -313,10 +313,12 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     EXPECT_EQ(p.written().find("$<"), std::string::npos);
     // Direct colour, where COLORTERM or the terminal type says so: the exact colours.
     if (type.truecolor || con::knownDirectColorTerminal(type.term)) {
-        for (const Colour& c : PARTS)
-            if (c.row <= s.rows())
+        for (const Colour& c : PARTS) {
+            if (c.row <= s.rows()) {
                 EXPECT_EQ(s.fg(s.pageRowOnTerminal(c.row), s.pageColumn(c.col)), e2e::cgaColor(c.fg))
                     << c.what;
+            }
+        }
     }
 
     s.send(e2e::keys::DOWN);
