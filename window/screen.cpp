@@ -3,7 +3,7 @@
 
 #include <vterm.h>
 
-#include "console/terminal/colors.h"
+#include "console/palette.h"
 
 namespace win {
 

@@ -7,34 +7,9 @@ namespace con {
 
 namespace {
 
-constexpr std::array<Rgb, 16> CGA = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-
-// CGA order is black blue green cyan red magenta brown white; ANSI order is
-// black red green yellow blue magenta cyan white.
-constexpr std::array<int, 8> CGA_TO_ANSI = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int distance(Rgb a, Rgb b) {
-    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-    return dr * dr + dg * dg + db * db;
-}
-
 int clampColor(int color) { return color & 15; }
 
 }  // namespace
-
-Rgb cgaRgb(int color) { return CGA[clampColor(color)]; }
-
-int nearestCga(Rgb rgb) {
-    int best = 0;
-    for (int i = 1; i < 16; ++i)
-        if (distance(rgb, CGA[i]) < distance(rgb, CGA[best])) best = i;
-    return best;
-}
 
 Rgb paletteRgb(int index) {
     if (index >= 232) {
@@ -52,11 +27,10 @@ int nearestPaletteIndex(int color) {
     const Rgb want = cgaRgb(color);
     int best = 16;
     for (int i = 17; i < 256; ++i)
-        if (distance(want, paletteRgb(i)) < distance(want, paletteRgb(best))) best = i;
+        if (squaredDistance(want, paletteRgb(i)) < squaredDistance(want, paletteRgb(best))) best = i;
     return best;
 }
 
-int ansiBase(int color) { return CGA_TO_ANSI[clampColor(color) & 7]; }
 
 bool knownDirectColorTerminal(std::string_view term) {
     // SSH passes TERM on but usually drops COLORTERM, so the name is what is left.

@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace con {
+#include "console/palette.h"
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
+namespace con {
 
 enum class ColorMode {
     Direct,      // SGR 38;2 / 48;2 with the exact RGB values
@@ -21,19 +18,10 @@ enum class ColorMode {
     Ansi8,       // SGR 30-37 with bold for the bright foregrounds, 40-47
 };
 
-// RGB of CGA colour 0-15.
-Rgb cgaRgb(int color);
-
-// The CGA colour (0-15) nearest to an RGB value.
-int nearestCga(Rgb rgb);
-
 // The entry 16-255 of the xterm 256-colour palette nearest to CGA colour 0-15, and
 // the RGB that entry stands for.
 int nearestPaletteIndex(int color);
 Rgb paletteRgb(int index);
-
-// ANSI colour number 0-7 of a CGA colour's base hue (CGA counts blue first, ANSI red).
-int ansiBase(int color);
 
 // Terminals known to take direct colour whatever their entry says (kitty, foot,
 // WezTerm, Ghostty), by the terminal type they set.

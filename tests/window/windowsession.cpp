@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "console/cp437.h"
-#include "console/terminal/colors.h"
+#include "console/palette.h"
 
 extern char** environ;
 
