@@ -14,32 +14,9 @@
 #include <vector>
 
 #include "harness.h"
+#include "shell.h"
 
 namespace {
-
-// The text in single quotes for /bin/sh.
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-struct CommandResult {
-    int status = -1;     // exit status, -1 when it did not exit normally
-    std::string output;  // standard output and error together
-};
-
-CommandResult runCommand(const std::string& commandLine) {
-    CommandResult result;
-    FILE* pipe = popen((commandLine + " </dev/null 2>&1").c_str(), "r");
-    if (!pipe) throw std::runtime_error("popen failed: " + commandLine);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    return result;
-}
 
 // dpkg-query knows every package but those in $FAKE_MISSING ("all": none at all);
 // apt-get and sudo note their arguments in $FAKE_LOG (apt-get ends with
@@ -85,11 +62,11 @@ struct Deps {
         bool updated = false, throughSudo = false;
     };
     Result run(const std::string& mode, const std::string& missing = "all", int uid = 0, int aptStatus = 0) const {
-        const std::string command = "PATH=" + quote(dir.path()) + " FAKE_LOG=" + quote(dir.file("log")) +
-                                    " FAKE_MISSING=" + quote(missing) + " FAKE_UID=" + std::to_string(uid) +
+        const std::string command = "PATH=" + inst::quote(dir.path()) + " FAKE_LOG=" + inst::quote(dir.file("log")) +
+                                    " FAKE_MISSING=" + inst::quote(missing) + " FAKE_UID=" + std::to_string(uid) +
                                     " FAKE_APT_STATUS=" + std::to_string(aptStatus) + " /bin/bash " +
-                                    quote(SOURCE_DIR "/scripts/install-deps.sh") + " " + mode;
-        const CommandResult r = runCommand(command);
+                                    inst::quote(SOURCE_DIR "/scripts/install-deps.sh") + " " + mode;
+        const inst::CommandResult r = inst::run(command);
         Result result{r.status, r.output, {}};
         std::istringstream log(dir.read("log"));
         for (std::string line; std::getline(log, line);) {

@@ -1,4 +1,4 @@
-// Helpers for the installation tests: shell commands, a staged installation, the
+// Helpers for the installation tests: a staged installation, the
 // Debian package, and the launcher started in a pseudo-terminal.
 #pragma once
 
@@ -6,20 +6,9 @@
 #include <vector>
 
 #include "harness.h"
+#include "shell.h"
 
 namespace inst {
-
-// The text in single quotes for /bin/sh.
-std::string quote(const std::string& text);
-
-struct CommandResult {
-    int status = -1;     // exit status, -1 when it did not exit normally
-    std::string output;  // standard output and error together
-};
-// Runs a /bin/sh command line.
-CommandResult run(const std::string& commandLine);
-
-std::string readFile(const std::string& path);
 
 // `cmake --install` of this build tree with --prefix /usr under DESTDIR=root;
 // returns the launcher's path (root/usr/bin/tesselmoravine).
