@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"high bytes", REC_57, "\xB0\xB0:\xB0\xB0", 60, 61, "01:01", REC_57, "01:01"},
         SaveCase{"NUL record time", REC_57, NULS, 60, 61, "01:01", REC_57, NULS},
         // Games of an hour or more: the hour rule's table in the win test.
+        SaveCase{"just under the hour", REC_9999, "59:59", 9000, 3598, "59:58", bytes({0x28, 0x23, 0x20, 0x20}),
+                 "59:58"},
         // Solved by typed-ahead keys before the clock first showed: no time to store.
         SaveCase{"clock never shown", REC_9999, "59:59", 3, 0, "", bytes({0x03, 0x00, 0x20, 0x20}), "59:59"},
         // Only record 1 is rewritten; the rest of a longer file stays.
