@@ -24,21 +24,16 @@ install(TARGETS zembrak vorlith brenquo RUNTIME DESTINATION ${TESSELMORAVINE_PRO
 if(TARGET tesselmoravine-window)
   install(TARGETS tesselmoravine-window RUNTIME DESTINATION ${TESSELMORAVINE_PROGRAM_DIR})
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/data/bigclr1.dat ${CMAKE_SOURCE_DIR}/data/bigclr2.dat
-              ${CMAKE_SOURCE_DIR}/data/bigclr3.dat ${CMAKE_SOURCE_DIR}/data/bigclr4.dat
-              ${CMAKE_SOURCE_DIR}/data/bigclr5.dat ${CMAKE_SOURCE_DIR}/data/bigclr6.dat
-              ${CMAKE_SOURCE_DIR}/data/bigclr7.dat
-        DESTINATION ${TESSELMORAVINE_DATA_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/initial/bigmove.dat ${CMAKE_SOURCE_DIR}/data/initial/bigclock.dat
-        DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
-# The small puzzle's pattern files and initial records.
-install(FILES ${CMAKE_SOURCE_DIR}/data/smlclr1.dat ${CMAKE_SOURCE_DIR}/data/smlclr2.dat
-              ${CMAKE_SOURCE_DIR}/data/smlclr3.dat ${CMAKE_SOURCE_DIR}/data/smlclr4.dat
-              ${CMAKE_SOURCE_DIR}/data/smlclr5.dat ${CMAKE_SOURCE_DIR}/data/smlclr6.dat
-              ${CMAKE_SOURCE_DIR}/data/smlclr7.dat
-        DESTINATION ${TESSELMORAVINE_DATA_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/initial/smlmove.dat ${CMAKE_SOURCE_DIR}/data/initial/smlclock.dat
-        DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
+# Each puzzle's seven pattern files and its two initial records.
+foreach(puzzle big sml)
+  set(patterns)
+  foreach(n RANGE 1 7)
+    list(APPEND patterns ${CMAKE_SOURCE_DIR}/data/${puzzle}clr${n}.dat)
+  endforeach()
+  install(FILES ${patterns} DESTINATION ${TESSELMORAVINE_DATA_DIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/data/initial/${puzzle}move.dat ${CMAKE_SOURCE_DIR}/data/initial/${puzzle}clock.dat
+          DESTINATION ${TESSELMORAVINE_DATA_DIR}/initial)
+endforeach()
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tesselmoravine DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Manual pages are installed compressed, without a name or time stamp inside.
 find_program(GZIP_PROGRAM gzip)
