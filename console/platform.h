@@ -67,6 +67,11 @@ public:
     virtual std::optional<Key> nextKey(Micros deadline) = 0;
     // Drops every key typed but not yet delivered.
     virtual void discardPending() = 0;
+    // True, for good, once the session has ended from outside (the terminal hung
+    // up, the window closed, a signal asked for the end); nextKey then returns
+    // nothing at once. The console notices at its next wait and ends the program
+    // in order, through Launcher::exit(1).
+    virtual bool sessionEnded() { return false; }
 };
 
 class Display {

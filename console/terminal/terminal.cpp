@@ -155,7 +155,7 @@ void Terminal::bell() { writeAll("\a"); }
 
 void Terminal::writeAll(const std::string& bytes) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (!hungUp_ && done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
@@ -165,7 +165,7 @@ void Terminal::writeAll(const std::string& bytes) {
             pollfd p{fd_, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
-            hangUp();
+            hungUp_ = true;  // nobody is left to see the screen
         }
     }
 }
@@ -173,6 +173,7 @@ void Terminal::writeAll(const std::string& bytes) {
 std::optional<Key> Terminal::nextKey(Micros deadline) {
     bool looked = false;
     for (;;) {
+        if (sessionEnded()) return std::nullopt;
         serviceSignals();
         if (!handed_.empty()) {
             const Key k = handed_.front();
@@ -208,7 +209,7 @@ std::optional<Key> Terminal::nextKey(Micros deadline) {
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (!readInput()) hangUp();
+            if (!readInput()) hungUp_ = true;
         }
     }
 }
@@ -225,11 +226,7 @@ bool Terminal::readInput() {
     return false;  // end of file or EIO: the terminal has gone
 }
 
-void Terminal::hangUp() {
-    // Nobody is left to see the screen; restore what can be restored and go.
-    restore();
-    _exit(1);
-}
+bool Terminal::sessionEnded() { return hungUp_ || ttyguard::endRequested(); }
 
 void Terminal::discardPending() {
     tcflush(fd_, TCIFLUSH);
