@@ -1,7 +1,8 @@
 // Signals and hang-ups end the programs cleanly wherever they are: in play, in the
 // celebration's tone sweep, at the disk prompt and at the menu. The terminal gets
 // its modes and main screen back (seen through the emulator and in the last bytes
-// written), the process ends by the signal it got, and no record file changes.
+// written), the process ends by the signal it got, and the record files change
+// only for a won game, whose records are saved as the choice would have saved them.
 // Closing the terminal ends the program promptly instead of leaving it spinning.
 #include <signal.h>
 
@@ -96,6 +97,19 @@ struct Game {
         for (const auto& chunk : session->output()) all += chunk.bytes;
         return all;
     }
+
+    // Only the game solved before the end (the celebration) has beaten the records:
+    // one move, in the first second or two of the clock.
+    void expectRecordsAfterTheEnd(Phase phase) const {
+        if (phase != Phase::Sweep) {
+            EXPECT_EQ(dir.read("bigmove.dat"), MOVES);
+            EXPECT_EQ(dir.read("bigclock.dat"), CLOCK);
+            return;
+        }
+        EXPECT_EQ(dir.read("bigmove.dat"), fixtures::movesRecord(1) + "tail");
+        const std::string clock = dir.read("bigclock.dat");
+        EXPECT_TRUE(clock == "00:00\r\n" || clock == "00:01\r\n" || clock == "00:02\r\n") << clock;
+    }
 };
 
 // How a terminal shows a string of escape bytes, for failure messages.
@@ -144,7 +158,7 @@ void PrintTo(const Kill& k, std::ostream* os) {
 
 class Signal : public testing::TestWithParam<Kill> {};
 
-TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndLeavesTheRecords) {
+TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndKeepsOnlyAWonGamesRecords) {
     const Kill& k = GetParam();
     Game g(k.phase);
     auto& s = g.s();
@@ -166,8 +180,7 @@ TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndLeavesTheRecords) {
     // The program has ended: once its last bytes are read the terminal reports its end.
     s.waitFor([] { return false; }, 2s);
     expectModesResetAtTheEnd(g.written());
-    EXPECT_EQ(g.dir.read("bigmove.dat"), MOVES);
-    EXPECT_EQ(g.dir.read("bigclock.dat"), CLOCK);
+    g.expectRecordsAfterTheEnd(k.phase);
 }
 
 const Kill KILLS[] = {
@@ -244,8 +257,7 @@ TEST_P(HangUp, ClosingTheTerminalEndsTheProgramPromptly) {
     // The hang-up signal, or the program's own end on finding the terminal gone.
     EXPECT_TRUE(*status == (e2e::ExitStatus{false, -1, SIGHUP}) || *status == (e2e::ExitStatus{true, 1, 0}))
         << e2e::describe(*status);
-    EXPECT_EQ(g.dir.read("bigmove.dat"), MOVES);
-    EXPECT_EQ(g.dir.read("bigclock.dat"), CLOCK);
+    g.expectRecordsAfterTheEnd(phase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HangUp, testing::Values(Phase::Play, Phase::Sweep, Phase::Prompt, Phase::Menu),
