@@ -33,7 +33,7 @@ public:
 
     void show(const Frame& frame) override;
     void bell() override;
-    std::optional<Key> nextKey(Micros deadline) override;
+    std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
     bool sessionEnded() override;
 

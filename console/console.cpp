@@ -1,4 +1,4 @@
-#include "console/system.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,12 +109,12 @@ Micros Console::nextBlinkChange(Micros now) const {
     return (now / BLINK_PHASE_MICROS + 1) * BLINK_PHASE_MICROS;
 }
 
-// The keyboard's next key; a session ended from outside ends the program here.
-std::optional<Key> Console::nextKey(Micros deadline) {
+// The keyboard's next input; a session ended from outside ends the program here.
+std::optional<Input> Console::nextInput(Micros deadline) {
     if (!inBeforeEnd_ && platform_.keyboard.sessionEnded()) endSession();
-    std::optional<Key> key = platform_.keyboard.nextKey(deadline);
-    if (!key && !inBeforeEnd_ && platform_.keyboard.sessionEnded()) endSession();
-    return key;
+    std::optional<Input> input = platform_.keyboard.nextInput(deadline);
+    if (!input && !inBeforeEnd_ && platform_.keyboard.sessionEnded()) endSession();
+    return input;
 }
 
 // Keeps the screen shown and the typed keys queued until the deadline.
@@ -124,8 +124,8 @@ void Console::readKeysUntil(Micros deadline) {
         refreshDisplay();
         Micros now = platform_.clock.now();
         Micros wake = std::min(deadline, nextBlinkChange(now));
-        if (auto key = nextKey(wake)) {
-            screen_.pushKey(*key);
+        if (auto input = nextInput(wake)) {
+            screen_.pushInput(*input);
             continue;
         }
         if (platform_.clock.now() >= deadline) return;
@@ -146,15 +146,15 @@ std::string Console::pollKey() {
         for (;;) {
             refreshDisplay();
             Micros now = platform_.clock.now();
-            if (auto key = nextKey(std::min(deadline, nextBlinkChange(now)))) {
-                screen_.pushKey(*key);
+            if (auto input = nextInput(std::min(deadline, nextBlinkChange(now)))) {
+                screen_.pushInput(*input);
                 break;
             }
             if (platform_.clock.now() >= deadline) break;
         }
     }
     std::string key = screen_.pollKey();
-    lastPollEmpty_ = key.empty();
+    lastPollEmpty_ = key.empty() && !screen_.lastPress();
     return key;
 }
 
