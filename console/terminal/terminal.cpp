@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "console/terminal/ttyguard.h"
 
@@ -90,9 +89,8 @@ Terminal::Terminal(Clock& clock)
     renderer_.resize(rows, cols);
 
     // The previous program may have left keys, and the alternate screen, to us.
-    const char* handover = std::getenv(HANDOVER_ENV);
-    const bool onAlternateScreen = handover && std::strcmp(handover, "1") == 0;
-    if (const char* keys = std::getenv(KEYS_ENV)) {
+    const bool onAlternateScreen = handedOver();
+    if (const char* keys = onAlternateScreen ? std::getenv(KEYS_ENV) : nullptr) {
         PendingInput pending = decodePendingInput(keys);
         handed_.assign(pending.keys.begin(), pending.keys.end());
         decoder_.feed(pending.bytes);

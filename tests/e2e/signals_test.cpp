@@ -315,6 +315,8 @@ struct LimitCase {
     bool win;    // the write is the won game's records (Esc at the verdict), else the reset (F10)
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class FileSizeLimit : public testing::TestWithParam<LimitCase> {};
 
 // A write the limit stops (by SIGXFSZ at 0 bytes, cut short at 1) is a failed
