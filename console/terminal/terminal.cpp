@@ -33,7 +33,7 @@ TermCaps loadCaps(int fd) {
     if (term == nullptr || *term == '\0') throw TerminalUnusable("TERM is not set");
     std::string why;
     auto caps = TermCaps::loadOrFallBack(term, fd, why);
-    if (!caps) throw TerminalUnusable(std::string(term) + ": " + why);
+    if (!caps) throw TerminalUnusable(printableName(term) + ": " + why);
     return *caps;
 }
 
