@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/system.h"
+#include "console/console.h"
 #include "menu/menu.h"
 #include "tests/unit/pointer/presshelpers.h"
 #include "tests/unit/puzzle/board_helpers.h"
@@ -76,7 +76,7 @@ struct ChoicePress : VerdictPressTest, ::testing::WithParamInterface<ChoiceCell>
     Found underVerdict(const std::string& text) {
         fake::FakePlatform other;
         con::Console c{other.platform(), dir.path()};
-        Game g{c};
+        Game g{c, LARGE_PUZZLE};
         c.setTextMode40();
         g.showVerdict();
         return findText(c.screen(), PLAY_PAGE, text);

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "console/terminal/renderer.h"
+#include "largepuzzle/largepuzzle.h"
 #include "menu/menu.h"
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct HitAreasTest : ::testing::Test {
     fake::FakePlatform fp;
     fake::TempDir dir;
     con::Console console{fp.platform(), dir.path()};
-    puzzle::Game game{console};
+    puzzle::Game game{console, largepuzzle::LARGE_PUZZLE};
 
     std::vector<Area> areas() {
         const auto legend = [this](const con::Press& p) { return game.keyOfPress(p); };
