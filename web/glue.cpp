@@ -1,0 +1,37 @@
+#include "web/glue.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, tm_draw, (const std::uint8_t* rgba, int x, int y, int w, int h, std::uint32_t sum), {
+    Module.tm.draw(HEAPU8, rgba, x, y, w, h, sum);
+});
+
+EM_JS(int, tm_take_key, (char* name, int size), {
+    const key = Module.tm.takeKey();
+    if (!key) return -1;
+    stringToUTF8(key.key, name, size);
+    return key.modifiers;
+});
+
+EM_JS(void, tm_drop_keys, (), { Module.tm.dropKeys(); });
+
+EM_ASYNC_JS(void, tm_wait_for_key, (double ms), { await Module.tm.waitForKey(Math.ceil(ms)); });
+
+EM_JS(int, tm_audio_available, (), { return Module.tm.audioAvailable() ? 1 : 0; });
+
+EM_JS(void, tm_tone, (double t0, double t1, int hz), { Module.tm.tone(t0, t1, hz); });
+
+EM_JS(void, tm_cut, (), { Module.tm.cut(); });
+
+EM_JS(double, tm_seconds_since_midnight, (), {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+
+EM_ASYNC_JS(void, tm_load_files, (), { await Module.tm.loadFiles(FS); });
+
+EM_JS(void, tm_end, (int status), { Module.tm.end(status); });
+
+EM_JS(void, tm_fail, (const char* message), { Module.tm.fail(UTF8ToString(message)); });
+// clang-format on

@@ -1,0 +1,32 @@
+#include "web/webkeyboard.h"
+
+#include <algorithm>
+
+#include "web/glue.h"
+#include "web/interim.h"
+#include "web/webdisplay.h"
+
+namespace web {
+
+std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
+    for (;;) {
+        char name[32];
+        const int modifiers = tm_take_key(name, sizeof name);
+        if (modifiers >= 0) {
+            if (auto key = interim::mapKey(name, modifiers)) return *key;
+            continue;  // a key the programs have no use for
+        }
+        const con::Micros now = clock_.now();
+        if (now >= deadline) return std::nullopt;
+        // The cursor blinks on its own; its next change ends the wait early.
+        display_.blinkCursor(now);
+        const con::Micros wake = std::min(deadline, display_.nextCursorChange(now));
+        tm_wait_for_key(static_cast<double>(std::max<con::Micros>(wake - now, 0)) / 1000.0);
+    }
+}
+
+void WebKeyboard::discardPending() {
+    tm_drop_keys();
+}
+
+}  // namespace web
