@@ -16,9 +16,13 @@ const CGA_INDEX = new Map(CGA.map((rgb, i) => [rgb, i]));
 
 // A PSF font (version 1 or 2, gzip-compressed or not): each glyph's 16 rows and
 // the characters its Unicode table gives it.
+export function readFontBytes(path) {
+    const bytes = fs.readFileSync(path);
+    return bytes[0] === 0x1f && bytes[1] === 0x8b ? zlib.gunzipSync(bytes) : bytes;
+}
+
 export function readFont(path) {
-    let bytes = fs.readFileSync(path);
-    if (bytes[0] === 0x1f && bytes[1] === 0x8b) bytes = zlib.gunzipSync(bytes);
+    const bytes = readFontBytes(path);
     let count, height, rowBytes, glyphStart, hasTable;
     if (bytes[0] === 0x36 && bytes[1] === 0x04) {
         count = bytes[2] & 1 ? 512 : 256;
