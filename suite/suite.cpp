@@ -1,5 +1,6 @@
 #include "suite/suite.h"
 
+#include "largepuzzle/largepuzzle.h"
 #include "menu/menu.h"
 #include "puzzle/game.h"
 #include "smallpuzzle/smallpuzzle.h"
@@ -20,7 +21,7 @@ con::hosted::Program puzzleOf(const puzzle::PuzzleKind& kind) {
 con::hosted::ProgramTable programs() {
     return {
         {"zembrak", [](con::Console& console) { menu::runMenu(console); }},
-        {"vorlith", puzzleOf(puzzle::LARGE_PUZZLE)},
+        {"vorlith", puzzleOf(largepuzzle::LARGE_PUZZLE)},
         {"brenquo", puzzleOf(smallpuzzle::SMALL_PUZZLE)},
     };
 }

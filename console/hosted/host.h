@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/platform.h"
-#include "console/system.h"
 
 namespace con::hosted {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "suite/suite.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

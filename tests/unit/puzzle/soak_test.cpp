@@ -21,9 +21,11 @@
 #include <sstream>
 #include <string>
 
-#include "console/system.h"
+#include "console/console.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
+#include "tests/unit/puzzle/puzzle_fixture.h"
 
 namespace puzzle::testing {
 namespace {
@@ -390,7 +392,7 @@ TEST(SoakTest, RandomKeysThroughEveryShippedPatternFile) {
             // Another time of day each game: another seed, so another start record.
             clock.midnightOffset = std::uniform_real_distribution<double>(0, 86400)(random);
             con::Console console(platform, dir.path());
-            Game game(console);
+            Game game(console, largepuzzle::LARGE_PUZZLE);
             keyboard.startGame(console, game, std::min(keysLeft, keysPerGame));
             ++totals.games;
             try {

@@ -1,4 +1,4 @@
-#include "console/system.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cmath>

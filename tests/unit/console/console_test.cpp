@@ -1,6 +1,6 @@
 // The console over the fake platform: the tone timeline, idle polls, the display
 // updates, the trap's retry loop and the error report of a program without a trap.
-#include "console/system.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 
