@@ -7,14 +7,20 @@ EM_JS(void, tm_draw, (const std::uint8_t* rgba, int x, int y, int w, int h, std:
     Module.tm.draw(HEAPU8, rgba, x, y, w, h, sum);
 });
 
-EM_JS(int, tm_take_key, (char* name, int size), {
-    const key = Module.tm.takeKey();
-    if (!key) return -1;
-    stringToUTF8(key.key, name, size);
-    return key.modifiers;
+EM_JS(int, tm_take_input, (char* name, int size, int* press), {
+    const input = Module.tm.takeInput();
+    if (!input) return -1;
+    if (input.press) {
+        HEAP32[press >> 2] = input.row;
+        HEAP32[(press >> 2) + 1] = input.col;
+        HEAP32[(press >> 2) + 2] = input.swipe;
+        return -2;
+    }
+    stringToUTF8(input.key, name, size);
+    return input.modifiers;
 });
 
-EM_JS(void, tm_drop_keys, (), { Module.tm.dropKeys(); });
+EM_JS(void, tm_drop_keys, (), { Module.tm.dropInput(); });
 
 EM_ASYNC_JS(void, tm_wait_for_key, (double ms), { await Module.tm.waitForKey(Math.ceil(ms)); });
 

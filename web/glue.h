@@ -13,12 +13,14 @@ extern "C" {
 // sum identifies the cells shown (for the page's frame log).
 void tm_draw(const std::uint8_t* rgba, int x, int y, int w, int h, std::uint32_t sum);
 
-// The next key typed: its DOM key name into name, and its modifier bits
-// (1 Shift, 2 Ctrl, 4 Alt, 8 Meta) returned; -1 when no key waits.
-int tm_take_key(char* name, int size);
-// Drops the keys typed but not yet taken.
+// What the player did next. A key: its DOM key name into name and its modifier
+// bits returned (1 Shift, 2 Ctrl, 4 Alt, 8 Meta). A pointer press: -2 returned,
+// its page cell in press[0] (row) and press[1] (column), a swipe's arrow scan
+// code in press[2] (0 for a plain press). Nothing waiting: -1.
+int tm_take_input(char* name, int size, int* press);
+// Drops the keys and presses not yet taken.
 void tm_drop_keys();
-// Returns when a key is typed or after ms milliseconds, whichever is first.
+// Returns when a key or press comes or after ms milliseconds, whichever is first.
 void tm_wait_for_key(double ms) EM_IMPORT(__asyncjs__tm_wait_for_key);
 
 int tm_audio_available();

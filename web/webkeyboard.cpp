@@ -11,7 +11,11 @@ namespace web {
 std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
     for (;;) {
         char name[32];
-        const int modifiers = tm_take_key(name, sizeof name);
+        int press[3];
+        const int modifiers = tm_take_input(name, sizeof name, press);
+        if (modifiers == -2) {
+            return con::Press{press[0], press[1], static_cast<std::uint8_t>(press[2])};
+        }
         if (modifiers >= 0) {
             if (auto key = interim::mapKey(name, modifiers)) return *key;
             continue;  // a key the programs have no use for

@@ -1,6 +1,6 @@
-// The page's keys: the browser's key events, queued by the page, mapped to the
-// console's keys. A program that waits for a key suspends until one is typed or
-// its deadline comes: the key wakes it at once, and nothing looks in between.
+// The page's keys and pointer presses: the browser's events, queued by the page,
+// as the console's keys and page-cell presses. A program that waits suspends until
+// one comes or its deadline does: the key wakes it at once, nothing looks in between.
 #pragma once
 
 #include "console/platform.h"

@@ -85,7 +85,11 @@
     let wake = null;
 
     function pushKey(key, code, modifiers) {
-        keys.push({ key, code, modifiers });
+        push({ key, code, modifiers });
+    }
+
+    function push(input) {
+        keys.push(input);
         if (wake) {
             const w = wake;
             wake = null;
@@ -97,8 +101,8 @@
     const modifiersOf = (e) =>
         (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0);
 
-    tm.takeKey = function () { return keys.shift() || null; };
-    tm.dropKeys = function () { keys.length = 0; };
+    tm.takeInput = function () { return keys.shift() || null; };
+    tm.dropInput = function () { keys.length = 0; };
 
     // Resolves when a key arrives or after ms, whichever comes first.
     tm.waitForKey = function (ms) {
@@ -149,6 +153,54 @@
             if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
         }).catch(() => {});
     }
+
+    // --- pointer presses on the picture ------------------------------------------------
+    // A press is the page cell under the pointer (row 1-25, column 1-40); the
+    // canvas is exactly the picture, so that is its share of the canvas's box. The
+    // mouse presses when its button goes down; a finger or a pen when it lifts,
+    // unless it was drawn across the picture: then it is a swipe from the cell
+    // where it went down, in the direction it went (arrow scan codes).
+    const SWIPE_DISTANCE = 24;  // CSS pixels
+    const SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77;
+    const strokes = new Map();
+
+    function cellAt(x, y) {
+        const box = canvas.getBoundingClientRect();
+        const col = Math.floor((x - box.left) / box.width * 40) + 1;
+        const row = Math.floor((y - box.top) / box.height * 25) + 1;
+        if (row < 1 || row > 25 || col < 1 || col > 40) return null;
+        return { row, col };
+    }
+
+    function pushPress(cell, swipe = 0) {
+        if (cell) push({ press: true, row: cell.row, col: cell.col, swipe });
+    }
+
+    canvas.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        canvas.focus();
+        if (e.pointerType === 'mouse') {
+            if (e.button === 0) pushPress(cellAt(e.clientX, e.clientY));
+            return;
+        }
+        strokes.set(e.pointerId, { x: e.clientX, y: e.clientY, cell: cellAt(e.clientX, e.clientY) });
+        canvas.setPointerCapture?.(e.pointerId);
+    });
+    canvas.addEventListener('pointerup', (e) => {
+        const stroke = strokes.get(e.pointerId);
+        if (!stroke) return;
+        strokes.delete(e.pointerId);
+        const dx = e.clientX - stroke.x, dy = e.clientY - stroke.y;
+        if (Math.max(Math.abs(dx), Math.abs(dy)) < SWIPE_DISTANCE) {
+            pushPress(stroke.cell);
+        } else if (Math.abs(dx) > Math.abs(dy)) {
+            pushPress(stroke.cell, dx > 0 ? SCAN_RIGHT : SCAN_LEFT);
+        } else {
+            pushPress(stroke.cell, dy > 0 ? SCAN_DOWN : SCAN_UP);
+        }
+    });
+    canvas.addEventListener('pointercancel', (e) => strokes.delete(e.pointerId));
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
     // --- the key strip for touch screens ---------------------------------------------
     function setUpKeyStrip() {
