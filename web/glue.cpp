@@ -7,6 +7,10 @@ EM_JS(void, tm_draw, (const std::uint8_t* rgba, int x, int y, int w, int h, std:
     Module.tm.draw(HEAPU8, rgba, x, y, w, h, sum);
 });
 
+EM_JS(void, tm_cursor, (int visible, int row, int col, std::uint32_t rgb), {
+    Module.tm.cursor(visible !== 0, row, col, rgb);
+});
+
 EM_JS(int, tm_take_input, (char* name, int size, int* press), {
     const input = Module.tm.takeInput();
     if (!input) return -1;

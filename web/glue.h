@@ -12,6 +12,8 @@ extern "C" {
 // The 640 x 400 RGBA picture at rgba, of which the rectangle x, y, w, h changed;
 // sum identifies the cells shown (for the page's frame log).
 void tm_draw(const std::uint8_t* rgba, int x, int y, int w, int h, std::uint32_t sum);
+// The cursor: shown or not, at page cell row, col (from 1), in colour 0xRRGGBB.
+void tm_cursor(int visible, int row, int col, std::uint32_t rgb);
 
 // What the player did next. A key: its DOM key name into name and its modifier
 // bits returned (1 Shift, 2 Ctrl, 4 Alt, 8 Meta). A pointer press: -2 returned,

@@ -31,7 +31,7 @@ int main() {
     try {
         web::WebClock clock;
         web::WebDisplay display(web::interim::parseFont(readFile(FONT_FILE)));
-        web::WebKeyboard keyboard(clock, display);
+        web::WebKeyboard keyboard(clock);
         web::WebAudio audio;
         con::hosted::ProgramHost host(suite::programs(), {clock, keyboard, display, audio}, GAME_DIRECTORY);
         // Each program finds the record files as the browser last stored them.

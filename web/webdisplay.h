@@ -1,5 +1,6 @@
 // The page's screen: the cells of each frame drawn as the 640 x 400 picture, only
-// those that changed, and handed to the page's canvas.
+// those that changed, and handed to the page's canvas; the cursor handed to the
+// page's own cursor, which blinks by itself over the canvas.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +17,18 @@ public:
     void show(const con::Frame& frame) override;
     void bell() override {}  // the page always has its audio; a bell is a tone
 
-    // The cursor's own blink: when it next shows or hides, and showing that.
-    con::Micros nextCursorChange(con::Micros now) const;
-    void blinkCursor(con::Micros now);
-
 private:
-    void draw(const con::Frame& frame, bool cursorOn);
+    struct Cursor {
+        bool visible = false;
+        int row = 0, col = 0;
+        std::uint32_t rgb = 0;
+        bool operator==(const Cursor&) const = default;
+    };
 
     interim::Font font_;
     std::vector<std::uint8_t> rgba_;
     con::Frame shown_{};
-    bool cursorShown_ = false;
+    Cursor cursor_{};
     bool first_ = true;
 };
 

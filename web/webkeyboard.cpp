@@ -4,7 +4,6 @@
 
 #include "web/glue.h"
 #include "web/interim.h"
-#include "web/webdisplay.h"
 
 namespace web {
 
@@ -22,10 +21,7 @@ std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
         }
         const con::Micros now = clock_.now();
         if (now >= deadline) return std::nullopt;
-        // The cursor blinks on its own; its next change ends the wait early.
-        display_.blinkCursor(now);
-        const con::Micros wake = std::min(deadline, display_.nextCursorChange(now));
-        tm_wait_for_key(static_cast<double>(std::max<con::Micros>(wake - now, 0)) / 1000.0);
+        tm_wait_for_key(static_cast<double>(deadline - now) / 1000.0);
     }
 }
 

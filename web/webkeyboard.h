@@ -7,17 +7,14 @@
 
 namespace web {
 
-class WebDisplay;
-
 class WebKeyboard : public con::Keyboard {
 public:
-    WebKeyboard(con::Clock& clock, WebDisplay& display) : clock_(clock), display_(display) {}
+    explicit WebKeyboard(con::Clock& clock) : clock_(clock) {}
     std::optional<con::Input> nextInput(con::Micros deadline) override;
     void discardPending() override;
 
 private:
     con::Clock& clock_;
-    WebDisplay& display_;
 };
 
 }  // namespace web

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, serve, freshProfile, sleep } from './lib/browser.mjs';
-import { GlyphIndex, readFont, readFontBytes } from './lib/screen.mjs';
+import { CGA, GlyphIndex, readFont, readFontBytes } from './lib/screen.mjs';
 import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 
@@ -83,15 +83,12 @@ test('menu: the title box, the choices and the prompt, every cell a glyph in CGA
     const s = await game.waitFor('the menu', menuShown);
     check(s.bad().length === 0, `cells no glyph explains: ${s.bad().slice(0, 5).join('; ')}`);
     check(s.uneven === 0, `${s.uneven} picture pixels not enlarged evenly`);
-    // The underline cursor after the prompt, blinking, in the foreground colour of
-    // its cell: a blank left red (4) by the clearing of the page.
-    const seen = new Set();
-    for (let i = 0; i < 30 && seen.size < 2; ++i) {
-        const c = (await game.screen()).cursor();
-        seen.add(c ? `${c.row},${c.col},${c.fg}` : 'none');
-        await sleep(60);
-    }
-    check(seen.has('18,13,4') && seen.has('none'), `cursor seen as ${[...seen].join(' | ')}`);
+    // The underline cursor after the prompt, on the cell's last two scan lines,
+    // blinking, in the foreground colour of its cell: a blank left red (4) by the
+    // clearing of the page.
+    const cursor = await game.cursor();
+    check(cursor && cursor.row === 18 && cursor.col === 13 && cursor.scanLine === 14 && cursor.lines === 2 &&
+        cursor.rgb === CGA[4] && cursor.blinkMs > 200 && cursor.blinkMs < 1200, `cursor ${JSON.stringify(cursor)}`);
     await game.close();
 });
 

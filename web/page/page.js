@@ -10,7 +10,10 @@
 
     const $ = (id) => document.getElementById(id);
     const canvas = $('screen');
-    const context = canvas.getContext('2d', { alpha: false });
+    // Desynchronized: a change to a few cells reaches the screen without a whole
+    // frame of the page's main thread (a third of the idle cost, measured).
+    const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    const cursor = $('cursor');
     // The 640 x 400 picture as the game last drew it; the canvas shows it enlarged.
     const picture = document.createElement('canvas');
     picture.width = PICTURE_WIDTH;
@@ -76,6 +79,18 @@
         pictureContext.putImageData(new ImageData(pixels, PICTURE_WIDTH, PICTURE_HEIGHT), 0, 0, x, y, w, h);
         copyToCanvas(x, y, w, h);
         log(tm.frameLog, { t: performance.now(), sum: sum >>> 0 });
+    };
+
+    // The cursor: an underline on the cell's last two scan lines in the cell's
+    // foreground colour (rgb), blinking by itself as the hardware cursor does. It
+    // is an element over the canvas whose blink the browser's compositor runs, so
+    // a waiting program's page costs its main thread nothing.
+    tm.cursor = function (visible, row, col, rgb) {
+        cursor.hidden = !visible;
+        if (!visible) return;
+        cursor.style.left = `${(col - 1) * 2.5}%`;
+        cursor.style.top = `${((row - 1) * 16 + 14) / 4}%`;
+        cursor.style.background = `#${(rgb >>> 0).toString(16).padStart(6, '0')}`;
     };
 
     // --- keys ------------------------------------------------------------------------
@@ -407,7 +422,7 @@
         const box = $('fault');
         box.textContent = message;
         box.hidden = false;
-        canvas.hidden = true;
+        $('frame').hidden = true;
         tm.ended = 1;
     };
 

@@ -45,6 +45,26 @@ export class GamePage {
         for (const m of [...modifiers].reverse()) await this.page.keyboard.up(m);
     }
 
+    // The cursor over the canvas: the cell it underlines, its colour (CGA number)
+    // and whether it blinks; null while hidden.
+    cursor() {
+        return this.page.evaluate(() => {
+            const cursor = document.getElementById('cursor');
+            if (cursor.hidden) return null;
+            const box = document.getElementById('screen').getBoundingClientRect(), c = cursor.getBoundingClientRect();
+            const rgb = getComputedStyle(cursor).backgroundColor.match(/\d+/g).map(Number);
+            const blink = cursor.getAnimations().find((a) => a.playState === 'running');
+            return {
+                col: Math.round((c.left - box.left) / box.width * 40) + 1,
+                row: Math.floor((c.top - box.top) / box.height * 25) + 1,
+                scanLine: Math.round(((c.top - box.top) / box.height * 400) % 16),
+                lines: Math.round(c.height / box.height * 400),
+                rgb: (rgb[0] << 16) | (rgb[1] << 8) | rgb[2],
+                blinkMs: blink ? blink.effect.getComputedTiming().duration : 0,
+            };
+        });
+    }
+
     audioLog() { return this.page.evaluate(() => window.tesselmoravine.audioLog.slice()); }
     note(id) { return this.page.evaluate((id) => { const e = document.getElementById(id); return e && !e.hidden ? e.textContent : ''; }, id); }
 }

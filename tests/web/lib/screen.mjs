@@ -1,7 +1,6 @@
 // The page's canvas read back as the 40 x 25 cells of the text screen: every cell
 // must be one glyph of the VGA font (read here from the font file itself, apart
-// from the game's own reading of it), doubled in width, in two CGA colours,
-// or that with the underline cursor on its last two scan lines.
+// from the game's own reading of it), doubled in width, in two CGA colours.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 
@@ -70,15 +69,12 @@ export function readFont(path) {
 // plainest character wins (a letter over a symbol), so text reads as text.
 export class GlyphIndex {
     constructor(font) {
-        this.full = new Map();    // all 16 rows
-        this.upper = new Map();   // rows 0-13, for a cell under the cursor
+        this.full = new Map();
         font.glyphs.forEach((rows, g) => {
             const ch = font.chars[g][0];
             if (ch === undefined) return;
-            for (const [map, key] of [[this.full, hex(rows)], [this.upper, hex(rows.subarray(0, 14))]]) {
-                const known = map.get(key);
-                if (known === undefined || rank(ch) < rank(known)) map.set(key, ch);
-            }
+            const known = this.full.get(hex(rows));
+            if (known === undefined || rank(ch) < rank(known)) this.full.set(hex(rows), ch);
         });
     }
 }
@@ -86,8 +82,7 @@ export class GlyphIndex {
 const hex = (rows) => Buffer.from(rows).toString('hex');
 const rank = (ch) => (ch === ' ' ? 0 : /[A-Za-z0-9]/.test(ch) ? 1 : ch.charCodeAt(0) < 128 ? 2 : 3);
 
-// One cell read back: its character, colours (CGA numbers) and whether the cursor
-// is drawn on it. A cell of one colour only is a blank in that colour (bg) and
+// One cell read back: its character and colours (CGA numbers). A cell of one colour only is a blank in that colour (bg) and
 // could as well be a full block: solid says so. bad says what no glyph explains.
 function decodeCell(rgb, row, col, index) {
     const x0 = col * 16, y0 = row * 16;
@@ -107,7 +102,7 @@ function decodeCell(rgb, row, col, index) {
     }
     if (colours.size > 2) return { bad: `${colours.size} colours` };
     const [a, b] = [...colours];
-    if (colours.size === 1) return { ch: ' ', fg: a, bg: a, solid: true, cursor: false };
+    if (colours.size === 1) return { ch: ' ', fg: a, bg: a, solid: true };
     const bitsWith = (fg) => lines.map((line) => {
         let bits = 0;
         for (let x = 0; x < 8; ++x) if (line[2 * x] === fg) bits |= 0x80 >> x;
@@ -116,14 +111,7 @@ function decodeCell(rgb, row, col, index) {
     for (const [fg, bg] of [[a, b], [b, a]]) {
         const rows = Uint8Array.from(bitsWith(fg));
         const ch = index.full.get(hex(rows));
-        if (ch !== undefined) return { ch, fg, bg, solid: false, cursor: false };
-    }
-    // The cursor: the last two scan lines in the foreground colour over a glyph.
-    for (const [fg, bg] of [[a, b], [b, a]]) {
-        const rows = Uint8Array.from(bitsWith(fg));
-        if (rows[14] !== 0xff || rows[15] !== 0xff) continue;
-        const ch = index.upper.get(hex(rows.subarray(0, 14)));
-        if (ch !== undefined) return { ch, fg, bg, solid: false, cursor: true };
+        if (ch !== undefined) return { ch, fg, bg, solid: false };
     }
     return { bad: 'no glyph of the font' };
 }
@@ -178,9 +166,5 @@ export class Screen {
     colour(row, col) {
         const cell = this.at(row, col);
         return cell.solid ? cell.bg : null;
-    }
-    cursor() {
-        for (let r = 1; r <= ROWS; ++r) for (let c = 1; c <= COLS; ++c) if (this.at(r, c).cursor) return { row: r, col: c, ...this.at(r, c) };
-        return null;
     }
 }
