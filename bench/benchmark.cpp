@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "bytes.h"
-#include "measures.h"
-#include "report.h"
-#include "smallpuzzle.h"
-#include "stats.h"
+#include "bench/bytes.h"
+#include "bench/measures.h"
+#include "bench/report.h"
+#include "bench/smallpuzzle.h"
+#include "bench/stats.h"
 
 namespace {
 

@@ -54,6 +54,35 @@ inline constexpr std::uint8_t SCAN_HOME = 71, SCAN_END = 79, SCAN_PGUP = 73, SCA
 inline constexpr std::uint8_t SCAN_INS = 82, SCAN_DEL = 83, SCAN_F11 = 133, SCAN_F12 = 134;
 inline constexpr std::uint8_t SCAN_KEYPAD5 = 76, SCAN_BACKTAB = 15;
 
+// A pointer press (a mouse button, a pen or a finger) on the page cell under the
+// pointer, row 1-25 and column 1-40: the front end has already undone its own
+// scaling, doubling, centring or letterbox. A swipe (a finger drawn across the
+// screen) is the press where it began, with swipe holding the arrow of its
+// direction (SCAN_UP, SCAN_DOWN, SCAN_LEFT or SCAN_RIGHT); a plain press has 0.
+struct Press {
+    int row = 1;
+    int col = 1;
+    std::uint8_t swipe = 0;
+    bool isSwipe() const { return swipe != 0; }
+    bool operator==(const Press&) const = default;
+    static Press at(int row, int col) { return {row, col, 0}; }
+    static Press swipeFrom(int row, int col, std::uint8_t arrow) { return {row, col, arrow}; }
+};
+
+// What the keyboard delivers: a key or a pointer press, in the order they came.
+struct Input {
+    enum class Kind : std::uint8_t { KEY, PRESS };
+    // Implicit, so a keyboard without a pointer returns its keys as they are.
+    Input(Key k) : kind(Kind::KEY), key(k) {}
+    Input(Press p) : kind(Kind::PRESS), press(p) {}
+    Kind kind;
+    Key key{};      // when kind is KEY
+    Press press{};  // when kind is PRESS
+    bool isKey() const { return kind == Kind::KEY; }
+    bool isPress() const { return kind == Kind::PRESS; }
+    bool operator==(const Input&) const = default;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -64,11 +93,12 @@ public:
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
-    // The next key, waiting at most until the monotonic time reaches deadline
-    // (a deadline in the past only looks). Must keep the display alive meanwhile
-    // (the real terminal redraws on a resize while it waits).
-    virtual std::optional<Key> nextKey(Micros deadline) = 0;
-    // Drops every key typed but not yet delivered.
+    // The next key or pointer press, waiting at most until the monotonic time
+    // reaches deadline (a deadline in the past only looks). Must keep the display
+    // alive meanwhile (the real terminal redraws on a resize while it waits).
+    // A front end without a pointer only ever returns keys.
+    virtual std::optional<Input> nextInput(Micros deadline) = 0;
+    // Drops every key and press typed but not yet delivered.
     virtual void discardPending() = 0;
 };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace puzzle::testing {
 

@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures.h"
-#include "harness.h"
-#include "window/fontfile.h"
 #include "pixels/geometry.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
+#include "window/fontfile.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
