@@ -124,7 +124,7 @@ std::optional<Input> Console::nextInput(Micros deadline) {
 
 // Keeps the screen shown and the typed keys queued until the deadline.
 void Console::readKeysUntil(Micros deadline) {
-    if (inBeforeEnd_) return;  // the session is ending: no waiting
+    if (inBeforeEnd_) return;  // the program is ending: no waiting
     for (;;) {
         refreshDisplay();
         Micros now = platform_.clock.now();
