@@ -33,10 +33,14 @@ std::string sizeName(const testing::TestParamInfo<Size>& info) {
 struct Large {
     e2e::ScratchDir dir;
     e2e::Session s;
-    explicit Large(Size size = {25, 80, false}, const char* program = "./vorlith") : s(prepare(dir, size, program)) {}
+    explicit Large(Size size = {25, 80, false}, const char* program = "./vorlith")
+        : s(prepare(dir, size, program)) {}
     static e2e::Options prepare(const e2e::ScratchDir& dir, Size size, const char* program) {
         fixtures::layOut(dir);
-        return {.argv = {program}, .workdir = dir.path(), .rows = size.rows, .cols = size.cols,
+        return {.argv = {program},
+                .workdir = dir.path(),
+                .rows = size.rows,
+                .cols = size.cols,
                 .centred = size.centred};
     }
     bool playing() {
@@ -44,7 +48,8 @@ struct Large {
     }
     bool shows(const Board& board, const std::string& count) {
         return s.waitFor([&] {
-            return fixtures::pageMismatches(s, fixtures::playingScreen(board, count), std::min(s.rows(), 25)).empty();
+            return fixtures::pageMismatches(s, fixtures::playingScreen(board, count), std::min(s.rows(), 25))
+                .empty();
         });
     }
 };
@@ -69,7 +74,7 @@ TEST_P(Presses, SlideSquaresAndPressTheHelpLegend) {
     board.slide("down");
     ASSERT_TRUE(g.shows(board, "   4")) << s.dump();
     ASSERT_TRUE(s.clickPage(fixtures::cellRow(7), fixtures::cellCol(7)));  // in neither line: refused
-    ASSERT_TRUE(s.clickPage(8, 17));                                      // the grid between squares
+    ASSERT_TRUE(s.clickPage(8, 17));                                       // the grid between squares
     ASSERT_TRUE(s.clickPage(fixtures::cellRow(2), fixtures::cellCol(2)));  // one right of the hole
     board.slide("left");
     ASSERT_TRUE(g.shows(board, "   5")) << s.dump();
@@ -152,11 +157,21 @@ TEST_P(WaysOut, TheTerminalIsLeftWithMouseReportingOff) {
             ASSERT_TRUE(s.clickPage(14, 13));
             break;
         }
-        case Way::Term: signal = SIGTERM; break;
-        case Way::HangUp: signal = SIGHUP; break;
-        case Way::Interrupt: signal = SIGINT; break;
-        case Way::Segfault: signal = SIGSEGV; break;
-        case Way::Abort: signal = SIGABRT; break;
+        case Way::Term:
+            signal = SIGTERM;
+            break;
+        case Way::HangUp:
+            signal = SIGHUP;
+            break;
+        case Way::Interrupt:
+            signal = SIGINT;
+            break;
+        case Way::Segfault:
+            signal = SIGSEGV;
+            break;
+        case Way::Abort:
+            signal = SIGABRT;
+            break;
     }
     if (signal) ASSERT_EQ(kill(s.pid(), signal), 0);
     const auto status = s.waitExit(5s);
@@ -175,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, WaysOut,
                                          WayOut{"ErrorReport", Way::ErrorReport},
                                          WayOut{"HandOverAndQuit", Way::HandOverAndQuit},
                                          WayOut{"Term", Way::Term}, WayOut{"HangUp", Way::HangUp},
-                                         WayOut{"Interrupt", Way::Interrupt}, WayOut{"Segfault", Way::Segfault},
-                                         WayOut{"Abort", Way::Abort}),
+                                         WayOut{"Interrupt", Way::Interrupt},
+                                         WayOut{"Segfault", Way::Segfault}, WayOut{"Abort", Way::Abort}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal type that cannot report the mouse is never asked to.
