@@ -26,10 +26,6 @@ namespace con {
 // How long a lone Esc waits for the rest of a sequence before it is the Esc key.
 inline constexpr Micros ESC_TIMEOUT = 25'000;
 
-inline constexpr std::uint8_t SCAN_HOME = 71, SCAN_END = 79, SCAN_PGUP = 73, SCAN_PGDN = 81;
-inline constexpr std::uint8_t SCAN_INS = 82, SCAN_DEL = 83, SCAN_F11 = 133, SCAN_F12 = 134;
-inline constexpr std::uint8_t SCAN_KEYPAD5 = 76, SCAN_BACKTAB = 15;
-
 // A press of the mouse's first button where the terminal reported it: its own
 // cell, 1-based (the page may be doubled and centred on it).
 struct MousePress {
