@@ -99,6 +99,45 @@ TEST(WindowKeys, ArrowsAndTheKeypadsArrowsWithoutNumLockSlideSquaresAndCount) {
     }
 }
 
+// The window pixel in the middle of a page cell (counted from 1), at the window's size.
+std::string pressAt(const Picture& p, int row, int col) {
+    const px::Scaler sc(p.width, p.height);
+    const px::Rect r = sc.windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+    return "press " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2);
+}
+
+// The mouse plays through the letterbox and the scaling: a press on the menu's
+// line chooses it, presses on squares beside the hole slide them, at the size the
+// window opens at and at a wide one with bars beside the picture.
+class WindowPointer : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
+    Game g;
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    const auto [width, height] = GetParam();
+    g.window.command("size " + std::to_string(width) + " " + std::to_string(height));
+    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }));
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command(pressAt(g.window.last(), 12, 20));  // "2..LARGE PUZZLE"
+    Board board;
+    ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
+    // On the bars nothing happens; on the square above the hole, it slides down.
+    g.window.command("press 0 0");
+    const int above = board.hole - 5;
+    g.window.command(pressAt(g.window.last(), fixtures::cellRow(above), fixtures::cellCol(above)));
+    ASSERT_TRUE(board.slide("down"));
+    ASSERT_TRUE(g.playing(board, "   1")) << g.playMismatches(g.window.last(), board, "   1");
+    const int right = board.hole + 1;
+    g.window.command(pressAt(g.window.last(), fixtures::cellRow(right), fixtures::cellCol(right)));
+    ASSERT_TRUE(board.slide("left"));
+    EXPECT_TRUE(g.playing(board, "   2")) << g.playMismatches(g.window.last(), board, "   2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowPointer, testing::Values(std::pair{640, 480}, std::pair{1000, 500}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // F2 shows the finished picture and F2 again the game; Alt+2 does the same, as
 // in a terminal (the "2" a desktop types along with it goes no further).
 class WindowPeek : public testing::TestWithParam<std::vector<const char*>> {};
