@@ -113,8 +113,12 @@
     }
 
     const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
-    const modifiersOf = (e) =>
-        (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0);
+    // Alt is the left one only: AltGr, which types characters, is no Alt for the programs.
+    const modifiersOf = (e) => {
+        const altGr = e.getModifierState && e.getModifierState('AltGraph');
+        return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey && !altGr ? CTRL : 0) | (e.altKey && !altGr ? ALT : 0) |
+            (e.metaKey ? META : 0);
+    };
 
     tm.takeInput = function () { return keys.shift() || null; };
     tm.dropInput = function () { keys.length = 0; };
