@@ -395,6 +395,8 @@ rlimit fileSizeLimit(rlim_t bytes) {
     return old;
 }
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 struct WonGameEnded : WinTest, ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(WonGameEnded, SavesWhatTheChoiceWouldHaveSaved) {
