@@ -219,7 +219,7 @@ test('small puzzle won in the page: celebration tones, verdict, records saved an
     }
 });
 
-test('phone: portrait fit, the key strip plays a move and opens the help page, and hides', async () => {
+test('phone: portrait fit, the key strip plays a move and opens the help page, a swipe moves, a tap closes help, the strip hides', async () => {
     const game = await freshGame({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
@@ -235,8 +235,27 @@ test('phone: portrait fit, the key strip plays a move and opens the help page, a
     await tap('1');
     await game.waitFor('the small playing screen', playingShown(SMALL_FRAME));
     await playOneMove(game, tap);
+    // A finger drawn across the board: the arrow of its direction, from where it began.
+    const board = await cellCentre(game, 10, 20);
+    let swiped = false;
+    for (const [dx, dy] of [[0, 60], [0, -60], [60, 0], [-60, 0]]) {
+        const count = moveCount(await game.screen());
+        await game.page.touchscreen.touchStart(board.x, board.y);
+        await game.page.touchscreen.touchMove(board.x + dx / 2, board.y + dy / 2);
+        await game.page.touchscreen.touchMove(board.x + dx, board.y + dy);
+        await game.page.touchscreen.touchEnd();
+        try {
+            await game.waitFor('the swipe counted', (s) => moveCount(s) === count + 1, 1500);
+            swiped = true;
+            break;
+        } catch { /* against the edge: the next direction */ }
+    }
+    check(swiped, 'no swipe moved a square');
     await tap('F1');
     await game.waitForText(1, 1, 'Press F2 to see the finished picture,', 2, 0);
+    const anywhere = await cellCentre(game, 12, 20);
+    await game.page.touchscreen.tap(anywhere.x, anywhere.y);
+    await game.waitFor('the playing screen after a tap', playingShown(SMALL_FRAME));
     await game.page.tap('#strip-toggle');
     check(await game.page.evaluate(() => document.getElementById('key-strip').hidden), 'the strip hides');
     await game.close();
@@ -252,6 +271,46 @@ test('desktop: no key strip, the picture 4:3 between black bars, filling the win
     check(!layout.strip && !layout.toggle, 'no key strip without a touch screen');
     check(Math.abs(layout.width / layout.height - 4 / 3) < 0.01 && layout.height > 560, `4:3 filling the height: ${JSON.stringify(layout)}`);
     check(Math.abs(layout.left - (1280 - layout.width) / 2) <= 1, 'centred between bars');
+    await game.close();
+});
+
+// The CSS pixel at the middle of page cell row, col.
+async function cellCentre(game, row, col) {
+    const box = await game.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+    return { x: box.left + (col - 0.5) * box.width / 40, y: box.top + (row - 0.5) * box.height / 25 };
+}
+
+// The large board's hole, and a square beside it on the board.
+function holeAndNeighbour(s) {
+    for (let i = 0; i < 5; ++i) {
+        for (let j = 0; j < 5; ++j) {
+            if (s.colour(7 + 2 * i, 17 + 2 * j) !== 0) continue;
+            const col = j > 0 ? 17 + 2 * (j - 1) : 17 + 2 * (j + 1);
+            return { hole: { row: 7 + 2 * i, col: 17 + 2 * j }, square: { row: 7 + 2 * i, col } };
+        }
+    }
+    throw new Error('no hole on the board');
+}
+
+test('mouse: a click on a menu line chooses it, on a square beside the hole slides it, on F1 = HELP opens help, anywhere closes it', async () => {
+    const game = await freshGame();
+    await game.waitFor('the menu', menuShown);
+    const click = async (row, col) => {
+        const p = await cellCentre(game, row, col);
+        await game.page.mouse.click(p.x, p.y);
+    };
+    await click(12, 16);  // "2..LARGE PUZZLE"
+    const start = await game.waitFor('the large playing screen', playingShown(LARGE_FRAME));
+    const { hole, square } = holeAndNeighbour(start);
+    const colour = start.colour(square.row, square.col);
+    await click(square.row, square.col);
+    const moved = await game.waitFor('the square slid', (s) => moveCount(s) === 1);
+    check(moved.colour(hole.row, hole.col) === colour && moved.colour(square.row, square.col) === 0,
+        `the square into the hole: ${moved.colour(hole.row, hole.col)} / ${moved.colour(square.row, square.col)}`);
+    await click(19, 3);  // "F1 = HELP"
+    await game.waitForText(1, 1, 'Use the F2 key to view the finished', 2, 0);
+    await click(12, 20);
+    await game.waitFor('the playing screen again', playingShown(LARGE_FRAME));
     await game.close();
 });
 
