@@ -147,7 +147,7 @@ test('keys the browser keeps: F1-F12, Ctrl+R, Space, Tab and PageDown neither re
     await game.close();
 });
 
-test('small puzzle won in the page: celebration tones, verdict, records saved and shown after a reload and a browser restart', async () => {
+test('small puzzle won in the page: celebration tones, verdict, records saved and shown after a reload, a browser restart and in a second tab, whose reset wins', async () => {
     const profile = freshProfile();
     let own = await launch({ profile });
     const open = async () => {
@@ -213,6 +213,36 @@ test('small puzzle won in the page: celebration tones, verdict, records saved an
         await game.waitFor('the records after a browser restart', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, movesText, 14, 0)) ?? true);
         const note = await game.note('storage-note');
         check(note === '', `storage note where storage works: ${note}`);
+
+        // A second tab: its puzzle starts with the first tab's records, and its
+        // reset is what the first tab's next game finds: the later write wins.
+        const other = await open();
+        await other.waitFor('the menu in a second tab', menuShown);
+        await other.press('1');
+        await other.waitFor('the records in the second tab', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, movesText, 14, 0)) ?? true);
+        await other.press('F10');
+        await other.waitFor('the records reset', (s) => s.mismatch(11, 3, ' 9999', 14, 0) ?? s.mismatch(16, 3, '59:59', 14, 0) ?? true);
+        await game.page.bringToFront();
+        await game.press('Escape');
+        await game.waitFor('the menu', menuShown);
+        await game.press('1');
+        await game.waitFor('the reset records in the first tab', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, ' 9999', 14, 0)) ?? true);
+        // Each stored file is whole: a record of its file's length.
+        const stored = await game.page.evaluate(() => new Promise((resolve) => {
+            const request = indexedDB.open('tesselmoravine', 1);
+            request.onsuccess = () => {
+                const files = {};
+                const cursor = request.result.transaction('files').objectStore('files').openCursor();
+                cursor.onsuccess = () => {
+                    const c = cursor.result;
+                    if (!c) return resolve(files);
+                    files[c.key] = Array.from(c.value);
+                    c.continue();
+                };
+            };
+        }));
+        check(stored['smlmove.dat']?.length === 4 && String.fromCharCode(...stored['smlclock.dat'] ?? []) === '59:59',
+            `stored files ${JSON.stringify(stored)}`);
     } finally {
         await own.close();
         fs.rmSync(profile, { recursive: true, force: true });
