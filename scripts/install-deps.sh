@@ -72,6 +72,8 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
+  # npm comes inside the nodejs packages that are not Debian's own: the command is what counts.
+  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
