@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowPeek,
                                          std::vector<const char*>{"key alt 2", "text 2"}),
                          [](const auto& info) { return info.index == 0 ? "F2" : "AltTwoWithItsText"; });
 
-TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
+TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColourThatBlinksAndNothingElseChanges) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
     const std::uint32_t black = wt::cga(0);
@@ -176,6 +177,9 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
     })) << "the cursor's underline was " << (on ? "only on" : "never on");
     EXPECT_EQ(g.menuMismatches(*on), "");
     EXPECT_EQ(g.menuMismatches(*off), "");
+    // In the colour of the blank under it, as the hardware cursor: the menu clears
+    // its page red on black.
+    EXPECT_EQ(wt::underlineColour(*on, MENU_CURSOR.row, MENU_CURSOR.col), wt::cga(4));
     // Off, the cursor cell is wholly the background; nothing else differs.
     for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
         for (int gx = 0; gx < px::GLYPH_WIDTH; ++gx)
@@ -214,6 +218,75 @@ TEST(WindowScaling, ANarrowWindowKeepsThePictureAt4To3WithBlackBarsBesideIt) {
     }
     EXPECT_EQ(p.at(166 + 667 * 11 * 16 / 640 + 2, 500 * 16 / 400 + 8), wt::cga(6));
 }
+
+// The widths of the blue strokes across one line of window pixels of the menu's
+// title box (blue on brown): each run of pixels with any blue in it, summed by
+// how blue each is, so a pixel half blue counts half.
+std::vector<double> blueStrokes(const Picture& p, int fromX, int fromY, int stepX, int stepY, int count) {
+    const double brownRed = 0xAA;  // blue has no red
+    std::vector<double> widths;
+    bool inStroke = false;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t px = p.at(fromX + i * stepX, fromY + i * stepY);
+        const double blue = (brownRed - static_cast<double>(px >> 16 & 0xFF)) / brownRed;
+        if (blue > 0.001) {
+            if (!inStroke) widths.push_back(0);
+            widths.back() += blue;
+        }
+        inStroke = blue > 0.001;
+    }
+    return widths;
+}
+
+// Sharp bilinear scaling: at sizes that are no whole multiple of the picture's,
+// every line of the box's frame is as wide as every other.
+class WindowStrokes : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowStrokes, TheTitleBoxsFrameLinesHaveEqualWidths) {
+    Game g;
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    const auto [width, height] = GetParam();
+    g.window.command("size " + std::to_string(width) + " " + std::to_string(height));
+    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }));
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    const Picture& p = g.window.last();
+    const px::Scaler sc(p.width, p.height);
+    // The window pixels made of one cell's pixels alone (none mixed with a neighbour's).
+    const auto cell = [&](int row, int col) {
+        px::Rect r = sc.windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+        const int x0 = (col - 1) * px::CELL_WIDTH, y0 = (row - 1) * px::CELL_HEIGHT;
+        while (sc.tapX(r.x).first < x0) ++r.x, --r.w;
+        while (sc.tapX(r.x + r.w - 1).second >= x0 + px::CELL_WIDTH) --r.w;
+        while (sc.tapY(r.y).first < y0) ++r.y, --r.h;
+        while (sc.tapY(r.y + r.h - 1).second >= y0 + px::CELL_HEIGHT) --r.h;
+        return r;
+    };
+    // ═ of the top and bottom rows (two lines each), down a column through each.
+    std::vector<double> across;
+    for (int row : {1, 5})
+        for (int col : {14, 20, 27}) {
+            const px::Rect r = cell(row, col);
+            for (double w : blueStrokes(p, r.x + r.w / 2, r.y, 0, 1, r.h)) across.push_back(w);
+        }
+    // ║ of the sides (two lines each), along a line through each.
+    std::vector<double> down;
+    for (int row : {2, 3, 4})
+        for (int col : {12, 29}) {
+            const px::Rect r = cell(row, col);
+            for (double w : blueStrokes(p, r.x, r.y + r.h / 2, 1, 0, r.w)) down.push_back(w);
+        }
+    for (const auto& [name, widths] : {std::pair{"horizontal", across}, std::pair{"vertical", down}}) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(widths.size(), 6u);
+        const auto [lo, hi] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LT(*hi - *lo, 0.1) << "strokes from " << *lo << " to " << *hi << " pixels wide";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowStrokes, testing::Values(std::pair{900, 1000}, std::pair{1280, 1024}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 TEST(WindowScaling, F11AndAltReturnToggleFullScreen) {
     Game g;
