@@ -48,7 +48,19 @@ struct Game {
         return window.waitFor([&](const Picture& p) { return playMismatches(p, board, count).empty(); });
     }
     std::string records() const { return dir.read("bigmove.dat") + "|" + dir.read("bigclock.dat"); }
+    // The menu shown, the window resized, and the menu shown at its new size.
+    bool menuAtSize(int width, int height) {
+        if (!menuShown()) return false;
+        window.command("size " + std::to_string(width) + " " + std::to_string(height));
+        return window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }) &&
+               menuShown();
+    }
 };
+
+// Window sizes as test names.
+std::string sizeName(const testing::TestParamInfo<std::pair<int, int>>& info) {
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
 
 TEST(WindowScreen, TheMenuShowsEveryCellInTheFontsGlyphsAndTheCgaColours) {
     Game g;
@@ -114,11 +126,7 @@ class WindowPointer : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
     Game g;
-    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
-    const auto [width, height] = GetParam();
-    g.window.command("size " + std::to_string(width) + " " + std::to_string(height));
-    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }));
-    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    ASSERT_TRUE(g.menuAtSize(GetParam().first, GetParam().second)) << g.menuMismatches(g.window.last());
     g.window.command(pressAt(g.window.last(), 12, 20));  // "2..LARGE PUZZLE"
     Board board;
     ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
@@ -135,9 +143,7 @@ TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowPointer, testing::Values(std::pair{640, 480}, std::pair{1000, 500}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         sizeName);
 
 // F2 shows the finished picture and F2 again the game; Alt+2 does the same, as
 // in a terminal (the "2" a desktop types along with it goes no further).
@@ -244,11 +250,7 @@ class WindowStrokes : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(WindowStrokes, TheTitleBoxsFrameLinesHaveEqualWidths) {
     Game g;
-    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
-    const auto [width, height] = GetParam();
-    g.window.command("size " + std::to_string(width) + " " + std::to_string(height));
-    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }));
-    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    ASSERT_TRUE(g.menuAtSize(GetParam().first, GetParam().second)) << g.menuMismatches(g.window.last());
     const Picture& p = g.window.last();
     const px::Scaler sc(p.width, p.height);
     // The window pixels made of one cell's pixels alone (none mixed with a neighbour's).
@@ -284,9 +286,7 @@ TEST_P(WindowStrokes, TheTitleBoxsFrameLinesHaveEqualWidths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowStrokes, testing::Values(std::pair{900, 1000}, std::pair{1280, 1024}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         sizeName);
 
 TEST(WindowScaling, F11AndAltReturnToggleFullScreen) {
     Game g;

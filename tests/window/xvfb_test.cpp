@@ -179,7 +179,9 @@ TEST_P(WindowErrorBox, IsNarrowerThanTheScreenAndGoesWhenTheWindowProgramIsEnded
     kill(window.pid(), GetParam());
     const auto status = window.waitExit(3s);
     ASSERT_TRUE(status) << "the window program did not end while its box was up";
-    if (GetParam() == SIGTERM) EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
+    if (GetParam() == SIGTERM) {
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
+    }
     EXPECT_TRUE(wt::waitGone(box, 3s)) << "the box " << box << " outlived the window program";
 }
 
