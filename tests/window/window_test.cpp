@@ -360,6 +360,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed, testing::Values("close", "SIGTERM",
     return way == "close" ? std::string("CloseButton") : way;
 });
 
+// A game won just before the window closes keeps its records: they are saved as
+// the choice after the verdict would have saved them, before the programs end.
+TEST(WindowEnds, ClosedDuringTheCelebrationAWonGamesRecordsAreSaved) {
+    fixtures::Game layout;
+    layout.start = fixtures::ONE_MOVE_FROM_SOLVED;
+    Game g({}, layout);
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command("text 2");
+    const Board board{fixtures::ONE_MOVE_FROM_SOLVED, 24};
+    ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
+    g.window.command("key - Left");
+    // The celebration's colour pages take seconds; close while they show.
+    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return !g.playMismatches(p, board, "   0").empty(); }));
+    g.window.command("close");
+    const auto status = g.window.waitExit(3s);
+    ASSERT_TRUE(status) << "the window program still runs";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0}));
+    EXPECT_EQ(g.dir.read("bigmove.dat"), fixtures::movesRecord(1));
+    EXPECT_TRUE(g.dir.read("bigclock.dat").starts_with("00:0")) << g.dir.read("bigclock.dat");
+}
+
 TEST(WindowEnds, CtrlCEndsTheProgramsAsAnInterruptDoes) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
