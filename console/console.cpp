@@ -40,8 +40,6 @@ void Console::handleError(int number) {
     trap_(number);
 }
 
-void Console::raise(int errorNumber) { handleError(errorNumber); }
-
 // --- text screen and keyboard ---------------------------------------------------
 
 void Console::setTextMode40() { guarded([&] { screen_.setTextMode40(); }); }
@@ -100,40 +98,33 @@ Micros Console::nextBlinkChange(Micros now) const {
     return (now / BLINK_PHASE_MICROS + 1) * BLINK_PHASE_MICROS;
 }
 
-// Keeps the screen shown and the typed keys queued until the deadline.
-void Console::readKeysUntil(Micros deadline) {
+// Keeps the screen shown, blinking included, and the typed keys queued until the
+// deadline; with KeyWait::FirstKey it returns as soon as a key has come.
+void Console::readKeysUntil(Micros deadline, KeyWait wait) {
     for (;;) {
         refreshDisplay();
         Micros now = platform_.clock.now();
         Micros wake = std::min(deadline, nextBlinkChange(now));
         if (auto key = platform_.keyboard.nextKey(wake)) {
             screen_.pushKey(*key);
+            if (wait == KeyWait::FirstKey) return;
             continue;
         }
         if (platform_.clock.now() >= deadline) return;
     }
 }
 
-void Console::waitUntil(Micros deadline) { readKeysUntil(deadline); }
+void Console::waitUntil(Micros deadline) { readKeysUntil(deadline, KeyWait::AllKeys); }
 
 std::string Console::pollKey() {
-    readKeysUntil(platform_.clock.now());
+    readKeysUntil(platform_.clock.now(), KeyWait::AllKeys);
     if (!screen_.keyWaiting() && lastPollEmpty_ && !busyPolling_) {
         if (toneEnd_ <= platform_.clock.now()) platform_.audio.rest();
         // Nothing can change for a polling program before a key arrives or the
         // clock's whole second turns, so sleep until one of them happens.
         double s = platform_.clock.secondsSinceMidnight();
         Micros toNextSecond = static_cast<Micros>((std::floor(s) + 1.0 - s) * 1e6) + SECOND_MARGIN;
-        Micros deadline = platform_.clock.now() + toNextSecond;
-        for (;;) {
-            refreshDisplay();
-            Micros now = platform_.clock.now();
-            if (auto key = platform_.keyboard.nextKey(std::min(deadline, nextBlinkChange(now)))) {
-                screen_.pushKey(*key);
-                break;
-            }
-            if (platform_.clock.now() >= deadline) break;
-        }
+        readKeysUntil(platform_.clock.now() + toNextSecond, KeyWait::FirstKey);
     }
     std::string key = screen_.pollKey();
     lastPollEmpty_ = key.empty();

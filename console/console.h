@@ -76,9 +76,6 @@ public:
     [[noreturn]] void runProgram(const std::string& name);
     [[noreturn]] void endProgram();
 
-    // Sends an error to the trap (or the error report) as a failing operation would;
-    // returns when the trap returns.
-    void raise(int errorNumber);
     // The one-character text of a character code; codes outside 0-255 raise error 5.
     std::string chr(int code);
 
@@ -96,7 +93,8 @@ private:
     void handleError(int number);
     [[noreturn]] void errorReport(int number);
     void waitUntil(Micros deadline);
-    void readKeysUntil(Micros deadline);
+    enum class KeyWait { AllKeys, FirstKey };
+    void readKeysUntil(Micros deadline, KeyWait wait);
     Micros nextBlinkChange(Micros now) const;
 
     Platform platform_;
