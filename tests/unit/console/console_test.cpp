@@ -133,6 +133,7 @@ TEST_F(ConsoleTest, TrapThatReturnsRetriesExactlyTheFailingOperation) {
 TEST_F(ConsoleTest, MissingProgramRaisesFileNotFoundAndChangesNothing) {
     con.setTextMode40();
     con.printText("still here");
+    fp.launcher.missing.insert("brenquo");
     int trapped = 0;
     con.installTrap([&](int n) {
         trapped = n;
@@ -159,6 +160,7 @@ TEST_F(ConsoleTest, ArgumentOutOfRangeGoesToTheTrap) {
 
 TEST_F(ConsoleTest, WithoutTrapAnErrorShowsTheReportAndEndsAfterAKey) {
     con.setTextMode40();
+    fp.launcher.missing.insert("brenquo");
     fp.keys.typeChar('z', 5 * SECOND);
     try {
         con.runProgram("brenquo");

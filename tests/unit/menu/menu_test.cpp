@@ -126,7 +126,6 @@ TEST(Menu, ChoosesAPuzzleWithDigitsFromEitherKeyboard) {
     for (const Case& c : {Case{'1', "brenquo"}, Case{'2', "vorlith"}}) {
         SCOPED_TRACE(c.key);
         MenuRun m;
-        m.fp.launcher.missing.clear();
         m.fp.keys.typeChar(c.key, 2 * SECOND);
         m.run();
         ASSERT_EQ(m.started, std::optional<std::string>(c.program));
@@ -191,7 +190,6 @@ TEST(Menu, KeysTypedDuringTheBellAreThrownAwayWithIt) {
 
 TEST(Menu, AKeyTypedAfterTheBellIsKept) {
     MenuRun m;
-    m.fp.launcher.missing.clear();
     m.fp.keys.typeChar('x', SECOND);
     m.fp.keys.typeChar('2', con::BELL_MICROS + 5 * MS);  // during the short pause after the bell
     m.run();
@@ -211,6 +209,7 @@ TEST(Menu, WrongKeysApartRingEach) {
 
 TEST(Menu, AMissingSmallPuzzleEndsWithTheErrorReportAfterAKey) {
     MenuRun m;
+    m.fp.launcher.missing.insert("brenquo");
     m.fp.keys.typeChar('1', SECOND);
     m.fp.keys.typeChar('z', 3 * SECOND);  // the key that ends the report
     m.run();
@@ -225,6 +224,7 @@ TEST(Menu, AMissingSmallPuzzleEndsWithTheErrorReportAfterAKey) {
 
 TEST(Menu, TheErrorReportWaitsForItsKey) {
     MenuRun m;
+    m.fp.launcher.missing.insert("brenquo");
     m.fp.keys.typeChar('1', SECOND);
     m.run();
     EXPECT_TRUE(m.stillWaiting);
