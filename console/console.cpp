@@ -98,15 +98,15 @@ Micros Console::nextBlinkChange(Micros now) const {
     return (now / BLINK_PHASE_MICROS + 1) * BLINK_PHASE_MICROS;
 }
 
-// Keeps the screen shown, blinking included, and the typed keys queued until the
-// deadline; with KeyWait::FirstKey it returns as soon as a key has come.
+// Keeps the screen shown, blinking included, and the keys and presses queued until
+// the deadline; with KeyWait::FirstKey it returns as soon as one has come.
 void Console::readKeysUntil(Micros deadline, KeyWait wait) {
     for (;;) {
         refreshDisplay();
         Micros now = platform_.clock.now();
         Micros wake = std::min(deadline, nextBlinkChange(now));
-        if (auto key = platform_.keyboard.nextKey(wake)) {
-            screen_.pushKey(*key);
+        if (auto input = platform_.keyboard.nextInput(wake)) {
+            screen_.pushInput(*input);
             if (wait == KeyWait::FirstKey) return;
             continue;
         }
@@ -127,7 +127,7 @@ std::string Console::pollKey() {
         readKeysUntil(platform_.clock.now() + toNextSecond, KeyWait::FirstKey);
     }
     std::string key = screen_.pollKey();
-    lastPollEmpty_ = key.empty();
+    lastPollEmpty_ = key.empty() && !screen_.lastPress();
     return key;
 }
 

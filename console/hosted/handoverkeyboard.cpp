@@ -5,8 +5,8 @@ namespace con::hosted {
 HandoverKeyboard::HandoverKeyboard(Keyboard& machine, const std::vector<Key>& handed)
     : machine_(machine), handed_(handed.begin(), handed.end()) {}
 
-std::optional<Key> HandoverKeyboard::nextKey(Micros deadline) {
-    if (handed_.empty()) return machine_.nextKey(deadline);
+std::optional<Input> HandoverKeyboard::nextInput(Micros deadline) {
+    if (handed_.empty()) return machine_.nextInput(deadline);
     Key key = handed_.front();
     handed_.pop_front();
     return key;

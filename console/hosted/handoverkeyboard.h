@@ -13,7 +13,7 @@ namespace con::hosted {
 class HandoverKeyboard : public Keyboard {
 public:
     HandoverKeyboard(Keyboard& machine, const std::vector<Key>& handed);
-    std::optional<Key> nextKey(Micros deadline) override;
+    std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
 
 private:

@@ -47,9 +47,9 @@ std::string patternFile() {
 class CheckingKeyboard : public con::Keyboard {
 public:
     CheckingKeyboard(fake::FakeKeyboard& inner, std::function<bool()> check) : inner_(inner), check_(std::move(check)) {}
-    std::optional<con::Key> nextKey(con::Micros deadline) override {
+    std::optional<con::Input> nextInput(con::Micros deadline) override {
         if (!checked_ && inner_.delivered() == 0) checked_ = check_();
-        return inner_.nextKey(deadline);
+        return inner_.nextInput(deadline);
     }
     void discardPending() override { inner_.discardPending(); }
     bool checked() const { return checked_; }

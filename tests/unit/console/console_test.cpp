@@ -87,6 +87,34 @@ TEST_F(ConsoleTest, KeysTypedDuringAPauseAreQueuedInOrder) {
     EXPECT_EQ(con.pollKey(), "b");
 }
 
+// A press wakes a sleeping poll as a key does, and the poll after it does not
+// sleep: the program that takes presses answers one as fast as a key.
+TEST_F(ConsoleTest, APressWakesTheIdlePollAndIsNotAnIdlePoll) {
+    con.setTextMode40();
+    EXPECT_EQ(con.pollKey(), "");
+    fp.keys.press(12, 20, 300 * MS);
+    EXPECT_EQ(con.pollKey(), "");
+    EXPECT_EQ(fp.clock.now(), 300 * MS) << "woken by the press, not by the second";
+    EXPECT_EQ(con.lastPress(), con::Press::at(12, 20));
+    fp.keys.typeChar('x', 5 * SECOND);
+    EXPECT_EQ(con.pollKey(), "");
+    EXPECT_EQ(fp.clock.now(), 300 * MS) << "the poll after a press returns at once";
+    EXPECT_FALSE(con.lastPress());
+}
+
+TEST_F(ConsoleTest, PressesDuringAPauseWaitInOrderAndAreNotHandedToTheNextProgram) {
+    fp.keys.press(3, 4, 10 * MS);
+    fp.keys.typeChar('2', 10 * MS);
+    fp.keys.press(5, 6, 10 * MS);
+    con.pause(SECOND);
+    try {
+        con.runProgram("vorlith");
+        FAIL() << "runProgram returned";
+    } catch (const fake::ProgramReplaced& r) {
+        EXPECT_EQ(r.pendingKeys, (std::vector<con::Key>{con::Key::character('2')}));
+    }
+}
+
 TEST_F(ConsoleTest, DisplayIsUpdatedOnlyWhenTheVisiblePageChanged) {
     con.setTextMode40();
     con.pollKey();

@@ -114,7 +114,7 @@ public:
     bool won() const { return mode_ == Mode::Won; }
     long keysThisGame() const { return keysThisGame_; }
 
-    std::optional<Key> nextKey(Micros deadline) override {
+    std::optional<con::Input> nextInput(Micros deadline) override {
         if (deadline > clock_.now() + LONGEST_WAIT) fail("a wait of more than an hour");
         if (++pollsSinceKey_ > POLLS_PER_KEY_LIMIT) fail("the game keeps polling but never takes its key");
         // Only one key in flight: the next comes once the game has taken the last.
