@@ -368,37 +368,4 @@ termios Session::ttyModes() const {
     return t;
 }
 
-ScratchDir::ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void ScratchDir::link(const std::string& name, const std::string& target) const {
-    std::filesystem::create_symlink(std::filesystem::absolute(target), file(name));
-}
-
-void ScratchDir::copy(const std::string& name, const std::string& source) const {
-    std::filesystem::copy_file(source, file(name), std::filesystem::copy_options::overwrite_existing);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-
 }  // namespace e2e

@@ -20,7 +20,7 @@ using fake::SECOND;
 constexpr con::Micros TICK = 54945;  // 1/18.2 s, rounded
 
 struct ConsoleTest : ::testing::Test {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     con::Console con{fp.platform(), dir.path()};
 };

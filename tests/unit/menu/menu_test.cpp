@@ -61,7 +61,7 @@ std::string differences(const con::Frame& got, const con::Frame& want) {
 
 // One run of the menu on a fresh fake machine, and how it ended.
 struct MenuRun {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     std::optional<std::string> started;  // the program that replaced the menu
     std::optional<int> endStatus;        // endProgram's status

@@ -116,7 +116,7 @@ TEST_F(MovesTest, BlinkingSquareMovesUpButEndsTheProgramOtherwise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::TempDir fresh;
+        support::ScratchDir fresh;
         fake::FakePlatform platform;
         con::Console console2(platform.platform(), fresh.path());
         Game game2(console2, LARGE_PUZZLE);
