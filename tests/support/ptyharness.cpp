@@ -20,6 +20,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/handovernames.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -63,10 +65,10 @@ namespace {
 
 bool dropped(const std::string& entry, const Options& o) {
     const std::string name = entry.substr(0, entry.find('='));
-    static const char* const ALWAYS[] = {"COLORTERM", "TERM", "LINES", "COLUMNS", "TESSELMORAVINE_HANDOVER",
-                                         "TESSELMORAVINE_KEYS", "TESSELMORAVINE_TTY_MODES",
-                                         "TESSELMORAVINE_NAIVE"};
+    static const char* const ALWAYS[] = {"COLORTERM", "TERM", "LINES", "COLUMNS", "TESSELMORAVINE_NAIVE"};
     for (const char* n : ALWAYS)
+        if (name == n) return true;
+    for (const char* n : con::HANDOVER_NAMES)
         if (name == n) return true;
     for (const auto& n : o.unsetEnv)
         if (name == n) return true;
