@@ -78,9 +78,15 @@ public:
     bool atEndOfFile(int number);
     void closeFile(int number);
 
-    // Program launch and the end.
+    // Program launch and the end. An end from inside the error handling (the trap's
+    // or the error report's) exits with status 1, every other endProgram with 0.
     [[noreturn]] void runProgram(const std::string& name);
     [[noreturn]] void endProgram();
+    // Runs once before the program ends in any way but replacing itself: endProgram,
+    // an end by error, or an end from outside (see Keyboard::sessionEnded). Errors
+    // inside it are neither retried nor reported: they only cut it short. An empty
+    // function takes it away again.
+    void setBeforeEnd(std::function<void()> hook);
 
     // The one-character text of a character code; codes outside 0-255 raise error 5.
     std::string chr(int code);
@@ -98,6 +104,9 @@ private:
     decltype(auto) guarded(Body&& body);
     void handleError(int number);
     [[noreturn]] void errorReport(int number);
+    void runBeforeEnd();
+    [[noreturn]] void endSession();
+    std::optional<Input> nextInput(Micros deadline);
     void waitUntil(Micros deadline);
     enum class KeyWait { AllKeys, FirstKey };
     void readKeysUntil(Micros deadline, KeyWait wait);
@@ -107,6 +116,9 @@ private:
     TextConsole screen_;
     Files files_;
     Trap trap_;
+    std::function<void()> beforeEnd_;
+    bool inBeforeEnd_ = false;
+    int errorsHandled_ = 0;  // how deep in error handling the program is
     Frame shown_{};
     bool everShown_ = false;
     bool lastPollEmpty_ = false;

@@ -97,6 +97,11 @@ public:
     virtual std::optional<Input> nextInput(Micros deadline) = 0;
     // Drops every key and press typed but not yet delivered.
     virtual void discardPending() = 0;
+    // True, for good, once the session has ended from outside (the terminal hung
+    // up, the window closed, a signal asked for the end); nextInput then returns
+    // nothing at once. The console notices at its next wait and ends the program
+    // in order, through Launcher::exit(1).
+    virtual bool sessionEnded() { return false; }
 };
 
 class Display {

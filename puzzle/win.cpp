@@ -94,6 +94,9 @@ void Game::testForWin() {
     for (int k = 1; k < hole; ++k)
         if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != targetColors[k]) return;
     if (con.attrAt(kind.cellRow(hole), kind.cellCol(hole)) != 0) return;
+    // From here the records this game beat are the player's: whatever way the
+    // program ends before the choice saves them (a closed terminal, a signal, an error).
+    con.setBeforeEnd([this] { saveRecords(); });
     celebrate();
     showVerdict();
     waitForChoice();
@@ -176,6 +179,7 @@ void Game::waitForChoice() {
             con.setCursor(10, 15);
             con.printLine("Please Wait");
             saveRecords();
+            con.setBeforeEnd({});
             con.runProgram("zembrak");
         }
         if (lastKey == KEY_RETURN) {
@@ -185,6 +189,7 @@ void Game::waitForChoice() {
             con.printLine("Please Wait!");
             con.setColors(7, 0);
             saveRecords();
+            con.setBeforeEnd({});
             con.selectPages(PLAY_PAGE, PLAY_PAGE);
             con.setColors(7, 0);
             con.clearPage();

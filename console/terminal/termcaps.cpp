@@ -214,10 +214,27 @@ TermCaps TermCaps::builtinXterm() {
     return c;
 }
 
+std::string printableName(std::string_view name) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : name) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string fallbackNote(const TermCaps& caps) {
     if (caps.fallback.empty()) return {};
     const std::string used = caps.fallback == FALLBACK_TERM ? caps.fallback + "'s entry" : caps.fallback;
-    return "no terminfo entry for TERM=" + caps.name + ", so " + used +
+    return "no terminfo entry for TERM=" + printableName(caps.name) + ", so " + used +
            " was used; install the entry with tic, or set TERM to a type the terminfo database has";
 }
 

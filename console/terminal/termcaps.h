@@ -67,4 +67,9 @@ std::string withoutPadding(std::string_view cap);
 // missing, what was used instead and how to fix it. Empty when nothing was missing.
 std::string fallbackNote(const TermCaps& caps);
 
+// A terminal type as it may be shown on the terminal: printable ASCII as it is,
+// a backslash doubled, every other byte as \xNN (so no escape sequence in TERM
+// reaches the terminal).
+std::string printableName(std::string_view name);
+
 }  // namespace con

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "console/terminal/ttyguard.h"
 
@@ -34,7 +33,7 @@ TermCaps loadCaps(int fd) {
     if (term == nullptr || *term == '\0') throw TerminalUnusable("TERM is not set");
     std::string why;
     auto caps = TermCaps::loadOrFallBack(term, fd, why);
-    if (!caps) throw TerminalUnusable(std::string(term) + ": " + why);
+    if (!caps) throw TerminalUnusable(printableName(term) + ": " + why);
     return *caps;
 }
 
@@ -90,9 +89,8 @@ Terminal::Terminal(Clock& clock)
     renderer_.resize(rows, cols);
 
     // The previous program may have left keys, and the alternate screen, to us.
-    const char* handover = std::getenv(HANDOVER_ENV);
-    const bool onAlternateScreen = handover && std::strcmp(handover, "1") == 0;
-    if (const char* keys = std::getenv(KEYS_ENV)) {
+    const bool onAlternateScreen = handedOver();
+    if (const char* keys = onAlternateScreen ? std::getenv(KEYS_ENV) : nullptr) {
         PendingInput pending = decodePendingInput(keys);
         handed_.assign(pending.keys.begin(), pending.keys.end());
         decoder_.feed(pending.bytes);
@@ -155,7 +153,7 @@ void Terminal::bell() { writeAll("\a"); }
 
 void Terminal::writeAll(const std::string& bytes) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (!hungUp_ && done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
@@ -165,7 +163,7 @@ void Terminal::writeAll(const std::string& bytes) {
             pollfd p{fd_, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
-            hangUp();
+            hungUp_ = true;  // nobody is left to see the screen
         }
     }
 }
@@ -173,6 +171,7 @@ void Terminal::writeAll(const std::string& bytes) {
 std::optional<Input> Terminal::nextInput(Micros deadline) {
     bool looked = false;
     for (;;) {
+        if (sessionEnded()) return std::nullopt;
         serviceSignals();
         if (!handed_.empty()) {
             const Key k = handed_.front();
@@ -208,7 +207,7 @@ std::optional<Input> Terminal::nextInput(Micros deadline) {
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (!readInput()) hangUp();
+            if (!readInput()) hungUp_ = true;
         }
     }
 }
@@ -225,11 +224,7 @@ bool Terminal::readInput() {
     return false;  // end of file or EIO: the terminal has gone
 }
 
-void Terminal::hangUp() {
-    // Nobody is left to see the screen; restore what can be restored and go.
-    restore();
-    _exit(1);
-}
+bool Terminal::sessionEnded() { return hungUp_ || ttyguard::endRequested(); }
 
 void Terminal::discardPending() {
     tcflush(fd_, TCIFLUSH);

@@ -35,6 +35,7 @@ public:
     void bell() override;
     std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
+    bool sessionEnded() override;
 
     // Around execv: colours and keypad reset, with the alternate screen, the hidden
     // cursor and the tty's raw mode kept; the tty modes to restore at the very end
@@ -57,11 +58,11 @@ private:
     void redraw();
     void writeAll(const std::string& bytes);
     bool readInput();
-    [[noreturn]] void hangUp();
 
     Clock& clock_;
     int fd_ = -1;
     int wakePipe_[2] = {-1, -1};
+    bool hungUp_ = false;  // the tty has gone: nothing more is read or written
     TermCaps caps_;
     Renderer renderer_;
     KeyDecoder decoder_;

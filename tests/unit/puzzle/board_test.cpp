@@ -1,6 +1,7 @@
 // Board construction for both puzzles: the choice of pattern file and record, the
 // reading and parsing of records, the board, the hole, the picture page and the
 // miniature; the small board's geometry and its 18-byte records.
+#include <optional>
 #include <set>
 
 #include "tests/unit/puzzle/board_helpers.h"
@@ -222,7 +223,6 @@ struct FaultyPattern {
     std::string name;
     bool present;
     std::string file;
-    bool messageSeen = true;  // false when the fault comes while PICTURE_PAGE is written unseen
 };
 void PrintTo(const FaultyPattern& c, std::ostream* os) { *os << c.name; }
 
@@ -235,7 +235,7 @@ std::vector<FaultyPattern> faultyPatterns() {
         {"ColourAbove31InTheStartRecord", true,
          patternFile({standardPicture(), recordOfColors(colorsWith(START_COLORS, {{6, 33}}))})},
         {"ColourAbove31InThePictureRecord", true,
-         patternFile({recordOfColors(colorsWith(PICTURE_COLORS, {{2, 40}})), standardStart()}), false},
+         patternFile({recordOfColors(colorsWith(PICTURE_COLORS, {{2, 40}})), standardStart()})},
         {"Empty", true, ""},
         {"OnlyBlanksWhereTheStartRecordShouldBe", true, standardPicture() + "\r\n   "},
     };
@@ -247,7 +247,8 @@ TEST_P(FaultyPatternTest, EndsTheProgramWithTheTerminatingMessage) {
     if (GetParam().present) writePatterns(GetParam().file);
     fp.display.keepHistory = true;
     EXPECT_EQ(run(), "end");
-    EXPECT_EQ(terminatingMessageShown(), GetParam().messageSeen);
+    // Seen, also when the fault comes while the hidden picture page is written.
+    EXPECT_TRUE(terminatingMessageShown());
     EXPECT_EQ(fp.audio.bellCount(), 1);
 }
 
@@ -450,13 +451,27 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SmallPatternTest, ::testing::ValuesIn(smallPa
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(SmallFixture, AColourCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
-    writeSmallPatterns(
-        patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}));
-    dir.write("smlmove.dat", std::string("\x0f\x27  ", 4));
-    dir.write("smlclock.dat", "59:59");
-    fp.display.keepHistory = true;
-    EXPECT_EQ(run(), "end");
-    EXPECT_TRUE(terminatingMessageShown());
+    // In the start record, and in the picture, which is drawn on its hidden page.
+    const std::string files[] = {
+        patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}),
+        patternFile({recordOfColors({1, 2, 40, 4, 5, 6, 7, 9, 11}), recordOfColors({2, 2, 2, 2, 2, 2, 2, 2, HOLE_MARK})}),
+    };
+    for (const std::string& file : files) {
+        writeSmallPatterns(file);
+        dir.write("smlmove.dat", std::string("\x0f\x27  ", 4));
+        dir.write("smlclock.dat", "59:59");
+        fp.display.keepHistory = true;
+        std::optional<int> status;
+        try {
+            game->startUp();
+        } catch (const fake::ProgramEnded& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, 1) << "an end by error";
+        EXPECT_TRUE(terminatingMessageShown());
+        fp.display.history.clear();
+        resetSmall();
+    }
 }
 
 TEST_F(SmallFixture, ChoosesAmongItsOwnSevenFiles) {
