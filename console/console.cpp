@@ -92,6 +92,11 @@ void Console::flushKeys() {
     screen_.flushKeys();
 }
 
+void Console::discardPresses() {
+    readKeysUntil(platform_.clock.now(), KeyWait::AllKeys);
+    screen_.discardPresses();
+}
+
 void Console::refreshDisplay() {
     Frame frame = screen_.frame();
     if (screen_.visiblePageBlinks()) frame.blinkOn = (platform_.clock.now() / BLINK_PHASE_MICROS) % 2 == 0;

@@ -57,6 +57,9 @@ public:
     std::optional<Press> lastPress() const { return screen_.lastPress(); }
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
+    // Drops every pointer press made so far, keeping the keys: for a wait that
+    // takes none (the programs' pauses queue both).
+    void discardPresses();
 
     // Speaker: one tone at a time, in ticks of 1/18.2 s.
     void playTone(int hz, int ticks);

@@ -32,7 +32,7 @@ void Game::buildHelpPages() {
     }
 }
 
-// Only F1 closes the help page; the clock is held meanwhile. lastKey stays
+// Only F1, or a press anywhere, closes the help page; the clock is held meanwhile. lastKey stays
 // KEY_HELP, which the main loop goes on to dispatch.
 void Game::showHelp() {
     savedRow = con.cursorRow();
@@ -43,6 +43,7 @@ void Game::showHelp() {
     con.setCursorVisible(true, 2, 10);  // just after "Press the F1 key to begin "
     for (;;) {
         lastKey = con.pollKey();
+        if (lastKey.empty() && con.lastPress()) lastKey = KEY_HELP;  // a press anywhere closes it too
         if (lastKey.empty()) {
             holdClock();
             continue;
@@ -56,10 +57,11 @@ void Game::showHelp() {
     con.setCursorVisible(false);
 }
 
-// Only F2 closes the picture page. Play resumes at the saved cursor, which marks
-// the hole. The main loop saves it on every empty poll, but keys typed ahead can
-// bring F2 before the first one (or right after a refused move), so it is saved
-// here too: the same place in every other case, and the board is never lost.
+// Only F2, or a press anywhere, closes the picture page. Play resumes at the saved
+// cursor, which marks the hole. The main loop saves it on every empty poll, but
+// keys typed ahead can bring F2 before the first one (or right after a refused
+// move), so it is saved here too: the same place in every other case, and the
+// board is never lost.
 void Game::showPicture() {
     savedRow = con.cursorRow();
     savedCol = con.cursorCol();
@@ -68,6 +70,7 @@ void Game::showPicture() {
         holdClock();
         for (;;) {
             lastKey = con.pollKey();
+            if (lastKey.empty() && con.lastPress()) lastKey = KEY_PEEK;  // a press anywhere closes it too
             if (lastKey.empty()) break;  // hold the clock again
             if (lastKey == KEY_PEEK) {
                 con.selectPages(PLAY_PAGE, PLAY_PAGE);

@@ -18,11 +18,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pixels/cursor.h"
+#include "pixels/geometry.h"
+#include "pixels/raster.h"
 #include "window/child.h"
 #include "window/control.h"
-#include "window/geometry.h"
 #include "window/keymap.h"
-#include "window/raster.h"
 #include "window/screen.h"
 
 namespace win {
@@ -30,9 +31,7 @@ namespace win {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// The hardware cursor blinks with the frame counter: 8 frames of 70 Hz on, 8 off.
-constexpr auto CURSOR_PHASE = std::chrono::microseconds(8 * 1000000 / 70);
+using px::Rect;
 // Without a way to wait on the display's events, look for them this often.
 constexpr int EVENT_POLL_MS = 10;
 
@@ -74,7 +73,7 @@ bool driverWithoutDisplay() {
 
 class Window {
 public:
-    explicit Window(const CodePageFont& font);
+    explicit Window(const px::CodePageFont& font);
     ~Window();
     int run();
 
@@ -87,26 +86,28 @@ private:
     void show(const Rect& r, bool all);
     bool dump(const std::string& path, int& width, int& height);
 
-    const CodePageFont& font_;
+    con::Micros sinceStart(SteadyClock::time_point t) const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(t - start_).count();
+    }
+
     SDL_Window* window_ = nullptr;
     std::unique_ptr<ChildTerminal> child_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Control> control_;
-    std::unique_ptr<Scaler> scaler_;
-    Frame frame_;
+    std::unique_ptr<px::Scaler> scaler_;
+    px::Raster raster_;
+    con::Frame frame_;
     std::vector<std::uint32_t> shadow_;  // when the window's pixels are not 32-bit RGB
     SteadyClock::time_point start_ = SteadyClock::now();
-    bool cursorDrawn_ = false;
-    int cursorDrawnRow_ = -1, cursorDrawnCol_ = -1;
     bool closed_ = false, ended_ = false, needFull_ = true;
     bool dropText_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
-Window::Window(const CodePageFont& font) : font_(font) {
+Window::Window(const px::CodePageFont& font) : raster_(font) {
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const Rect size = initialWindowSize(usable.w, usable.h);
+    const Rect size = px::initialWindowSize(usable.w, usable.h);
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
@@ -131,14 +132,14 @@ Window::~Window() {
 }
 
 bool Window::cursorOn(SteadyClock::time_point now) const {
-    return screen_->cursorVisible() && ((now - start_) / CURSOR_PHASE) % 2 == 0;
+    return screen_->cursorVisible() && px::cursorPhaseOn(sinceStart(now));
 }
 
 std::uint32_t* Window::target(int& pitch) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return nullptr;
     if (!scaler_ || scaler_->width() != s->w || scaler_->height() != s->h) {
-        scaler_ = std::make_unique<Scaler>(s->w, s->h);
+        scaler_ = std::make_unique<px::Scaler>(s->w, s->h);
         needFull_ = true;
     }
     if (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888) {
@@ -169,33 +170,24 @@ void Window::show(const Rect& r, bool all) {
 }
 
 void Window::drawDamage() {
-    const auto now = SteadyClock::now();
-    CellRect damage = screen_->takeDamage();
-    const bool on = cursorOn(now);
-    const int row = screen_->cursorRow(), col = screen_->cursorCol();
-    if (on != cursorDrawn_ || row != cursorDrawnRow_ || col != cursorDrawnCol_) {
-        if (cursorDrawnRow_ >= 0) damage = unite(damage, {cursorDrawnRow_, cursorDrawnCol_, cursorDrawnRow_ + 1, cursorDrawnCol_ + 1});
-        damage = unite(damage, {row, col, row + 1, col + 1});
-    }
-    if (needFull_) damage = {0, 0, ROWS, COLUMNS};
-    if (damage.empty()) return;
-    damage.bottom = std::min(damage.bottom, ROWS);
-    damage.right = std::min(damage.right, COLUMNS);
-    for (int r = damage.top; r < damage.bottom; ++r)
-        for (int c = damage.left; c < damage.right; ++c)
-            drawCell(frame_, font_, r, c, screen_->cell(r, c), on && r == row && c == col);
-    cursorDrawn_ = on;
-    cursorDrawnRow_ = row;
-    cursorDrawnCol_ = col;
+    const bool on = cursorOn(SteadyClock::now());
+    // The cells are read again only where the terminal changed them.
+    if (!screen_->takeDamage().empty() || needFull_) frame_ = screen_->frame();
+    frame_.cursorRow = screen_->cursorRow() + 1;
+    frame_.cursorCol = screen_->cursorCol() + 1;
+    frame_.cursorVisible = screen_->cursorVisible();
+    if (needFull_) raster_.invalidate();
+    const px::CellRect damage = raster_.draw(frame_, on);
+    if (damage.empty() && !needFull_) return;
     int pitch = 0;
     std::uint32_t* pixels = target(pitch);
     if (!pixels) return;
     if (needFull_) {
-        scaler_->drawAll(frame_, pixels, pitch);
+        scaler_->drawAll(raster_.image(), pixels, pitch);
         needFull_ = false;
         show({0, 0, scaler_->width(), scaler_->height()}, true);
     } else {
-        show(scaler_->drawCells(frame_, damage, pixels, pitch), false);
+        show(scaler_->drawCells(raster_.image(), damage, pixels, pitch), false);
     }
 }
 
@@ -286,7 +278,7 @@ int Window::run() {
         else {
             if (screen_->cursorVisible()) {
                 const auto now = SteadyClock::now();
-                const auto next = start_ + ((now - start_) / CURSOR_PHASE + 1) * CURSOR_PHASE;
+                const auto next = start_ + std::chrono::microseconds(px::nextCursorChange(sinceStart(now)));
                 timeout = static_cast<int>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1);
             }
@@ -321,7 +313,7 @@ int Window::run() {
 
 }  // namespace
 
-int runWindow(const CodePageFont& font) {
+int runWindow(const px::CodePageFont& font) {
     catchSignals();
     try {
         Window w(font);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window/font.h"
+#include "pixels/font.h"
 
 namespace win {
 
@@ -14,7 +14,7 @@ inline constexpr const char* MENU_PROGRAM = "./zembrak";
 // Runs the programs in the window until they end or the window is closed.
 // Returns the exit status: the programs' own when they end, 0 when the window
 // was closed, 1 when they could not be started (the message already shown).
-int runWindow(const CodePageFont& font);
+int runWindow(const px::CodePageFont& font);
 
 // Tells the player what went wrong: on standard error, and in a message box
 // where there is a desktop to show it on.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "window/app.h"
-#include "window/font.h"
+#include "window/fontfile.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) {
@@ -31,10 +31,14 @@ int main(int argc, char** argv) {
     const char* fontPath = std::getenv("TESSELMORAVINE_FONT");
     int status = 1;
     try {
-        const win::CodePageFont font = win::loadFont(fontPath && *fontPath ? fontPath : win::DEFAULT_FONT);
+        const px::CodePageFont font = win::loadFont(fontPath && *fontPath ? fontPath : win::DEFAULT_FONT);
         status = win::runWindow(font);
-    } catch (const win::FontError& e) {
+    } catch (const std::exception& e) {
         win::showError(e.what());
+        status = 1;
+    } catch (...) {
+        win::showError("an unknown error ended the window");
+        status = 1;
     }
     SDL_Quit();
     return status;

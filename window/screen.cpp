@@ -3,6 +3,7 @@
 
 #include <vterm.h>
 
+#include "console/cp437.h"
 #include "console/palette.h"
 
 namespace win {
@@ -100,6 +101,27 @@ Cell Screen::cell(int row, int col) const {
     out.bg = pixelOf(screen_, c.bg);
     if (c.attrs.reverse) std::swap(out.fg, out.bg);
     return out;
+}
+
+con::Frame Screen::frame() const {
+    con::Frame f;
+    const auto cga = [](Pixel p) {
+        return con::nearestCga({static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                static_cast<std::uint8_t>(p)});
+    };
+    for (int row = 0; row < ROWS; ++row)
+        for (int col = 0; col < COLUMNS; ++col) {
+            const Cell c = cell(row, col);
+            const std::string code = con::cp437(con::utf8(c.ch));
+            con::Cell& out = f.at(row + 1, col + 1);
+            out.ch = code.size() == 1 ? static_cast<std::uint8_t>(code[0]) : '?';
+            // The console's attribute has 8 backgrounds; the programs use only those.
+            out.attr = static_cast<std::uint8_t>(cga(c.fg) | (cga(c.bg) & 7) << 4);
+        }
+    f.cursorRow = cursorRow_ + 1;
+    f.cursorCol = cursorCol_ + 1;
+    f.cursorVisible = cursorVisible_;
+    return f;
 }
 
 void Screen::damageCell(int row, int col) {

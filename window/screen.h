@@ -7,12 +7,24 @@
 #include <string>
 #include <string_view>
 
-#include "window/raster.h"
+#include "console/platform.h"
+#include "pixels/raster.h"
 
 struct VTerm;
 struct VTermScreen;
 
 namespace win {
+
+using px::CellRect;
+using px::Pixel;
+inline constexpr int ROWS = px::ROWS, COLUMNS = px::COLUMNS;
+
+// A cell as libvterm holds it: a Unicode character and its colours.
+struct Cell {
+    char32_t ch = U' ';
+    Pixel fg = 0xAAAAAA, bg = 0x000000;
+    bool operator==(const Cell&) const = default;
+};
 
 class Screen {
 public:
@@ -26,6 +38,9 @@ public:
     void feed(std::string_view bytes);
 
     Cell cell(int row, int col) const;  // counted from 0
+    // The screen as the console's cells: code page 437 characters ("?" for others)
+    // in the nearest CGA colours, and the cursor.
+    con::Frame frame() const;
     int cursorRow() const { return cursorRow_; }
     int cursorCol() const { return cursorCol_; }
     bool cursorVisible() const { return cursorVisible_; }

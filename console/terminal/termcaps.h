@@ -24,6 +24,7 @@ struct TermCaps {
     int entryRows = 24, entryCols = 80;  // the entry's own size, used when the tty reports none
     bool bce = false;                    // erasing fills with the current background colour
     bool rgb = false;                    // the entry says it takes direct colour (the RGB or Tc flag)
+    bool mouse = false;                  // the entry tells how it reports the mouse (kmous or XM)
 
     // Cursor motions: parameterised strings are formatted by the member functions.
     std::string cup, hpa, vpa, cuf, cub, cuu, cud;  // with parameters
@@ -58,6 +59,10 @@ struct TermCaps {
     // terminal cannot, or only for characters of one byte.
     std::string repeatLast(int n) const;
 };
+
+// Whether the terminal can report mouse presses in xterm's way: its entry says so,
+// or its type is xterm or one of the many that speak xterm's mouse protocol.
+bool reportsMouse(const TermCaps& caps);
 
 // A capability without its padding ($<5>, $<2*/>): the delays of terminals that
 // needed time after a command. Sent along as text they show up on the screen.

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <variant>
 
 #include "console/terminal/ttyguard.h"
 
@@ -62,10 +64,15 @@ termios rawModes(const termios& saved) {
     return t;
 }
 
-// How to leave: keypad, colours, cursor, main screen. A terminal without an
-// alternate screen is cleared instead, so no game is left behind on it.
-std::string leaveBytes(const TermCaps& caps) {
-    std::string s = caps.rmkx + caps.sgr0 + caps.cnorm;
+// Mouse reporting in xterm's way: button presses and releases (1000), reported in
+// the SGR form (1006), which has no limit on the coordinates and is told apart from keys.
+constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
+
+// How to leave: mouse reporting, keypad, colours, cursor, main screen. A terminal
+// without an alternate screen is cleared instead, so no game is left behind on it.
+std::string leaveBytes(const TermCaps& caps, const std::string& mouseOff) {
+    std::string s = mouseOff + caps.rmkx + caps.sgr0 + caps.cnorm;
     s += caps.rmcup.empty() ? caps.clear : caps.rmcup;
     return s;
 }
@@ -77,7 +84,9 @@ Terminal::Terminal(Clock& clock)
       fd_(openTty()),
       caps_(loadCaps(fd_)),
       renderer_(caps_, colorModeFor(caps_), caps_.entryRows, caps_.entryCols),
-      decoder_(caps_.keys) {
+      decoder_(caps_.keys),
+      mouseOn_(reportsMouse(caps_) ? MOUSE_ON : ""),
+      mouseOff_(reportsMouse(caps_) ? MOUSE_OFF : "") {
     // Handed over, the tty is still in the previous program's raw mode: what to
     // restore at the end is what the first program found.
     const termios saved = originalModes(savedModes(fd_));
@@ -100,11 +109,24 @@ Terminal::Terminal(Clock& clock)
     unsetenv(MODES_ENV);
     lastReadAt_ = clock_.now();
 
-    const std::string enter = caps_.smcup + caps_.smkx + caps_.civis;
-    ttyguard::arm(fd_, saved, raw, enter, leaveBytes(caps_), wakePipe_[1]);
+    const std::string enter = caps_.smcup + caps_.smkx + caps_.civis + mouseOn_;
+    ttyguard::arm(fd_, saved, raw, enter, leaveBytes(caps_, mouseOff_), wakePipe_[1]);
     // TCSANOW, never a flush: keys typed before we got here stay queued.
     tcsetattr(fd_, TCSANOW, &raw);
-    writeAll(onAlternateScreen ? caps_.smkx + caps_.civis : enter);
+    dropStalePresses();
+    writeAll(onAlternateScreen ? caps_.smkx + caps_.civis + mouseOn_ : enter);
+}
+
+// Mouse presses still unread were made on the previous program's screen (a double
+// click on a menu line arrives after the choice), so they are no presses on ours;
+// the keys typed with them are kept, in order.
+void Terminal::dropStalePresses() {
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !readInput()) break;
+    }
+    while (auto d = decoder_.next())
+        if (const Key* key = std::get_if<Key>(&*d)) handed_.push_back(*key);
 }
 
 Terminal::~Terminal() {
@@ -178,7 +200,13 @@ std::optional<Input> Terminal::nextInput(Micros deadline) {
             handed_.pop_front();
             return k;
         }
-        if (auto k = decoder_.next()) return k;
+        if (auto d = decoder_.next()) {
+            if (const Key* key = std::get_if<Key>(&*d)) return *key;
+            // A press in the margin, or while the page cannot be shown, is no press on it.
+            const MousePress& m = std::get<MousePress>(*d);
+            if (auto press = renderer_.pressAt(m.row, m.col)) return *press;
+            continue;
+        }
 
         const Micros now = clock_.now();
         Micros wake = deadline;
@@ -235,7 +263,7 @@ void Terminal::discardPending() {
 
 // The tty stays raw for the next program; the modes to restore in the end go with it.
 void Terminal::handOver() {
-    writeAll(caps_.sgr0 + caps_.rmkx + caps_.civis);
+    writeAll(mouseOff_ + caps_.sgr0 + caps_.rmkx + caps_.civis);
     setenv(MODES_ENV, encodeTtyModes(ttyguard::savedModes()).c_str(), 1);
     ttyguard::handOver();
 }
@@ -243,7 +271,7 @@ void Terminal::handOver() {
 void Terminal::takeBack() {
     unsetenv(MODES_ENV);
     ttyguard::takeBack();
-    writeAll(caps_.smkx);
+    writeAll(caps_.smkx + mouseOn_);
     renderer_.invalidate();
     redraw();
 }

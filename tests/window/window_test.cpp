@@ -138,8 +138,8 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
     EXPECT_EQ(g.menuMismatches(*on), "");
     EXPECT_EQ(g.menuMismatches(*off), "");
     // Off, the cursor cell is wholly the background; nothing else differs.
-    for (int gy = 0; gy < win::GLYPH_HEIGHT; ++gy)
-        for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx)
+    for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
+        for (int gx = 0; gx < px::GLYPH_WIDTH; ++gx)
             EXPECT_EQ(wt::cellPixel(*off, MENU_CURSOR.row, MENU_CURSOR.col, gx, gy), black) << gx << "," << gy;
 }
 
@@ -149,8 +149,9 @@ TEST(WindowBlink, TheClockHeldByTimeOutBlinksRedAndBlackAsTheProgramDrawsIt) {
     g.window.command("text 2");
     ASSERT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
     g.window.command("key - F9");
-    // The clock's colon (row 12, column 35): its dots in red, then in black.
-    const auto colonDot = [](const Picture& p) { return wt::cellPixel(p, 12, 35, 3, 5); };
+    // The clock's colon (row 12, column 35): its upper dot (glyph lines 4 and 5)
+    // in red, then in black.
+    const auto colonDot = [](const Picture& p) { return wt::cellPixel(p, 12, 35, 3, 4, 2); };
     std::set<std::uint32_t> seen;
     EXPECT_TRUE(g.window.waitFor([&](const Picture& p) {
         seen.insert(colonDot(p));
