@@ -22,7 +22,9 @@ struct Size {
 };
 const Size SIZES[] = {{25, 40}, {24, 80}, {25, 80}, {30, 100}, {43, 132}, {31, 61}, {24, 79}};
 
-con::Renderer rendererOf(Size s) { return con::Renderer(con::TermCaps::builtinXterm(), con::ColorMode::Direct, s.rows, s.cols); }
+con::Renderer rendererOf(Size s) {
+    return con::Renderer(con::TermCaps::builtinXterm(), con::ColorMode::Direct, s.rows, s.cols);
+}
 
 // Every terminal cell is the page cell whose drawing covers it, or nothing in the margin.
 TEST(TerminalCells, EachTerminalCellIsThePageCellDrawnOnIt) {
@@ -49,7 +51,7 @@ TEST(TerminalCells, EachTerminalCellIsThePageCellDrawnOnIt) {
 // A hit area of the page, and what the program makes of a press there.
 struct Area {
     std::string name;
-    int row, col, length;                                       // as drawn on the page
+    int row, col, length;                                    // as drawn on the page
     std::function<std::string(const con::Press&)> actionAt;  // "" for nothing
     std::string action;
     bool twoRows = false;  // "F10 = RESET RECORDS" is one button on two rows
