@@ -286,7 +286,7 @@ TEST(SmallGeometry, TheLargeKindKeepsTheLargeBoard) {
         EXPECT_EQ(largepuzzle::LARGE_PUZZLE.cellRow(k), puzzle::testing::cellRow(k)) << k;
         EXPECT_EQ(largepuzzle::LARGE_PUZZLE.cellCol(k), puzzle::testing::cellCol(k)) << k;
     }
-    EXPECT_EQ(largepuzzle::LARGE_PUZZLE.recordLength(), puzzle::RECORD_LENGTH);
+    EXPECT_EQ(largepuzzle::LARGE_PUZZLE.recordLength(), puzzle::MAX_RECORD_LENGTH);
 }
 
 // Rows 4-17, columns 15-37 of a page against pictures of characters and attributes.
