@@ -10,9 +10,12 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/speaker/audio.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/samples.h"
 #include "tests/support/windowsession.h"
 
 namespace {
@@ -144,6 +147,32 @@ TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowPointer, testing::Values(std::pair{640, 480}, std::pair{1000, 500}),
                          sizeName);
+
+// The window's sound is the speaker's, recorded by SDL's disk driver: the large
+// puzzle's start-up tone in its frequency and length (the menu's tone for the
+// choice is cut by the hand-over at once, as in a terminal).
+TEST(WindowSound, ThePuzzlesStartUpToneSoundsInItsFrequencyAndLength) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    const std::string audio = dir.file("window.raw");
+    wt::WindowSession w({.workdir = dir.path(),
+                         .env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}, {"SDL_DISKAUDIODELAY", ""}}});
+    ASSERT_TRUE(w.waitFor([&](const Picture& p) { return wt::mismatches(p, MENU_SCREEN, 25, MENU_CURSOR).empty(); }))
+        << wt::mismatches(w.last(), MENU_SCREEN, 25, MENU_CURSOR);
+    w.command("text 2");
+    ASSERT_TRUE(w.waitFor([&](const Picture& p) { return wt::mismatches(p, playingScreen(Board{}, "   0")).empty(); }));
+    std::this_thread::sleep_for(1s);  // the start-up tone played out
+    w.command("close");
+    ASSERT_TRUE(w.waitExit(3s));
+    const std::vector<std::int16_t> rec = samples::loadRawS16(audio);
+    const std::vector<samples::Tone> tones = samples::findTones(rec, con::AUDIO_RATE);
+    std::string heard;
+    for (const samples::Tone& t : tones)
+        heard += " " + std::to_string(static_cast<int>(t.hz)) + " Hz for " + std::to_string(t.span.length) + ";";
+    ASSERT_EQ(tones.size(), 1u) << "tones heard:" << heard;
+    EXPECT_NEAR(tones[0].hz, 5000, 100);
+    EXPECT_NEAR(static_cast<double>(tones[0].span.length) / con::AUDIO_RATE, 4 / 18.2, 0.01);
+}
 
 // F2 shows the finished picture and F2 again the game; Alt+2 does the same, as
 // in a terminal (the "2" a desktop types along with it goes no further).
