@@ -18,7 +18,8 @@ int cellAt(const PuzzleKind& kind, int row, int col) {
     for (int k = 1; k <= kind.cells(); ++k) {
         const int top = kind.cellRow(k);
         const int left = kind.cellCol(k);
-        if (row >= top && row < top + kind.squareSize && col >= left && col < left + kind.squareSize) return k;
+        if (row >= top && row < top + kind.squareSize && col >= left && col < left + kind.squareSize)
+            return k;
     }
     return 0;
 }

@@ -63,6 +63,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/scratchdir.h"
 #include "tests/support/vtscreen.h"
 
 // Options are meant to be written with designated initializers, naming only what
@@ -158,6 +159,12 @@ public:
     bool cursorVisible() const;
     bool altScreen() const;
     int bells() const;
+    // The terminal's mouse reporting, as the program has set it (see VtScreen).
+    bool mouseReporting() const;
+    std::string click(int row, int col);
+    // Clicks page cell row, col where this terminal shows it: on the cell's first
+    // column, or its second in double width. False when the terminal reports no mouse.
+    bool clickPage(int row, int col, bool secondColumn = false);
     std::string dump() const;
 
     // The page (40 x 25) as the programs lay it out on this terminal.
@@ -209,25 +216,7 @@ private:
     std::thread reader_;
 };
 
-// A fresh directory, removed with its contents at the end.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // name in the directory as a symbolic link to target (a built program).
-    void link(const std::string& name, const std::string& target) const;
-    // Copies a file (keeping its mode) into the directory under name.
-    void copy(const std::string& name, const std::string& source) const;
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::string path_;
-};
+// The scratch directory the end-to-end tests lay out game directories in.
+using support::ScratchDir;
 
 }  // namespace e2e

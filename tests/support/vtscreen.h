@@ -21,7 +21,8 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// RGB of CGA colour 0-15 (0 black, 1 blue, ... 6 brown, 7 light grey, ... 15 white).
+// RGB of CGA colour 0-15 (0 black, 1 blue, ... 6 brown, 7 light grey, ... 15 white),
+// from the tests' own copy of the palette (expectedpalette.h).
 Rgb cgaColor(int color);
 // The CGA colour 0-15 nearest to an RGB value.
 int nearestCga(Rgb rgb);
@@ -53,6 +54,11 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     bool altScreen() const { return altScreen_; }
     int bells() const { return bells_; }
+    // Whether the program has the terminal report mouse buttons (xterm's mode 1000 or more).
+    bool mouseReporting() const { return mouseMode_ != 0; }
+    // The bytes the terminal sends, as its mouse modes stand, for a click (press and
+    // release of the first button) on row, col: empty while it reports no mouse.
+    std::string click(int row, int col);
 
     // The whole screen as text, one line per row, for failure messages.
     std::string dump() const;
@@ -67,6 +73,7 @@ private:
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int bells_ = 0;
+    int mouseMode_ = 0;  // VTERM_PROP_MOUSE_NONE
     std::string heldBack_;  // the start of a character whose other bytes are still to come
 };
 

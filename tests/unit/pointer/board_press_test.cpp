@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/unit/smallpuzzle/small_fixture.h"
+#include "tests/unit/puzzle/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {
@@ -62,8 +62,8 @@ struct BoardPressTest : smallpuzzle::testing::SmallFixture, ::testing::WithParam
         if (&kind() == &LARGE_PUZZLE)
             writePatterns(patternFile({standardPicture(), lettersWithHoleAt(hole)}));
         else
-            writeSmallPatterns(patternFile(
-                {recordOfColors(smallpuzzle::testing::PICTURE), smallpuzzle::testing::lettersWithHole(hole)}));
+            writeSmallPatterns(patternFile({recordOfColors(smallpuzzle::testing::PICTURE),
+                                            smallpuzzle::testing::lettersWithHole(hole)}));
     }
     // A fresh game with the board of the pattern files.
     void freshBoard() {
@@ -79,7 +79,8 @@ struct BoardPressTest : smallpuzzle::testing::SmallFixture, ::testing::WithParam
             for (int c = 0; c < kind().squareSize; ++c) {
                 const con::Cell cell = screen().cell(PLAY_PAGE, kind().cellRow(k) + r, kind().cellCol(k) + c);
                 if (label == 0) {
-                    EXPECT_EQ(cell, (con::Cell{static_cast<std::uint8_t>(kind().holeGlyph), 0})) << "hole, cell " << k;
+                    EXPECT_EQ(cell, (con::Cell{static_cast<std::uint8_t>(kind().holeGlyph), 0}))
+                        << "hole, cell " << k;
                 } else {
                     EXPECT_EQ(cell.ch, 'A' + label - 1) << "cell " << k;
                     EXPECT_EQ(cell.attr, attrOfLabel[static_cast<std::size_t>(label)]) << "cell " << k;
@@ -94,14 +95,15 @@ TEST_P(BoardPressTest, EveryCellOfTheBoardFromEveryHolePosition) {
         patternsWithHoleAt(hole);
         for (int row = 6; row <= 16; ++row) {
             for (int col = 16; col <= 26; ++col) {
-                SCOPED_TRACE("hole in cell " + std::to_string(hole) + ", press at " + std::to_string(row) + "," +
-                             std::to_string(col));
+                SCOPED_TRACE("hole in cell " + std::to_string(hole) + ", press at " + std::to_string(row) +
+                             "," + std::to_string(col));
                 freshBoard();
                 SlideModel model{kind().side, {}};
                 std::vector<int> attrOfLabel(static_cast<std::size_t>(cells) + 1, 0);
                 for (int k = 1; k <= cells; ++k) {
                     model.labels.push_back(k == hole ? 0 : k);
-                    attrOfLabel[static_cast<std::size_t>(k)] = attr(PLAY_PAGE, kind().cellRow(k), kind().cellCol(k));
+                    attrOfLabel[static_cast<std::size_t>(k)] =
+                        attr(PLAY_PAGE, kind().cellRow(k), kind().cellCol(k));
                 }
                 const std::size_t tonesBefore = fp.audio.tones.size();
 
@@ -110,9 +112,11 @@ TEST_P(BoardPressTest, EveryCellOfTheBoardFromEveryHolePosition) {
                 const int moved = model.press(modelCellAt(kind(), row, col));
                 EXPECT_EQ(game->moveCount, moved);
                 const std::vector<std::string> tones = toneList(fp.audio, tonesBefore);
-                EXPECT_EQ(tones, moved == 0 ? std::vector<std::string>{"2500/3"}
-                                            : std::vector<std::string>(static_cast<std::size_t>(moved), "50/2"));
-                for (int k = 1; k <= cells; ++k) expectCell(k, model.labels[static_cast<std::size_t>(k - 1)], attrOfLabel);
+                EXPECT_EQ(tones, moved == 0
+                                     ? std::vector<std::string>{"2500/3"}
+                                     : std::vector<std::string>(static_cast<std::size_t>(moved), "50/2"));
+                for (int k = 1; k <= cells; ++k)
+                    expectCell(k, model.labels[static_cast<std::size_t>(k - 1)], attrOfLabel);
                 const int newHole = model.hole() + 1;
                 EXPECT_EQ(screen().cursorRow(), kind().cellRow(newHole));
                 EXPECT_EQ(screen().cursorCol(), kind().cellCol(newHole) + 1);
@@ -125,7 +129,8 @@ TEST_P(BoardPressTest, EveryCellOfTheBoardFromEveryHolePosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, BoardPressTest,
-                         ::testing::Values(Kind{"large", &LARGE_PUZZLE}, Kind{"small", &smallpuzzle::SMALL_PUZZLE}),
+                         ::testing::Values(Kind{"large", &LARGE_PUZZLE},
+                                           Kind{"small", &smallpuzzle::SMALL_PUZZLE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 
 using fake::MS;
 using fake::SECOND;
-using pointer::testing::Found;
 using pointer::testing::findText;
+using pointer::testing::Found;
 
 const std::string REC_9999 = std::string("\x0F\x27\x20\x20", 4);
 const std::string REC_2 = std::string("\x02\x00\x20\x20", 4);
@@ -61,7 +61,9 @@ struct ChoiceCell {
     std::string program;
     int offset;  // from the text's first cell
 };
-void PrintTo(const ChoiceCell& c, std::ostream* os) { *os << c.text << " +" << c.offset; }
+void PrintTo(const ChoiceCell& c, std::ostream* os) {
+    *os << c.text << " +" << c.offset;
+}
 
 std::vector<ChoiceCell> choiceCells() {
     std::vector<ChoiceCell> cells;
@@ -120,23 +122,13 @@ TEST_F(VerdictPressTest, PressesOffTheChoicesAndDuringTheCelebrationDoNothing) {
 // --- the menu ------------------------------------------------------------------------
 
 struct MenuPressTest : ::testing::Test {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     con::Console console{fp.platform(), dir.path()};
     MenuPressTest() { fp.launcher.missing.clear(); }
 
-    // "brenquo"/"vorlith" (replaced), "end", or "keys".
     std::string runMenu() {
-        try {
-            menu::runMenu(console);
-        } catch (const fake::ProgramReplaced& r) {
-            return r.name;
-        } catch (const fake::ProgramEnded&) {
-            return "end";
-        } catch (const fake::KeysExhausted&) {
-            return "keys";
-        }
-        return "returned";
+        return pointer::testing::stoppedBy([&] { menu::runMenu(console); });
     }
 };
 
@@ -157,14 +149,7 @@ TEST_F(MenuPressTest, EveryCellOfAChoicesLineChoosesIt) {
             platform.launcher.missing.clear();
             con::Console fresh{platform.platform(), dir.path()};
             platform.keys.press(at.row, col, 200 * MS);
-            std::string outcome;
-            try {
-                menu::runMenu(fresh);
-            } catch (const fake::ProgramReplaced& r) {
-                outcome = r.name;
-            } catch (const fake::ProgramEnded&) {
-                outcome = "end";
-            }
+            const std::string outcome = pointer::testing::stoppedBy([&] { menu::runMenu(fresh); });
             EXPECT_EQ(outcome, c.outcome);
             EXPECT_EQ(platform.audio.bellCount(), 0);
         }
@@ -173,7 +158,7 @@ TEST_F(MenuPressTest, EveryCellOfAChoicesLineChoosesIt) {
 
 TEST_F(MenuPressTest, APressOffTheChoicesDoesNothingNotEvenTheBell) {
     const std::vector<std::pair<int, int>> cells = {{10, 12}, {10, 28}, {12, 12}, {12, 28}, {14, 12},
-                                                     {14, 20}, {11, 15}, {2, 15},  {18, 5},  {25, 40}};
+                                                    {14, 20}, {11, 15}, {2, 15},  {18, 5},  {25, 40}};
     for (const auto& [row, col] : cells) fp.keys.press(row, col, 200 * MS);
     fp.keys.typeChar('2', 200 * MS);
     ASSERT_EQ(runMenu(), "vorlith");

@@ -12,8 +12,8 @@ namespace {
 
 using fake::MS;
 using fake::SECOND;
-using pointer::testing::Found;
 using pointer::testing::findText;
+using pointer::testing::Found;
 
 struct PlayButtonsTest : BoardFixture {
     PlayButtonsTest() {
@@ -40,7 +40,8 @@ struct PlayButtonsTest : BoardFixture {
         const std::string bytes = con::cp437(text);
         for (const con::Frame& f : fp.display.history) {
             std::string s;
-            for (std::size_t i = 0; i < bytes.size(); ++i) s += static_cast<char>(f.at(row, col + static_cast<int>(i)).ch);
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                s += static_cast<char>(f.at(row, col + static_cast<int>(i)).ch);
             if (s == bytes) return true;
         }
         return false;
@@ -49,12 +50,14 @@ struct PlayButtonsTest : BoardFixture {
 
 struct LegendCase {
     const char* name;
-    std::string text;                 // as the player reads it
-    bool pressAgain;                  // a second press anywhere, for what waits for one
-    std::string program;              // how the run ends (Esc is typed last)
-    std::vector<std::string> tones;   // after board construction
+    std::string text;                // as the player reads it
+    bool pressAgain;                 // a second press anywhere, for what waits for one
+    std::string program;             // how the run ends (Esc is typed last)
+    std::vector<std::string> tones;  // after board construction
 };
-void PrintTo(const LegendCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LegendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct LegendPress : PlayButtonsTest, ::testing::WithParamInterface<LegendCase> {};
 
@@ -71,10 +74,18 @@ TEST_P(LegendPress, EveryCellOfTheLegendActsAsItsKey) {
         ASSERT_EQ(run(), c.program);
         EXPECT_EQ(loopTones(), c.tones);
         EXPECT_EQ(game->moveCount, 0);
-        if (c.text == "F1 = HELP") EXPECT_TRUE(shown(23, 1, "Press the F1 key to begin"));
-        if (c.text == "F2 = PEEK") EXPECT_TRUE(shown(20, 29, "F2 = RETURN"));
-        if (c.text == "F9 = TIME-OUT") EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14) << "the clock goes on";
-        if (c.text == "F10 = RESET" || c.text == "RECORDS") EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+        if (c.text == "F1 = HELP") {
+            EXPECT_TRUE(shown(23, 1, "Press the F1 key to begin"));
+        }
+        if (c.text == "F2 = PEEK") {
+            EXPECT_TRUE(shown(20, 29, "F2 = RETURN"));
+        }
+        if (c.text == "F9 = TIME-OUT") {
+            EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14) << "the clock goes on";
+        }
+        if (c.text == "F10 = RESET" || c.text == "RECORDS") {
+            EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+        }
         reset();
         fp.audio.tones.clear();
         if (HasFailure()) return;
@@ -98,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The cells just left and right of every legend, the records boxes, the miniature
 // and the page's corners are no buttons: a refused move's tone, nothing else.
 TEST_F(PlayButtonsTest, PressesBesideTheLegendsAndOffTheBoardAreRefused) {
-    std::vector<std::pair<int, int>> cells = {{1, 1}, {1, 40}, {25, 1}, {25, 40}, {11, 4}, {16, 4}, {3, 35}, {22, 21}};
-    for (const char* text : {"F1 = HELP", "F2 = PEEK", "F9 = TIME-OUT", "F10 = RESET", "RECORDS", "Esc = MENU"}) {
+    std::vector<std::pair<int, int>> cells = {{1, 1},  {1, 40}, {25, 1}, {25, 40},
+                                              {11, 4}, {16, 4}, {3, 35}, {22, 21}};
+    for (const char* text :
+         {"F1 = HELP", "F2 = PEEK", "F9 = TIME-OUT", "F10 = RESET", "RECORDS", "Esc = MENU"}) {
         const Found f = onPlayPage(text);
         if (f.col > 1) cells.emplace_back(f.row, f.col - 1);
         if (f.col + f.length <= 40) cells.emplace_back(f.row, f.col + f.length);
@@ -114,11 +127,11 @@ TEST_F(PlayButtonsTest, PressesBesideTheLegendsAndOffTheBoardAreRefused) {
 
 // The standard board has its hole in cell 13, at row 11, column 21.
 TEST_F(PlayButtonsTest, ASwipeOverTheBoardIsItsArrowAndElsewhereNothing) {
-    fp.keys.swipe(11, 23, con::SCAN_LEFT, 300 * MS);   // on the square right of the hole
-    fp.keys.swipe(6, 16, con::SCAN_LEFT, 300 * MS);    // the frame's corner is over the board
-    fp.keys.swipe(16, 26, con::SCAN_UP, 300 * MS);     // and so is the other
-    fp.keys.swipe(5, 15, con::SCAN_DOWN, 300 * MS);    // the block border is not
-    fp.keys.swipe(19, 3, con::SCAN_RIGHT, 300 * MS);   // nor a legend
+    fp.keys.swipe(11, 23, con::SCAN_LEFT, 300 * MS);  // on the square right of the hole
+    fp.keys.swipe(6, 16, con::SCAN_LEFT, 300 * MS);   // the frame's corner is over the board
+    fp.keys.swipe(16, 26, con::SCAN_UP, 300 * MS);    // and so is the other
+    fp.keys.swipe(5, 15, con::SCAN_DOWN, 300 * MS);   // the block border is not
+    fp.keys.swipe(19, 3, con::SCAN_RIGHT, 300 * MS);  // nor a legend
     fp.keys.esc(300 * MS);
     ASSERT_EQ(run(), "zembrak");
     EXPECT_EQ(loopTones(), (std::vector<std::string>{"50/2", "50/2", "50/2"}));

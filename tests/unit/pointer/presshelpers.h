@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/textconsole.h"
+#include "tests/support/fake_platform.h"
 
 namespace pointer::testing {
 
@@ -29,8 +31,24 @@ inline Found findText(const con::TextConsole& screen, int page, const std::strin
         for (std::size_t at = line.find(bytes); at != std::string::npos; at = line.find(bytes, at + 1))
             found.push_back({row, static_cast<int>(at) + 1, static_cast<int>(bytes.size())});
     }
-    if (found.size() != 1) ADD_FAILURE() << "\"" << text << "\" stands " << found.size() << " times on page " << page;
+    if (found.size() != 1)
+        ADD_FAILURE() << "\"" << text << "\" stands " << found.size() << " times on page " << page;
     return found.empty() ? Found{} : found.front();
+}
+
+// How a program run on the fake platform stopped: the name of the program that
+// replaced it, "end", or "keys" when the script ran out.
+inline std::string stoppedBy(const std::function<void()>& program) {
+    try {
+        program();
+    } catch (const fake::ProgramReplaced& r) {
+        return r.name;
+    } catch (const fake::ProgramEnded&) {
+        return "end";
+    } catch (const fake::KeysExhausted&) {
+        return "keys";
+    }
+    return "returned";
 }
 
 }  // namespace pointer::testing

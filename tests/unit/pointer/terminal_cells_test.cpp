@@ -22,7 +22,9 @@ struct Size {
 };
 const Size SIZES[] = {{25, 40}, {24, 80}, {25, 80}, {30, 100}, {43, 132}, {31, 61}, {24, 79}};
 
-con::Renderer rendererOf(Size s) { return con::Renderer(con::TermCaps::builtinXterm(), con::ColorMode::Direct, s.rows, s.cols); }
+con::Renderer rendererOf(Size s) {
+    return con::Renderer(con::TermCaps::builtinXterm(), con::ColorMode::Direct, s.rows, s.cols);
+}
 
 // Every terminal cell is the page cell whose drawing covers it, or nothing in the margin.
 TEST(TerminalCells, EachTerminalCellIsThePageCellDrawnOnIt) {
@@ -49,7 +51,7 @@ TEST(TerminalCells, EachTerminalCellIsThePageCellDrawnOnIt) {
 // A hit area of the page, and what the program makes of a press there.
 struct Area {
     std::string name;
-    int row, col, length;                                       // as drawn on the page
+    int row, col, length;                                    // as drawn on the page
     std::function<std::string(const con::Press&)> actionAt;  // "" for nothing
     std::string action;
     bool twoRows = false;  // "F10 = RESET RECORDS" is one button on two rows
@@ -57,7 +59,7 @@ struct Area {
 
 struct HitAreasTest : ::testing::Test {
     fake::FakePlatform fp;
-    fake::TempDir dir;
+    support::ScratchDir dir;
     con::Console console{fp.platform(), dir.path()};
     puzzle::Game game{console, largepuzzle::LARGE_PUZZLE};
 
@@ -100,12 +102,16 @@ TEST_F(HitAreasTest, EveryTerminalCellOfATextActsAndTheCellsBesideItDoNot) {
             }
             for (const int col : {first - 1, last + 1}) {
                 const auto press = r.pressAt(row, col);
-                if (press) EXPECT_NE(a.actionAt(*press), a.action) << "beside it, column " << col;
+                if (press) {
+                    EXPECT_NE(a.actionAt(*press), a.action) << "beside it, column " << col;
+                }
             }
             for (const int other : {row - 1, row + 1}) {
                 if (a.twoRows) continue;
                 const auto press = r.pressAt(other, first);
-                if (press) EXPECT_NE(a.actionAt(*press), a.action) << "above or below it, row " << other;
+                if (press) {
+                    EXPECT_NE(a.actionAt(*press), a.action) << "above or below it, row " << other;
+                }
             }
         }
     }
