@@ -178,6 +178,8 @@ TEST_P(WaysOut, TheTerminalIsLeftWithMouseReportingOff) {
     ASSERT_TRUE(status) << s.dump();
     if (signal)
         EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, signal})) << e2e::describe(*status);
+    else if (way == Way::ErrorReport)
+        EXPECT_TRUE(status->exited) << e2e::describe(*status);  // its status tells of the error
     else
         EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
     s.waitFor([] { return false; }, 500ms);  // the last bytes read
