@@ -40,7 +40,7 @@ int codeOf(std::string_view utf8) {
 
 }  // namespace
 
-KeyAction mapKey(const KeyPress& p) {
+KeyAction mapKey(const PressedKey& p) {
     if (p.key == "F11" || (p.key == "Enter" && p.alt)) return {KeyAction::TOGGLE_FULLSCREEN, {}};
     if (p.key == "Tab" && p.shift) return keys({Key::scan(con::SCAN_BACKTAB)});
     for (const Named& n : NAMED)

@@ -12,7 +12,7 @@
 
 namespace px {
 
-struct KeyPress {
+struct PressedKey {
     std::string_view key;  // a key name, or the character typed (UTF-8)
     bool shift = false, ctrl = false;
     bool alt = false;  // the left Alt (the right one may be AltGr, which types characters)
@@ -34,7 +34,7 @@ struct KeyAction {
 // scan codes; Control with a letter its control character; the left Alt with a
 // digit F1 ... F10 (Alt+0 F10), with a letter Esc and the letter, as terminals
 // send it; a character of code page 437 its code; anything else nothing.
-KeyAction mapKey(const KeyPress& press);
+KeyAction mapKey(const PressedKey& press);
 
 // Typed text (UTF-8) as the keys of its code page 437 characters; characters
 // the code page lacks are dropped.

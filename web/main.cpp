@@ -1,11 +1,12 @@
 // The page's program: the suite hosted in one process on the page's seams, the
 // menu first, in the game directory the build embedded.
+#include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "console/hosted/host.h"
+#include "pixels/font.h"
 #include "suite/suite.h"
 #include "web/glue.h"
 #include "web/webaudio.h"
@@ -16,21 +17,32 @@
 namespace {
 
 constexpr const char* FONT_FILE = "/font/default8x16.psf";
+constexpr const char* FONT_NAME = "The screen font (default8x16 of the package console-data)";
 constexpr const char* GAME_DIRECTORY = "/game";
 
-std::string readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(std::string("The console font is missing from the page (") + path + ").");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The screen font the build embedded; a message for the player when it is not
+// there or damaged, since without it nothing can be drawn.
+px::CodePageFont embeddedFont() {
+    std::FILE* file = std::fopen(FONT_FILE, "rb");
+    if (!file) throw std::runtime_error(std::string(FONT_NAME) + " is missing from the page.");
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    try {
+        return px::codePageFont(bytes);
+    } catch (const px::FontError& e) {
+        throw std::runtime_error(std::string(FONT_NAME) + " in the page is damaged: " + e.what());
+    }
 }
 
 }  // namespace
 
 int main() {
     try {
+        const px::CodePageFont font = embeddedFont();
         web::WebClock clock;
-        web::WebDisplay display(web::interim::parseFont(readFile(FONT_FILE)));
+        web::WebDisplay display(font);
         web::WebKeyboard keyboard(clock);
         web::WebAudio audio;
         con::hosted::ProgramHost host(suite::programs(), {clock, keyboard, display, audio}, GAME_DIRECTORY);

@@ -1,22 +1,12 @@
 #include "web/webdisplay.h"
 
-#include <algorithm>
 #include <cstdint>
 
-#include "console/palette.h"
 #include "web/glue.h"
 
 namespace web {
 
 namespace {
-
-// Whether a cell shows differently in two frames: its character or colours, or
-// (for a blinking cell) the blink phase.
-bool looksDifferent(const con::Frame& a, const con::Frame& b, int row, int col) {
-    const con::Cell x = a.at(row, col), y = b.at(row, col);
-    if (x != y) return true;
-    return (x.attr & 128) && a.blinkOn != b.blinkOn;
-}
 
 // An FNV-1a sum of the cells, so the page's frame log tells screens apart.
 std::uint32_t cellSum(const con::Frame& frame) {
@@ -28,31 +18,35 @@ std::uint32_t cellSum(const con::Frame& frame) {
 
 }  // namespace
 
-WebDisplay::WebDisplay(interim::Font font) : font_(font), rgba_(640 * 400 * 4, 0) {}
+WebDisplay::WebDisplay(const px::CodePageFont& font)
+    : raster_(font), rgba_(static_cast<std::size_t>(px::FRAME_WIDTH * px::FRAME_HEIGHT * 4), 255) {}
 
 void WebDisplay::show(const con::Frame& frame) {
-    int top = con::ROWS, left = con::COLS, bottom = -1, right = -1;
-    for (int r = 1; r <= con::ROWS; ++r)
-        for (int c = 1; c <= con::COLS; ++c) {
-            if (!first_ && !looksDifferent(frame, shown_, r, c)) continue;
-            interim::drawCell(rgba_.data(), font_, r - 1, c - 1, frame.at(r, c), frame.blinkOn, false);
-            top = std::min(top, r - 1), bottom = std::max(bottom, r - 1);
-            left = std::min(left, c - 1), right = std::max(right, c - 1);
-        }
-    if (bottom >= 0)
-        tm_draw(rgba_.data(), left * 16, top * 16, (right - left + 1) * 16, (bottom - top + 1) * 16,
-                cellSum(frame));
+    // The cursor is the page's own element, so the raster draws none.
+    const px::CellRect changed = raster_.draw(frame, false);
+    if (!changed.empty()) {
+        const int x0 = changed.left * px::CELL_WIDTH, x1 = changed.right * px::CELL_WIDTH;
+        const int y0 = changed.top * px::CELL_HEIGHT, y1 = changed.bottom * px::CELL_HEIGHT;
+        const px::Image& image = raster_.image();
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const px::Pixel p = image.at(x, y);
+                std::uint8_t* out = &rgba_[static_cast<std::size_t>((y * px::FRAME_WIDTH + x) * 4)];
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+            }
+        tm_draw(rgba_.data(), x0, y0, x1 - x0, y1 - y0, cellSum(frame));
+    }
 
     // The hardware cursor takes the foreground colour of the cell under it.
     Cursor cursor;
     if (frame.cursorVisible) {
-        const con::Rgb fg = con::cgaRgb(frame.at(frame.cursorRow, frame.cursorCol).attr & 15);
-        cursor = {true, frame.cursorRow, frame.cursorCol,
-                  static_cast<std::uint32_t>(fg.r << 16 | fg.g << 8 | fg.b)};
+        const int fg = frame.at(frame.cursorRow, frame.cursorCol).attr & 15;
+        cursor = {true, frame.cursorRow, frame.cursorCol, px::cgaPixel(fg)};
     }
     if (first_ || cursor != cursor_) tm_cursor(cursor.visible, cursor.row, cursor.col, cursor.rgb);
     cursor_ = cursor;
-    shown_ = frame;
     first_ = false;
 }
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "web/interim.h"
+#include "pixels/raster.h"
 
 namespace web {
 
 class WebDisplay : public con::Display {
 public:
-    explicit WebDisplay(interim::Font font);
+    explicit WebDisplay(const px::CodePageFont& font);
     void show(const con::Frame& frame) override;
     void bell() override {}  // the page always has its audio; a bell is a tone
 
@@ -25,9 +25,8 @@ private:
         bool operator==(const Cursor&) const = default;
     };
 
-    interim::Font font_;
-    std::vector<std::uint8_t> rgba_;
-    con::Frame shown_{};
+    px::Raster raster_;
+    std::vector<std::uint8_t> rgba_;  // the raster's picture as the canvas takes it
     Cursor cursor_{};
     bool first_ = true;
 };

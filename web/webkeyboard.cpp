@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "pixels/keys.h"
 #include "web/glue.h"
-#include "web/interim.h"
 
 namespace web {
 
 std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
     for (;;) {
+        if (!mapped_.empty()) {
+            const con::Key key = mapped_.front();
+            mapped_.pop_front();
+            return key;
+        }
         char name[32];
         int press[3];
         const int modifiers = tm_take_input(name, sizeof name, press);
@@ -16,8 +21,13 @@ std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
             return con::Press{press[0], press[1], static_cast<std::uint8_t>(press[2])};
         }
         if (modifiers >= 0) {
-            if (auto key = interim::mapKey(name, modifiers)) return *key;
-            continue;  // a key the programs have no use for
+            // Full screen is the page's own business; Ctrl+C, which would end the
+            // programs in a terminal, ends nothing in a page.
+            const px::KeyAction action =
+                px::mapKey({name, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
+            if (action.kind == px::KeyAction::KEYS)
+                mapped_.insert(mapped_.end(), action.keys.begin(), action.keys.end());
+            continue;
         }
         const con::Micros now = clock_.now();
         if (now >= deadline) return std::nullopt;

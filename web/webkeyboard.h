@@ -3,6 +3,8 @@
 // one comes or its deadline does: the key wakes it at once, nothing looks in between.
 #pragma once
 
+#include <deque>
+
 #include "console/platform.h"
 
 namespace web {
@@ -15,6 +17,7 @@ public:
 
 private:
     con::Clock& clock_;
+    std::deque<con::Key> mapped_;  // the rest of a key that makes several
 };
 
 }  // namespace web

@@ -14,6 +14,7 @@ import { launch, serve, freshProfile, sleep } from './lib/browser.mjs';
 import { CGA, GlyphIndex, readFont, readFontBytes } from './lib/screen.mjs';
 import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
+import { decodePng } from './lib/png.mjs';
 
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -252,6 +253,51 @@ test('desktop: no key strip, the picture 4:3 between black bars, filling the win
     check(Math.abs(layout.width / layout.height - 4 / 3) < 0.01 && layout.height > 560, `4:3 filling the height: ${JSON.stringify(layout)}`);
     check(Math.abs(layout.left - (1280 - layout.width) / 2) <= 1, 'centred between bars');
     await game.close();
+});
+
+// Coverage of each stroke along a line of screenshot pixels: runs where the blue
+// channel (the title box's blue on brown) rises above nothing, each summed as a
+// fraction of the full blue.
+function strokes(shot, x0, y0, dx, dy, length) {
+    const found = [];
+    let run = 0;
+    for (let i = 0; i <= length; ++i) {
+        const x = Math.round(x0 + dx * i), y = Math.round(y0 + dy * i);
+        const blue = i < length ? shot.rgba[(y * shot.width + x) * 4 + 2] / 0xaa : 0;
+        if (blue > 0.02) run += blue;
+        else if (run > 0) { found.push(run); run = 0; }
+    }
+    return found;
+}
+
+test('sharp scaling at 900 x 1000 and 1280 x 1024: every stroke of the title box keeps one width', async () => {
+    for (const [width, height] of [[900, 1000], [1280, 1024]]) {
+        const game = await freshGame({ viewport: { width, height } });
+        await game.waitFor('the menu', menuShown);
+        const box = await game.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+        const shot = decodePng(await game.page.screenshot({ type: 'png' }));
+        const cellWidth = box.width / 40, cellHeight = box.height / 25;
+        // The box's sides (║ in columns 12 and 29 of rows 2-4) across, and its top
+        // (═ in columns 13-28 of row 1) down, through the middle of each cell.
+        const across = [], down = [];
+        for (const row of [2, 3, 4]) {
+            for (const frac of [0.3, 0.5, 0.7]) {
+                for (const col of [12, 29]) {
+                    across.push(...strokes(shot, box.left + (col - 1) * cellWidth, box.top + (row - 1 + frac) * cellHeight, 1, 0, Math.ceil(cellWidth)));
+                }
+            }
+        }
+        for (let col = 13; col <= 28; ++col) {
+            down.push(...strokes(shot, box.left + (col - 0.5) * cellWidth, box.top, 0, 1, Math.ceil(cellHeight)));
+        }
+        // Nearest-neighbour scaling by a fraction makes some strokes a whole pixel
+        // wider than others; linear filtering smears the difference to a fraction.
+        for (const [name, widths] of [['sides', across], ['top', down]]) {
+            const spread = Math.max(...widths) - Math.min(...widths);
+            check(widths.length >= 8 && spread < 0.5, `${width} x ${height}, the ${name}' strokes: ${widths.map((w) => w.toFixed(2)).join(' ')}`);
+        }
+        await game.close();
+    }
 });
 
 test('storage unavailable: the game plays and one line says so', async () => {

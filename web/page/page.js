@@ -46,6 +46,8 @@
     // stroke keeps one width. The picture is 4:3 in the middle of black bars.
     let factorX = 1, factorY = 1;
 
+    const upright = window.matchMedia('(orientation: portrait)');
+
     function layOut() {
         const area = $('picture-area');
         const ratio = window.devicePixelRatio || 1;
@@ -55,6 +57,11 @@
         const height = Math.floor(width * 3 / 4 * ratio) / ratio;
         canvas.style.width = width + 'px';
         canvas.style.height = height + 'px';
+        // Centred (at the top when the screen stands upright), on whole device pixels.
+        const snap = (v) => Math.floor(v * ratio) / ratio;
+        const frame = $('frame');
+        frame.style.left = snap((availableWidth - width) / 2) + 'px';
+        frame.style.top = (upright.matches ? 0 : snap((availableHeight - height) / 2)) + 'px';
         const deviceWidth = Math.round(width * ratio), deviceHeight = Math.round(height * ratio);
         const fx = Math.max(1, Math.floor(deviceWidth / PICTURE_WIDTH));
         const fy = Math.max(1, Math.floor(deviceHeight / PICTURE_HEIGHT));
@@ -113,8 +120,12 @@
     }
 
     const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
-    const modifiersOf = (e) =>
-        (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0);
+    // Alt is the left one only: AltGr, which types characters, is no Alt for the programs.
+    const modifiersOf = (e) => {
+        const altGr = e.getModifierState && e.getModifierState('AltGraph');
+        return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey && !altGr ? CTRL : 0) | (e.altKey && !altGr ? ALT : 0) |
+            (e.metaKey ? META : 0);
+    };
 
     tm.takeInput = function () { return keys.shift() || null; };
     tm.dropInput = function () { keys.length = 0; };
@@ -430,6 +441,8 @@
     window.addEventListener('keydown', onKeyDown, { capture: true });
     window.addEventListener('pointerdown', startSound, { capture: true });
     window.addEventListener('resize', layOut);
+    // The notes and the key strip come and go, and the picture's share with them.
+    if (window.ResizeObserver) new ResizeObserver(layOut).observe($('picture-area'));
     if (window.matchMedia) {
         // A change of pixel density (a window moved to another screen, zoom) needs a new factor.
         const watchDensity = () => {

@@ -10,10 +10,10 @@ namespace {
 
 using con::Key;
 using px::KeyAction;
-using px::KeyPress;
+using px::PressedKey;
 
 struct Mapping {
-    KeyPress press;
+    PressedKey press;
     KeyAction action;
 };
 
