@@ -173,7 +173,9 @@ TEST_P(WaysOut, TheTerminalIsLeftWithMouseReportingOff) {
             signal = SIGABRT;
             break;
     }
-    if (signal) ASSERT_EQ(kill(s.pid(), signal), 0);
+    if (signal) {
+        ASSERT_EQ(kill(s.pid(), signal), 0);
+    }
     const auto status = s.waitExit(5s);
     ASSERT_TRUE(status) << s.dump();
     if (signal)
