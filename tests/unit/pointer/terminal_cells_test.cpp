@@ -59,7 +59,7 @@ struct Area {
 
 struct HitAreasTest : ::testing::Test {
     fake::FakePlatform fp;
-    fake::TempDir dir;
+    support::ScratchDir dir;
     con::Console console{fp.platform(), dir.path()};
     puzzle::Game game{console, largepuzzle::LARGE_PUZZLE};
 
