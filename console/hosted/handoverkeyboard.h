@@ -15,6 +15,8 @@ public:
     HandoverKeyboard(Keyboard& machine, const std::vector<Key>& handed);
     std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
+    // The machine's session is every program's: when it ends, the running one ends.
+    bool sessionEnded() override { return machine_.sessionEnded(); }
 
 private:
     Keyboard& machine_;

@@ -160,6 +160,7 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
                                          {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}}));
     std::error_code ec;
     const auto exe = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", ec).string(); };
+    const auto cwd = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/cwd", ec).string(); };
     // The window program writes nothing to this terminal, so look rather than wait for output.
     const auto until = [](const std::function<bool()>& condition) {
         for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
@@ -168,18 +169,20 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
         }
         return condition();
     };
-    pid_t menu = 0;
-    // The menu, the installed zembrak through the game directory's link, runs there.
-    ASSERT_TRUE(until([&] { return (menu = wt::childOf(s.pid())) > 0 && exe(menu) == installed("libexec/tesselmoravine/zembrak"); }))
+    // The launcher becomes the installed window program, which plays the menu in
+    // its own process in the game directory, where the records are.
+    ASSERT_TRUE(until([&] { return exe(s.pid()) == installed("libexec/tesselmoravine/tesselmoravine-window"); }))
         << s.dump();
-    EXPECT_EQ(exe(s.pid()), installed("libexec/tesselmoravine/tesselmoravine-window"));
-    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(menu) + "/cwd", ec).string(), fs::canonical(gameDir()).string());
-    // Ended as a desktop ends it: the menu goes with it.
+    ASSERT_TRUE(until([&] { return cwd(s.pid()) == fs::canonical(gameDir()).string(); })) << cwd(s.pid());
+    const std::string records = inst::readFile(gameDir() + "/bigmove.dat") + "|" + inst::readFile(gameDir() + "/bigclock.dat");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(s.waitExit(0ms)) << "the window program ended by itself: " << s.dump();
+    EXPECT_EQ(wt::childOf(s.pid()), 0) << "the programs run in the window program itself";
+    // Ended as a desktop ends it: the programs with it, the records as they were.
     kill(s.pid(), SIGTERM);
     const auto status = s.waitExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (e2e::ExitStatus{.exited = true, .code = 0}));
-    // The window program ends only after its child has.
-    EXPECT_EQ(exe(menu), "") << "the menu " << menu << " was left running";
+    EXPECT_EQ(inst::readFile(gameDir() + "/bigmove.dat") + "|" + inst::readFile(gameDir() + "/bigclock.dat"), records);
 }
 #endif
