@@ -32,7 +32,8 @@ inline void addBlocks(std::vector<Span>& s, const fixtures::SmallColours& colour
 // Everything brenquo's playing page shows. count is the move box's value, row 22
 // from column 20.
 inline std::vector<Span> playingScreen(const SmallBoard& board, const std::string& count,
-                                const std::string& moves = "   45", const std::string& time = "02:13") {
+                                       const std::string& moves = "   45",
+                                       const std::string& time = "02:13") {
     std::vector<Span> s;
 
     // The large puzzle's wall and, inside it, the double-line frame, dark grey.
