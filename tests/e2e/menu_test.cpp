@@ -238,19 +238,7 @@ TEST(Menu, OneWithTheSmallPuzzleMissingReportsFileNotFoundAndEndsAfterAKey) {
 namespace {
 namespace small {
 
-using namespace std::chrono_literals;
-namespace keys = e2e::keys;
-namespace fs = std::filesystem;
-using fixtures::SmallBoard;
-using fixtures::smallCellCol;
-using fixtures::smallCellRow;
-using fixtures::Span;
-using screenparts::clockShows;
-using screenparts::repeat;
-using screenparts::twoRecordsScreen;
-using smallgame::addBlocks;
-using smallgame::playingScreen;
-using smallgame::Small;
+using namespace smallgame;
 
 TEST(SmallPuzzle, MenuChoiceOneStartsItInTheSameProcessAndEscGoesBack) {
     Small p(80, {}, "./zembrak");

@@ -1,10 +1,13 @@
 // brenquo, the small puzzle, in the end-to-end tests: its playing page as spans and
-// a game of it in a scratch game directory. The tests of each concern (menu,
-// playing, pages, win) use these beside the large puzzle's.
+// a game of it in a scratch game directory, with the names its tests use. The tests
+// of each concern (menu, playing, pages, win) use these beside the large puzzle's,
+// each in a namespace of its own that takes them all (using namespace smallgame).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,12 +17,16 @@
 
 namespace smallgame {
 
+using namespace std::chrono_literals;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
 using fixtures::SmallBoard;
 using fixtures::smallCellCol;
 using fixtures::smallCellRow;
 using fixtures::Span;
 using screenparts::clockShows;
 using screenparts::repeat;
+using screenparts::twoRecordsScreen;
 
 // The nine blocks of a board: squares of full blocks, the hole blank on black.
 inline void addBlocks(std::vector<Span>& s, const fixtures::SmallColours& colours, int hole) {
