@@ -2,15 +2,14 @@
 // that must be refused without reading or inflating them without bound.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/support/scratchdir.h"
 #include "window/fontfile.h"
 
 namespace {
@@ -37,16 +36,10 @@ std::string fileBytes(const std::string& path) {
 }
 
 // A scratch folder of font files, gone after the test.
-struct Fonts {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("fontfile-" + std::to_string(getpid()) + "-" +
-                                 testing::UnitTest::GetInstance()->current_test_info()->name());
-    Fonts() { std::filesystem::create_directories(dir); }
-    ~Fonts() { std::filesystem::remove_all(dir); }
+struct Fonts : support::ScratchDir {
     std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        ScratchDir::write(name, bytes);
+        return file(name);
     }
 };
 
@@ -125,12 +118,12 @@ TEST_P(FontFileRefused, WithAMessageNamingTheFileAndThePackage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, FontFileRefused,
     testing::Values(
-        BadFile{"Missing", [](const Fonts& f) { return (f.dir / "none.psf.gz").string(); }, "No such file"},
-        BadFile{"ADirectory", [](const Fonts& f) { return f.dir.string(); }, "not a regular file"},
+        BadFile{"Missing", [](const Fonts& f) { return f.file("none.psf.gz"); }, "No such file"},
+        BadFile{"ADirectory", [](const Fonts& f) { return f.path(); }, "not a regular file"},
         BadFile{"DevZero", [](const Fonts&) { return std::string("/dev/zero"); }, "not a regular file"},
         BadFile{"AFifo",
                 [](const Fonts& f) {
-                    const std::string p = (f.dir / "fifo").string();
+                    const std::string p = f.file("fifo");
                     mkfifo(p.c_str(), 0600);
                     return p;
                 },
