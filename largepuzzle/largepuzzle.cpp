@@ -51,7 +51,7 @@ const puzzle::PuzzleKind LARGE_PUZZLE = {
     .miniatureLeft = 33,
     .sweep = {360, 1510, 10},
     .blinkPasses = 7,
-    .colourCycles = 10,
+    .colorCycles = 10,
     .helpLines = HELP_LINES,
 };
 

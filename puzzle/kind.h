@@ -45,8 +45,8 @@ struct PuzzleKind {
     int miniatureLeft;
 
     Sweep sweep;
-    int blinkPasses;   // passes of the blinking picture, each ended by a high tone
-    int colourCycles;  // cycles through the four solid colour pages
+    int blinkPasses;  // passes of the blinking picture, each ended by a high tone
+    int colorCycles;  // cycles through the four solid colour pages
 
     std::span<const std::string_view> helpLines;  // HELP_PAGE from row 1; the last on row 23
 

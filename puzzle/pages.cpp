@@ -10,12 +10,12 @@ namespace puzzle {
 
 namespace {
 
-struct ColourPage {
+struct ColorPage {
     int page;
     int background;
 };
 // Red, green, brown (14 shows as 6) and blue, flashed by the celebration.
-constexpr std::array<ColourPage, 4> COLOUR_PAGES = {{{2, 4}, {3, 2}, {4, 14}, {5, 1}}};
+constexpr std::array<ColorPage, 4> COLOR_PAGES = {{{2, 4}, {3, 2}, {4, 14}, {5, 1}}};
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void Game::buildHelpPages() {
     con.setColors(2, 0);
     con.clearPage();
     for (std::string_view line : kind.helpLines) con.printLine(line);
-    for (const ColourPage& c : COLOUR_PAGES) {
+    for (const ColorPage& c : COLOR_PAGES) {
         con.selectPages(c.page, PLAY_PAGE);
         con.setColors(0, c.background);
         con.clearPage();

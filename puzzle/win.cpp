@@ -134,7 +134,7 @@ void Game::celebrate() {
 
     // Cycles through the red, green, brown and blue pages.
     con.selectPages(2, 2);
-    for (int cycle = 0; cycle < kind.colourCycles; ++cycle) {
+    for (int cycle = 0; cycle < kind.colorCycles; ++cycle) {
         for (int p = 2; p <= 5; ++p) {
             con.pause(PAUSE_300);
             con.selectPages(p, p);

@@ -52,7 +52,7 @@ const puzzle::PuzzleKind SMALL_PUZZLE = {
     .miniatureLeft = 34,
     .sweep = {360, 1500, 30},  // 39 tones up and 39 down
     .blinkPasses = 3,
-    .colourCycles = 4,
+    .colorCycles = 4,
     .helpLines = HELP_LINES,
 };
 

@@ -75,7 +75,7 @@ e2e::Options terminalBell(e2e::Options o = {}) {
 
 class MenuScreen : public testing::TestWithParam<int> {};
 
-TEST_P(MenuScreen, EveryCellOfTheFirstEighteenRowsHasItsTextAndColours) {
+TEST_P(MenuScreen, EveryCellOfTheFirstEighteenRowsHasItsTextAndColors) {
     Menu m({.cols = GetParam()});
     ASSERT_TRUE(m.menuShown()) << m.session.dump();
     EXPECT_EQ(fixtures::pageMismatches(m.session, MENU_SCREEN, 24), "") << m.session.dump();

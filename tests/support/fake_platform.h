@@ -16,6 +16,9 @@
 
 namespace fake {
 
+// The scratch directory's former name here, kept for tests written against it.
+using TempDir = support::ScratchDir;
+
 using con::Key;
 using con::Micros;
 

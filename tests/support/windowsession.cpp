@@ -187,7 +187,7 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
     return out;
 }
 
-std::optional<std::uint32_t> underlineColour(const Picture& p, int row, int col) {
+std::optional<std::uint32_t> underlineColor(const Picture& p, int row, int col) {
     const px::Scaler sc(p.width, p.height);
     const int x0 = (col - 1) * px::CELL_WIDTH, y0 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_FIRST_LINE;
     const int x1 = x0 + px::CELL_WIDTH, y1 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_LAST_LINE + 1;
@@ -204,7 +204,7 @@ std::optional<std::uint32_t> underlineColour(const Picture& p, int row, int col)
 }
 
 bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
-    const auto colour = underlineColour(p, row, col);
+    const auto colour = underlineColor(p, row, col);
     return colour && *colour != background;
 }
 

@@ -65,7 +65,7 @@ std::string sizeName(const testing::TestParamInfo<std::pair<int, int>>& info) {
     return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
 }
 
-TEST(WindowScreen, TheMenuShowsEveryCellInTheFontsGlyphsAndTheCgaColours) {
+TEST(WindowScreen, TheMenuShowsEveryCellInTheFontsGlyphsAndTheCgaColors) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
     // The offscreen desktop is 1024 x 768: the window opens at 640 x 480, 4:3.
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowPeek,
                                          std::vector<const char*>{"key alt 2", "text 2"}),
                          [](const auto& info) { return info.index == 0 ? "F2" : "AltTwoWithItsText"; });
 
-TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColourThatBlinksAndNothingElseChanges) {
+TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColorThatBlinksAndNothingElseChanges) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
     const std::uint32_t black = wt::cga(0);
@@ -214,7 +214,7 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColourThatBlinksAndNothing
     EXPECT_EQ(g.menuMismatches(*off), "");
     // In the colour of the blank under it, as the hardware cursor: the menu clears
     // its page red on black.
-    EXPECT_EQ(wt::underlineColour(*on, MENU_CURSOR.row, MENU_CURSOR.col), wt::cga(4));
+    EXPECT_EQ(wt::underlineColor(*on, MENU_CURSOR.row, MENU_CURSOR.col), wt::cga(4));
     // Off, the cursor cell is wholly the background; nothing else differs.
     for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
         for (int gx = 0; gx < px::GLYPH_WIDTH; ++gx)

@@ -105,7 +105,7 @@ TEST_F(TextConsoleTest, PagesWrittenBeforeASecondSetTextMode40KeepTheirContents)
 
 // --- printing ----------------------------------------------------------------------
 
-TEST_F(TextConsoleTest, PrintTextWritesAtTheCursorInTheCurrentColours) {
+TEST_F(TextConsoleTest, PrintTextWritesAtTheCursorInTheCurrentColors) {
     tc.setColors(2, 1);
     tc.setCursor(5, 10);
     tc.printText("Hello");
@@ -324,7 +324,7 @@ TEST_F(TextConsoleTest, ReadingBackDoesNotMoveTheCursor) {
     expectCursor(10, 22);
 }
 
-TEST_F(TextConsoleTest, ClearPageBlanksTheActivePageInTheCurrentColours) {
+TEST_F(TextConsoleTest, ClearPageBlanksTheActivePageInTheCurrentColors) {
     tc.selectPages(2, 0);
     tc.printText("keep");
     tc.selectPages(1, 0);
@@ -436,7 +436,7 @@ TEST_F(TextConsoleTest, SelectPagesClearsNothingAndWritingGoesToTheActivePage) {
     EXPECT_EQ(tc.frame().at(1, 1).ch, 't');
 }
 
-TEST_F(TextConsoleTest, ColoursAndCursorShapeAreShared) {
+TEST_F(TextConsoleTest, ColorsAndCursorShapeAreShared) {
     tc.setColors(5, 2);
     tc.setCursorVisible(true, 2, 10);
     tc.selectPages(6, 6);

@@ -44,7 +44,7 @@ std::string cellDiffers(const px::Image& image, int row, int col, std::uint8_t c
     return "";
 }
 
-TEST(Raster, ACellIsItsGlyphWithEachPixelTwiceAsWideInItsCgaColours) {
+TEST(Raster, ACellIsItsGlyphWithEachPixelTwiceAsWideInItsCgaColors) {
     con::Frame frame;
     frame.at(3, 40) = {206, 0x1E};  // yellow on blue, row 3, the last column
     frame.at(1, 1) = {'A', 0x46};   // brown on red
@@ -74,9 +74,9 @@ struct CursorCase {
     px::Pixel fg, bg;
 };
 
-class CursorColour : public testing::TestWithParam<CursorCase> {};
+class CursorColor : public testing::TestWithParam<CursorCase> {};
 
-TEST_P(CursorColour, TheUnderlineOnTheLastTwoScanLinesIsTheCellsForeground) {
+TEST_P(CursorColor, TheUnderlineOnTheLastTwoScanLinesIsTheCellsForeground) {
     con::Frame frame;
     for (con::Cell& c : frame.cells) c = {'x', 0x0E};  // the rest of the page yellow
     frame.at(25, 1) = {'A', GetParam().attr};
@@ -91,7 +91,7 @@ TEST_P(CursorColour, TheUnderlineOnTheLastTwoScanLinesIsTheCellsForeground) {
     EXPECT_EQ(cellDiffers(raster.image(), 24, 0, 'A', GetParam().fg, GetParam().bg), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, CursorColour,
+INSTANTIATE_TEST_SUITE_P(Cells, CursorColor,
                          testing::Values(CursorCase{"RedOnBlack", 0x04, RED, BLACK},
                                          CursorCase{"WhiteOnBlue", 0x1F, WHITE, BLUE},
                                          // A blinking cell's cursor stays in its foreground.

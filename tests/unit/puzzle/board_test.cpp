@@ -450,7 +450,7 @@ TEST_P(SmallPatternTest, GivesItsBoardAndHole) {
 INSTANTIATE_TEST_SUITE_P(Patterns, SmallPatternTest, ::testing::ValuesIn(smallPatternCases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(SmallFixture, AColourCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
+TEST_F(SmallFixture, AColorCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
     // In the start record, and in the picture, which is drawn on its hidden page.
     const std::string files[] = {
         patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}),

@@ -97,7 +97,7 @@ TEST_F(ErrorTrapTest, MissingMenuProgramEndsWithTheMessageAfterThePause) {
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 1, 40), std::string(40, ' '));
 }
 
-TEST_F(ErrorTrapTest, ErasureBlanksExactlyThePromptAreaInTheCurrentColours) {
+TEST_F(ErrorTrapTest, ErasureBlanksExactlyThePromptAreaInTheCurrentColors) {
     console->setTextMode40();
     console->setColors(5, 0);
     for (int row = 1; row <= 5; ++row) {

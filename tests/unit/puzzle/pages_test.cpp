@@ -76,7 +76,7 @@ struct PagesTest : PuzzleFixture {
     }
 };
 
-TEST_F(PagesTest, BuildWritesHelpAndColourPagesBehindPageZero) {
+TEST_F(PagesTest, BuildWritesHelpAndColorPagesBehindPageZero) {
     console->setTextMode40();
     console->setCursor(12, 14);
     console->printLine("Please Wait!");
@@ -258,7 +258,7 @@ struct SmallPages : SmallFixture {
     void patterns() { writeSmallPatterns(patternFile({recordOfColors(PICTURE), lettersWithHole(5)})); }
 };
 
-TEST_F(SmallPages, HelpPageInTheLargePuzzlesPlacesAndColours) {
+TEST_F(SmallPages, HelpPageInTheLargePuzzlesPlacesAndColors) {
     patterns();
     fp.keys.fn(1, SECOND);
     fp.keys.typeChar('x', SECOND);  // only F1 closes the help page

@@ -249,7 +249,7 @@ TEST_F(RecordsTest, ResetKeyInAGame) {
     EXPECT_EQ(console->cursorCol(), 26);
 }
 
-TEST_F(RecordsTest, ResumePlayPutsBackTheCursorAndColours) {
+TEST_F(RecordsTest, ResumePlayPutsBackTheCursorAndColors) {
     preparePlayPage();
     game->savedRow = 9;
     game->savedCol = 18;
