@@ -75,9 +75,9 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // The whole start arrangement was read: every square in its colour, the hole black.
             for (int k = 1; k <= 25; ++k) {
                 if (k == 24) continue;
-                EXPECT_EQ(s.pageFg(cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
+                EXPECT_EQ(fixtures::solidColour(s, cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
             }
-            EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), 0);
+            EXPECT_EQ(fixtures::solidColour(s, cellRow(24), cellCol(24)), 0);
             EXPECT_EQ(run.moves(), MOVES_BEFORE);
             EXPECT_EQ(run.clock(), CLOCK_BEFORE);
             break;
@@ -90,7 +90,7 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // Play goes on from the same hole.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
-            EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), START[19 - 1]);
+            EXPECT_EQ(fixtures::solidColour(s, cellRow(24), cellCol(24)), START[19 - 1]);
             EXPECT_EQ(run.moves(), MOVES_RESET);
             EXPECT_EQ(run.clock(), CLOCK_RESET);
             break;

@@ -87,12 +87,10 @@ std::optional<int> clockValue(const e2e::Session& s) {
 }
 
 bool showsHole(const e2e::Session& s, int k) {
-    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
-           s.pageBg(cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == 0;
 }
 bool showsSquare(const e2e::Session& s, int k, int colour) {
-    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == colour &&
-           s.pageBg(cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == colour;
 }
 std::string moveBox(const e2e::Session& s) { return s.pageText(22, 20, 4); }
 

@@ -80,8 +80,7 @@ TEST_P(WideCells, SquaresFillBothColumnsOfTheirCell) {
     for (int k = 1; k <= 25; ++k) {
         if (k == fixtures::START_HOLE) continue;
         const int row = fixtures::cellRow(k), second = 2 * fixtures::cellCol(k);
-        EXPECT_EQ(p.session.text(row, second), "█") << "cell " << k;
-        EXPECT_EQ(p.session.fgCga(row, second), fixtures::START[k - 1]) << "cell " << k;
+        EXPECT_EQ(fixtures::solidColourAt(p.session, row, second), fixtures::START[k - 1]) << "cell " << k;
     }
 }
 

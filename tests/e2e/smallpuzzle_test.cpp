@@ -130,8 +130,7 @@ TEST_P(SmallScreen, EveryCellInItsColoursThenMovesAndRefusals) {
     if (s.cols() >= 80) {
         // Each page cell is two terminal columns: a square's block fills both.
         const int row = smallCellRow(1), second = 2 * (smallCellCol(1) + 2);
-        EXPECT_EQ(s.text(row, second), "█");
-        EXPECT_EQ(s.fgCga(row, second), fixtures::SMALL_START[0]);
+        EXPECT_EQ(fixtures::solidColourAt(s, row, second), fixtures::SMALL_START[0]);
     }
 
     // From the middle: up twice (the second finds the hole in the bottom row and
@@ -188,8 +187,11 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
         for (const Span& sp : picture) {
             int col = sp.col;
             for (const std::string& g : fixtures::codePoints(sp.text)) {
-                if (s.pageText(sp.row, col) != g || (g != " " && s.pageFg(sp.row, col) != sp.fg) ||
-                    s.pageBg(sp.row, col) != sp.bg)
+                const bool shown = g == "█" ? fixtures::solidColour(s, sp.row, col) == sp.fg
+                                            : s.pageText(sp.row, col) == g &&
+                                                  (g == " " || s.pageFg(sp.row, col) == sp.fg) &&
+                                                  s.pageBg(sp.row, col) == sp.bg;
+                if (!shown)
                     out += "row " + std::to_string(sp.row) + " col " + std::to_string(col) + "\n";
                 ++col;
             }
