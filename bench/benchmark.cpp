@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bytes.h"
+#include "flashes.h"
 #include "measures.h"
 #include "report.h"
 #include "smallpuzzle.h"
@@ -126,6 +127,8 @@ int main() {
                       bench::maximum(naiveErrors), "ms", 3, bench::Target{1, false});
         report.note("recorded with SDL's disk driver and measured from the samples");
     });
+
+    ok &= part("celebration", [&] { bench::reportCelebrationFlashes(report); });
 
     ok &= part("brenquo", [&] { bench::smallPuzzleRows(report, IDLE_SPAN, MOVES, MOVE_PACE); });
 

@@ -15,6 +15,7 @@
 
 #include "puzzle/game.h"
 #include "tests/fake/fake_platform.h"
+#include "tests/fake/pagechanges.h"
 
 namespace puzzle::testing {
 

@@ -244,17 +244,20 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     }
     EXPECT_GT(blinking.size(), 0u);
 
-    // The colour pages, 50 ms each: red, green, brown, blue, ten times over. The
-    // first is selected twice and the last gives way to the verdict at once, so
-    // 39 changes reach the screen, over 40 pauses.
+    // The colour pages, a third of a second each: red, green, brown, blue, ten
+    // times over. The first is selected twice and the last gives way to the
+    // verdict at once, so 39 changes reach the screen, over 40 pauses.
     const auto [flashes, i] = colourPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 39u);
     for (std::size_t n = 0; n < flashes.size(); ++n) {
         EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
-        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * 50 * MS) << n;
+        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_300) << n;
     }
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 2 * SECOND);
+    EXPECT_EQ(display.shown[i].first, flashStart + 40 * PAUSE_300);
+    // No second, from the solving move to the verdict, holds more than three
+    // changes of the whole screen.
+    EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
 
     // The verdict, the cursor after its footer, and nothing saved before the choice.
     expectPage(verdictScreen(Verdict::TwoRecords, "", ""));

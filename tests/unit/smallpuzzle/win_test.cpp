@@ -114,19 +114,21 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
     }
     EXPECT_GT(blinking.size(), 0u);
 
-    // Four cycles of red, green, brown and blue, 50 ms each: the first page is
-    // selected twice and the last gives way at once, so 15 changes are seen.
+    // Four cycles of red, green, brown and blue, a third of a second each: the
+    // first page is selected twice and the last gives way at once, so 15 changes
+    // are seen, never more than three in a second.
     const auto [flashes, i] = colourPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 15u);
     for (std::size_t n = 0; n < flashes.size(); ++n)
         EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 16 * 50 * MS);
+    EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_300);
+    EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
 
-    // About six seconds from the solving move to the verdict.
+    // About ten seconds from the solving move to the verdict.
     const double seconds = static_cast<double>(display.shown[i].first - solved) / 1e6;
-    EXPECT_GT(seconds, 5.5);
-    EXPECT_LT(seconds, 6.5);
+    EXPECT_GT(seconds, 9.5);
+    EXPECT_LT(seconds, 11.0);
 
     // The verdict: both records beaten, nothing saved before the choice.
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 6, 8, 24), "  YOU HOLD TWO RECORDS  ");
