@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "bytes.h"
-#include "flashes.h"
-#include "measures.h"
-#include "report.h"
-#include "smallpuzzle.h"
-#include "stats.h"
+#include "bench/bytes.h"
+#include "bench/flashes.h"
+#include "bench/measures.h"
+#include "bench/report.h"
+#include "bench/smallpuzzle.h"
+#include "bench/stats.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bytes for whole screens, each counted from the output the program wrote and
 // played back on an emulator, so the count ends at the chunk after which the
 // screen is complete.
-#include "bytes.h"
+#include "bench/bytes.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "measures.h"
-#include "stats.h"
+#include "bench/measures.h"
+#include "bench/stats.h"
 
 namespace bench {
 

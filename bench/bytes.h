@@ -4,7 +4,7 @@
 // the page.
 #pragma once
 
-#include "report.h"
+#include "bench/report.h"
 
 namespace bench {
 

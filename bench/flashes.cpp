@@ -1,18 +1,19 @@
 // The celebrations played through on the fake platform: a virtual clock, the
 // solving key scripted, every frame the display is given kept with its time.
-#include "flashes.h"
+#include "bench/flashes.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "console/system.h"
-#include "fixtures.h"
+#include "console/console.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
 #include "smallpuzzle/smallpuzzle.h"
-#include "tests/fake/fake_platform.h"
-#include "tests/fake/pagechanges.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/pagechanges.h"
 
 namespace bench {
 
@@ -39,7 +40,7 @@ struct Flashes {
 // minute later leaves the verdict.
 Flashes celebrate(const puzzle::PuzzleKind& kind) {
     e2e::ScratchDir dir;
-    if (&kind == &puzzle::LARGE_PUZZLE)
+    if (&kind == &largepuzzle::LARGE_PUZZLE)
         fixtures::layOut(dir, {.zembrak = false, .vorlith = false, .start = fixtures::ONE_MOVE_FROM_SOLVED});
     else
         fixtures::layOutSmall(dir, {.start = fixtures::SMALL_ONE_MOVE_FROM_SOLVED});
@@ -62,7 +63,7 @@ Flashes celebrate(const puzzle::PuzzleKind& kind) {
 }  // namespace
 
 void reportCelebrationFlashes(Report& report) {
-    const Flashes large = celebrate(puzzle::LARGE_PUZZLE);
+    const Flashes large = celebrate(largepuzzle::LARGE_PUZZLE);
     const Flashes small = celebrate(smallpuzzle::SMALL_PUZZLE);
     report.figure("vorlith celebration: most page changes in any one second", large.mostInOneSecond, NAN, "", 0,
                   Target{3, true});

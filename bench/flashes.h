@@ -3,7 +3,7 @@
 // from the display history of the real game logic on the fake platform.
 #pragma once
 
-#include "report.h"
+#include "bench/report.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "game.h"
+#include "bench/game.h"
 
 #include <cctype>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures.h"
-#include "harness.h"
-#include "replay.h"
+#include "bench/replay.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace bench {
 

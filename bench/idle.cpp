@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "measures.h"
-#include "procstat.h"
-#include "wallclock.h"
+#include "bench/measures.h"
+#include "bench/procstat.h"
+#include "bench/wallclock.h"
 
 namespace bench {
 

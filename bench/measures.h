@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
+#include "bench/game.h"
 
 namespace bench {
 

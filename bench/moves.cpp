@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "measures.h"
+#include "bench/measures.h"
 
 namespace bench {
 

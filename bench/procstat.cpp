@@ -1,4 +1,4 @@
-#include "procstat.h"
+#include "bench/procstat.h"
 
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "vtscreen.h"
+#include "tests/support/ptyharness.h"
+#include "tests/support/vtscreen.h"
 
 namespace bench {
 
@@ -18,7 +18,7 @@ public:
 
     void feed(const e2e::OutputChunk& chunk) { screen_.feed(chunk.bytes); }
 
-    // The page as the programs lay it out (see harness.h): cell c of the page is
+    // The page as the programs lay it out (see tests/support/ptyharness.h): cell c of the page is
     // terminal column 2c-1 on 80 columns or more, column c below that, and the page
     // stands in the middle of a terminal larger than it.
     std::string pageText(int row, int col, int count = 1) const;

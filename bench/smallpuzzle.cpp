@@ -1,14 +1,14 @@
 // brenquo, the small puzzle, in the benchmark: its idle cost and clock, and the
 // bytes and latency of its moves, ours against the naive form, in rows of their own.
-#include "smallpuzzle.h"
+#include "bench/smallpuzzle.h"
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "measures.h"
-#include "stats.h"
+#include "bench/measures.h"
+#include "bench/stats.h"
+#include "tests/support/fixtures.h"
 
 namespace bench {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "report.h"
+#include "bench/report.h"
 
 namespace bench {
 

@@ -1,7 +1,7 @@
 // From starting vorlith to its complete playing screen.
 #include <stdexcept>
 
-#include "measures.h"
+#include "bench/measures.h"
 
 namespace bench {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench/measures.h"
 #include "console/speaker/audio.h"
-#include "measures.h"
-#include "tests/audio/samples.h"
+#include "tests/support/samples.h"
 
 namespace bench {
 

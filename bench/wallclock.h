@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "harness.h"
+#include "tests/support/ptyharness.h"
 
 namespace bench {
 

@@ -51,6 +51,35 @@ struct Key {
 inline constexpr std::uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77;
 inline constexpr std::uint8_t SCAN_F1 = 59;  // F1-F10 are 59-68
 
+// A pointer press (a mouse button, a pen or a finger) on the page cell under the
+// pointer, row 1-25 and column 1-40: the front end has already undone its own
+// scaling, doubling, centring or letterbox. A swipe (a finger drawn across the
+// screen) is the press where it began, with swipe holding the arrow of its
+// direction (SCAN_UP, SCAN_DOWN, SCAN_LEFT or SCAN_RIGHT); a plain press has 0.
+struct Press {
+    int row = 1;
+    int col = 1;
+    std::uint8_t swipe = 0;
+    bool isSwipe() const { return swipe != 0; }
+    bool operator==(const Press&) const = default;
+    static Press at(int row, int col) { return {row, col, 0}; }
+    static Press swipeFrom(int row, int col, std::uint8_t arrow) { return {row, col, arrow}; }
+};
+
+// What the keyboard delivers: a key or a pointer press, in the order they came.
+struct Input {
+    enum class Kind : std::uint8_t { KEY, PRESS };
+    // Implicit, so a keyboard without a pointer returns its keys as they are.
+    Input(Key k) : kind(Kind::KEY), key(k) {}
+    Input(Press p) : kind(Kind::PRESS), press(p) {}
+    Kind kind;
+    Key key{};      // when kind is KEY
+    Press press{};  // when kind is PRESS
+    bool isKey() const { return kind == Kind::KEY; }
+    bool isPress() const { return kind == Kind::PRESS; }
+    bool operator==(const Input&) const = default;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -61,11 +90,12 @@ public:
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
-    // The next key, waiting at most until the monotonic time reaches deadline
-    // (a deadline in the past only looks). Must keep the display alive meanwhile
-    // (the real terminal redraws on a resize while it waits).
-    virtual std::optional<Key> nextKey(Micros deadline) = 0;
-    // Drops every key typed but not yet delivered.
+    // The next key or pointer press, waiting at most until the monotonic time
+    // reaches deadline (a deadline in the past only looks). Must keep the display
+    // alive meanwhile (the real terminal redraws on a resize while it waits).
+    // A front end without a pointer only ever returns keys.
+    virtual std::optional<Input> nextInput(Micros deadline) = 0;
+    // Drops every key and press typed but not yet delivered.
     virtual void discardPending() = 0;
 };
 

@@ -184,17 +184,23 @@ bool TextConsole::visiblePageBlinks() const {
 
 // --- keys ----------------------------------------------------------------------
 
-void TextConsole::pushKey(Key key) { keys_.push_back(key); }
+void TextConsole::pushInput(Input input) { inputs_.push_back(input); }
 
 std::string TextConsole::pollKey() {
+    lastPress_.reset();
     if (!pendingText_.empty()) {
         std::string out(1, pendingText_.front());
         pendingText_.erase(0, 1);
         return out;
     }
-    if (keys_.empty()) return {};
-    Key k = keys_.front();
-    keys_.pop_front();
+    if (inputs_.empty()) return {};
+    const Input next = inputs_.front();
+    inputs_.pop_front();
+    if (next.isPress()) {
+        lastPress_ = next.press;
+        return {};
+    }
+    const Key k = next.key;
     if (!k.extended) return std::string(1, static_cast<char>(k.code));
     if (k.code >= SCAN_F1 && k.code < SCAN_F1 + 10) {
         const std::string& text = fnTexts_[static_cast<std::size_t>(k.code - SCAN_F1)];
@@ -206,7 +212,7 @@ std::string TextConsole::pollKey() {
     return std::string{'\0', static_cast<char>(k.code)};
 }
 
-bool TextConsole::keyWaiting() const { return !pendingText_.empty() || !keys_.empty(); }
+bool TextConsole::keyWaiting() const { return !pendingText_.empty() || !inputs_.empty(); }
 
 void TextConsole::assignFunctionKey(int n, std::string_view text) {
     require(n >= 1 && n <= 10);
@@ -214,11 +220,17 @@ void TextConsole::assignFunctionKey(int n, std::string_view text) {
 }
 
 void TextConsole::flushKeys() {
-    keys_.clear();
+    inputs_.clear();
     pendingText_.clear();
+    lastPress_.reset();
 }
 
-std::vector<Key> TextConsole::pendingKeys() const { return {keys_.begin(), keys_.end()}; }
+std::vector<Key> TextConsole::pendingKeys() const {
+    std::vector<Key> keys;
+    for (const Input& input : inputs_)
+        if (input.isKey()) keys.push_back(input.key);
+    return keys;
+}
 
 // --- numbers -------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,20 @@ public:
     int cursorRow() const;
     int cursorCol() const;
 
-    // Keys: pushKey queues a physical key; pollKey gives the key text of 0, 1 or 2 characters.
-    void pushKey(Key key);
+    // Keys and pointer presses share one queue, in the order they came. pushKey
+    // queues a physical key, pushInput a key or a press; pollKey gives the key text
+    // of 0, 1 or 2 characters. A press at the head of the queue is taken by pollKey
+    // as an empty text, and lastPress() then holds it until the next pollKey, so
+    // a loop that reads keys alone passes presses by as empty polls.
+    void pushKey(Key key) { pushInput(key); }
+    void pushInput(Input input);
     std::string pollKey();
-    bool keyWaiting() const;
+    const std::optional<Press>& lastPress() const { return lastPress_; }
+    bool keyWaiting() const;  // a key, a function-key text or a press
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
-    // Keys still queued, as physical keys, for handing to the next program.
+    // Keys still queued, as physical keys, for handing to the next program; presses
+    // aimed at this program's screen are not handed on.
     std::vector<Key> pendingKeys() const;
 
     // Number texts: item " 12 " / "-3 ", text " 7", and the "####" formats.
@@ -80,7 +88,8 @@ private:
     bool cursorVisible_ = false;
     int cursorStart_ = 6, cursorEnd_ = 7;
     bool mode40_ = false;
-    std::deque<Key> keys_;
+    std::deque<Input> inputs_;
+    std::optional<Press> lastPress_;
     std::string pendingText_;  // rest of a function-key text being delivered
     std::vector<std::string> fnTexts_ = std::vector<std::string>(10);
 };

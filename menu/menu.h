@@ -1,7 +1,7 @@
 // zembrak: the title box, the three choices, and the launch of the chosen puzzle.
 #pragma once
 
-#include "console/system.h"
+#include "console/console.h"
 
 namespace menu {
 

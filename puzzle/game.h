@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "console/system.h"
+#include "console/console.h"
 #include "puzzle/kind.h"
 
 namespace puzzle {
@@ -36,19 +36,14 @@ inline constexpr con::Micros PAUSE_300 = 334'000;
 inline constexpr con::Micros PAUSE_2000 = 150'000;
 inline constexpr con::Micros PAUSE_5000 = 2'000'000;
 
-// The large puzzle's board geometry: cell k (1-25), in board row i and column j
-// (1-5), lies at screen row 5 + 2i and column 15 + 2j.
-inline constexpr int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
-inline constexpr int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
-
 struct Game {
-    explicit Game(con::Console& console, const PuzzleKind& puzzleKind = LARGE_PUZZLE)
+    Game(con::Console& console, const PuzzleKind& puzzleKind)
         : con(console), kind(puzzleKind) {}
 
     con::Console& con;
     const PuzzleKind& kind;
 
-    // Start-up and main loop (main.cpp).
+    // Start-up and main loop (mainloop.cpp).
     std::string lastKey;
     int savedRow = 0;
     int savedCol = 0;

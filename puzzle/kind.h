@@ -64,7 +64,4 @@ struct PuzzleKind {
     constexpr int miniatureCol(int k) const { return miniatureLeft + (k - 1) % side; }
 };
 
-// vorlith's values (largepuzzle.cpp).
-extern const PuzzleKind LARGE_PUZZLE;
-
 }  // namespace puzzle

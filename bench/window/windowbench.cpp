@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures.h"
-#include "procstat.h"
-#include "report.h"
-#include "stats.h"
-#include "windowsession.h"
+#include "bench/procstat.h"
+#include "bench/report.h"
+#include "bench/stats.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowsession.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "console/system.h"
+#include "console/console.h"
 
 namespace con {
 

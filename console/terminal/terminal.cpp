@@ -170,7 +170,7 @@ void Terminal::writeAll(const std::string& bytes) {
     }
 }
 
-std::optional<Key> Terminal::nextKey(Micros deadline) {
+std::optional<Input> Terminal::nextInput(Micros deadline) {
     bool looked = false;
     for (;;) {
         serviceSignals();

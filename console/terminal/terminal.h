@@ -33,7 +33,7 @@ public:
 
     void show(const Frame& frame) override;
     void bell() override;
-    std::optional<Key> nextKey(Micros deadline) override;
+    std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
 
     // Around execv: colours and keypad reset, with the alternate screen, the hidden

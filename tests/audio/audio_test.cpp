@@ -16,7 +16,7 @@
 
 #include "console/speaker/audio.h"
 #include "console/speaker/squarewave.h"
-#include "tests/audio/samples.h"
+#include "tests/support/samples.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace fixtures {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console/terminal/execlauncher.h"
-#include "harness.h"
+#include "tests/support/ptyharness.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "boardcheck.h"
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/e2e/boardcheck.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace {
 

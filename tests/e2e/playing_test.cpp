@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "faultcases.h"
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/support/faultcases.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include "console/platform.h"
 #include "console/speaker/audio.h"
-#include "fixtures.h"
-#include "harness.h"
-#include "screenparts.h"
-#include "winaudio.h"
-#include "tests/audio/samples.h"
+#include "tests/e2e/winaudio.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
+#include "tests/support/samples.h"
+#include "tests/support/screenparts.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "console/speaker/audio.h"
 #include "console/platform.h"
-#include "fixtures.h"
-#include "harness.h"
-#include "screenparts.h"
-#include "winaudio.h"
-#include "vtscreen.h"
-#include "tests/audio/samples.h"
+#include "console/speaker/audio.h"
+#include "tests/e2e/winaudio.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
+#include "tests/support/samples.h"
+#include "tests/support/screenparts.h"
+#include "tests/support/vtscreen.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/speaker/audio.h"
-#include "harness.h"
-#include "tests/audio/samples.h"
+#include "tests/support/ptyharness.h"
+#include "tests/support/samples.h"
 
 namespace winaudio {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 extern char** environ;
 

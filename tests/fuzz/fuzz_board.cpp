@@ -21,12 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "console/itemreader.h"
-#include "console/system.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
 #include "smallpuzzle/smallpuzzle.h"
-#include "tests/fake/fake_platform.h"
 #include "tests/fuzz/harness.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct Shape {
     int row(int k) const { return 7 + pitch * ((k - 1) / side); }
     int col(int k) const { return 17 + pitch * ((k - 1) % side); }
 };
-const Shape LARGE{5, 2, 1, BLOCK, 3, 33, "bigclr", "bigmove.dat", "bigclock.dat", puzzle::LARGE_PUZZLE};
+const Shape LARGE{5, 2, 1, BLOCK, 3, 33, "bigclr", "bigmove.dat", "bigclock.dat", largepuzzle::LARGE_PUZZLE};
 const Shape SMALL{3, 3, 3, BLANK, 4, 34, "smlclr", "smlmove.dat", "smlclock.dat", smallpuzzle::SMALL_PUZZLE};
 
 // What the rules say a run must come to.

@@ -17,10 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/system.h"
+#include "console/console.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
 #include "tests/fuzz/harness.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ std::string patternFile() {
 class CheckingKeyboard : public con::Keyboard {
 public:
     CheckingKeyboard(fake::FakeKeyboard& inner, std::function<bool()> check) : inner_(inner), check_(std::move(check)) {}
-    std::optional<con::Key> nextKey(con::Micros deadline) override {
+    std::optional<con::Input> nextInput(con::Micros deadline) override {
         if (!checked_ && inner_.delivered() == 0) checked_ = check_();
-        return inner_.nextKey(deadline);
+        return inner_.nextInput(deadline);
     }
     void discardPending() override { inner_.discardPending(); }
     bool checked() const { return checked_; }
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     con::Console console(con::Platform{fp.clock, keyboard, fp.display, fp.audio, fp.launcher}, fuzz::scratchDir());
-    puzzle::Game game(console);
+    puzzle::Game game(console, largepuzzle::LARGE_PUZZLE);
     consolePtr = &console;
     gamePtr = &game;
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace fuzz {
 

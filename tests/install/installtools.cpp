@@ -1,4 +1,4 @@
-#include "installtools.h"
+#include "tests/install/installtools.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "shell.h"
+#include "tests/install/shell.h"
+#include "tests/support/ptyharness.h"
 
 namespace inst {
 

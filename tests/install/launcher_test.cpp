@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "harness.h"
-#include "installtools.h"
-#include "stagedinstall.h"
+#include "tests/install/installtools.h"
+#include "tests/install/stagedinstall.h"
+#include "tests/support/ptyharness.h"
 #if HAVE_WINDOW
-#include "windowsession.h"
+#include "tests/support/windowsession.h"
 #endif
 
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include <regex>
 #include <string>
 
-#include "harness.h"
-#include "installtools.h"
+#include "tests/install/installtools.h"
+#include "tests/support/ptyharness.h"
 
 namespace fs = std::filesystem;
 

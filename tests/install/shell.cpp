@@ -1,4 +1,4 @@
-#include "shell.h"
+#include "tests/install/shell.h"
 
 #include <sys/wait.h>
 

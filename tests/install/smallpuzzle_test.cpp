@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "harness.h"
-#include "installtools.h"
-#include "stagedinstall.h"
+#include "tests/install/installtools.h"
+#include "tests/install/stagedinstall.h"
+#include "tests/support/ptyharness.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "harness.h"
-#include "installtools.h"
+#include "tests/install/installtools.h"
+#include "tests/support/ptyharness.h"
 
 namespace inst {
 

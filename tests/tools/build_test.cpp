@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "fixtures.h"
+#include "tests/tools/fixtures.h"
 #include "tools/check.h"
 #include "tools/palette.h"
 #include "tools/record.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <set>
 
-#include "fixtures.h"
+#include "tests/tools/fixtures.h"
 #include "tools/check.h"
 
 namespace tool {

@@ -8,7 +8,7 @@
 
 #include <sys/wait.h>
 
-#include "fixtures.h"
+#include "tests/tools/fixtures.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "fixtures.h"
+#include "tests/tools/fixtures.h"
 #include "tools/check.h"
 #include "tools/palette.h"
 #include "tools/record.h"

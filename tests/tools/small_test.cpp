@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "fixtures.h"
+#include "tests/tools/fixtures.h"
 #include "tools/build.h"
 #include "tools/check.h"
 #include "tools/palette.h"

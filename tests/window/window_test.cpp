@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "windowsession.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowsession.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "fixtures.h"
-#include "windowsession.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowsession.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "console/errors.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

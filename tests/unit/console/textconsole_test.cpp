@@ -707,6 +707,47 @@ TEST(TextConsoleKeys, AnAssignedTextComesOneCharacterPerCallBeforeLaterKeys) {
     EXPECT_FALSE(tc.keyWaiting());
 }
 
+// Presses share the keys' queue: each comes in its turn as an empty text with
+// lastPress() holding it until the next poll, and never as a key text.
+TEST(TextConsolePresses, APressComesInTypingOrderAsAnEmptyTextWithItsCell) {
+    TextConsole tc;
+    tc.assignFunctionKey(1, "\xF0");
+    tc.pushKey(Key::character('a'));
+    tc.pushInput(con::Press::at(7, 17));
+    tc.pushKey(Key::scan(con::SCAN_F1));
+    tc.pushInput(con::Press::swipeFrom(25, 40, con::SCAN_LEFT));
+    EXPECT_EQ(tc.pollKey(), "a");
+    EXPECT_FALSE(tc.lastPress());
+    EXPECT_EQ(tc.pollKey(), "");
+    EXPECT_EQ(tc.lastPress(), con::Press::at(7, 17));
+    EXPECT_TRUE(tc.keyWaiting()) << "F1 waits behind the press";
+    EXPECT_EQ(tc.pollKey(), "\xF0") << "a function key's text is not changed by a press";
+    EXPECT_FALSE(tc.lastPress()) << "a key's poll holds no press";
+    EXPECT_EQ(tc.pollKey(), "");
+    ASSERT_TRUE(tc.lastPress());
+    EXPECT_TRUE(tc.lastPress()->isSwipe());
+    EXPECT_EQ(tc.lastPress()->swipe, con::SCAN_LEFT);
+    EXPECT_EQ(tc.pollKey(), "");
+    EXPECT_FALSE(tc.lastPress()) << "an empty poll holds no press";
+    EXPECT_FALSE(tc.keyWaiting());
+}
+
+TEST(TextConsolePresses, FlushDropsPressesAndTheNextProgramGetsOnlyTheKeys) {
+    TextConsole tc;
+    tc.pushInput(con::Press::at(1, 1));
+    tc.pushKey(Key::character('1'));
+    tc.pushInput(con::Press::at(2, 2));
+    tc.pushKey(Key::scan(con::SCAN_UP));
+    EXPECT_EQ(tc.pendingKeys(), (std::vector<Key>{Key::character('1'), Key::scan(con::SCAN_UP)}));
+    EXPECT_EQ(tc.pollKey(), "");
+    ASSERT_TRUE(tc.lastPress());
+    tc.flushKeys();
+    EXPECT_FALSE(tc.lastPress());
+    EXPECT_FALSE(tc.keyWaiting());
+    EXPECT_EQ(tc.pollKey(), "");
+    EXPECT_FALSE(tc.lastPress());
+}
+
 TEST(TextConsoleKeys, AnAssignedTextWithoutLaterKeysStillWaits) {
     TextConsole tc;
     tc.assignFunctionKey(1, "ab");

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/cp437.h"
-#include "console/system.h"
 #include "menu/menu.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

@@ -118,7 +118,7 @@ TEST_F(MovesTest, BlinkingSquareMovesUpButEndsTheProgramOtherwise) {
         fake::TempDir fresh;
         fake::FakePlatform platform;
         con::Console console2(platform.platform(), fresh.path());
-        Game game2(console2);
+        Game game2(console2, LARGE_PUZZLE);
         std::string start = lettersWithHoleAt(13);
         start[2 * c.blinking - 1] = 20;
         for (int n = 1; n <= 7; ++n)

@@ -8,11 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "console/system.h"
+#include "console/console.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace puzzle::testing {
+
+using largepuzzle::LARGE_PUZZLE;
+
+// The large puzzle's board geometry, as the tests expect it: cell k (1-25), in
+// board row i and column j (1-5), lies at page row 5 + 2i and column 15 + 2j.
+inline constexpr int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
+inline constexpr int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
 
 // One square of a pattern record: its character and colour code.
 struct Square {
@@ -55,7 +63,7 @@ struct PuzzleFixture : ::testing::Test {
     // A fresh console and game over the same directory and fake platform.
     void reset() {
         console = std::make_unique<con::Console>(fp.platform(), dir.path());
-        game = std::make_unique<Game>(*console);
+        game = std::make_unique<Game>(*console, LARGE_PUZZLE);
     }
 
     // The same pattern file under all seven names, so any random choice finds it.

@@ -21,9 +21,11 @@
 #include <sstream>
 #include <string>
 
-#include "console/system.h"
+#include "console/console.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
+#include "tests/unit/puzzle/puzzle_fixture.h"
 
 namespace puzzle::testing {
 namespace {
@@ -112,7 +114,7 @@ public:
     bool won() const { return mode_ == Mode::Won; }
     long keysThisGame() const { return keysThisGame_; }
 
-    std::optional<Key> nextKey(Micros deadline) override {
+    std::optional<con::Input> nextInput(Micros deadline) override {
         if (deadline > clock_.now() + LONGEST_WAIT) fail("a wait of more than an hour");
         if (++pollsSinceKey_ > POLLS_PER_KEY_LIMIT) fail("the game keeps polling but never takes its key");
         // Only one key in flight: the next comes once the game has taken the last.
@@ -390,7 +392,7 @@ TEST(SoakTest, RandomKeysThroughEveryShippedPatternFile) {
             // Another time of day each game: another seed, so another start record.
             clock.midnightOffset = std::uniform_real_distribution<double>(0, 86400)(random);
             con::Console console(platform, dir.path());
-            Game game(console);
+            Game game(console, largepuzzle::LARGE_PUZZLE);
             keyboard.startGame(console, game, std::min(keysLeft, keysPerGame));
             ++totals.games;
             try {

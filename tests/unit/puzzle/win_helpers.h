@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "puzzle/game.h"
-#include "tests/fake/fake_platform.h"
-#include "tests/fake/pagechanges.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/pagechanges.h"
 
 namespace puzzle::testing {
 

@@ -25,10 +25,10 @@ TEST(SmallGeometry, CellsAreThreeByThreeBlocksInsideTheFrame) {
 
 TEST(SmallGeometry, TheLargeKindKeepsTheLargeBoard) {
     for (int k = 1; k <= 25; ++k) {
-        EXPECT_EQ(puzzle::LARGE_PUZZLE.cellRow(k), puzzle::cellRow(k)) << k;
-        EXPECT_EQ(puzzle::LARGE_PUZZLE.cellCol(k), puzzle::cellCol(k)) << k;
+        EXPECT_EQ(largepuzzle::LARGE_PUZZLE.cellRow(k), puzzle::testing::cellRow(k)) << k;
+        EXPECT_EQ(largepuzzle::LARGE_PUZZLE.cellCol(k), puzzle::testing::cellCol(k)) << k;
     }
-    EXPECT_EQ(puzzle::LARGE_PUZZLE.recordLength(), puzzle::RECORD_LENGTH);
+    EXPECT_EQ(largepuzzle::LARGE_PUZZLE.recordLength(), puzzle::RECORD_LENGTH);
 }
 
 // Rows 4-17, columns 15-37 of a page against pictures of characters and attributes.

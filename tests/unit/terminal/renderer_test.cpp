@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "vtscreen.h"
+#include "tests/support/vtscreen.h"
 
 namespace {
 

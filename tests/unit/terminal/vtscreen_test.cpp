@@ -1,6 +1,6 @@
 // The tests' emulator reads back what a terminal would show however the bytes
 // arrive: a character cut between two reads, after text, is still one character.
-#include "vtscreen.h"
+#include "tests/support/vtscreen.h"
 
 #include <gtest/gtest.h>
 

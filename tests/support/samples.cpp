@@ -1,4 +1,4 @@
-#include "tests/audio/samples.h"
+#include "tests/support/samples.h"
 
 #include <algorithm>
 #include <cmath>

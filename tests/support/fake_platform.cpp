@@ -1,4 +1,4 @@
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,23 +18,23 @@ double FakeClock::secondsSinceMidnight() {
     return std::fmod(midnightOffset + static_cast<double>(now_) / 1e6, 86400.0);
 }
 
-void FakeKeyboard::type(Key key, Micros gap) { script_.push_back({key, gap}); }
+void FakeKeyboard::type(con::Input input, Micros gap) { script_.push_back({input, gap}); }
 
 void FakeKeyboard::typeText(const std::string& text, Micros gapEach) {
     for (char c : text) typeChar(c, gapEach);
 }
 
-std::optional<Key> FakeKeyboard::nextKey(Micros deadline) {
+std::optional<con::Input> FakeKeyboard::nextInput(Micros deadline) {
     if (last_ < 0) last_ = clock_.now();
     if (!script_.empty()) {
         Micros due = last_ + script_.front().gap;
         if (due <= deadline) {
             clock_.advanceTo(due);
-            Key key = script_.front().key;
+            const con::Input input = script_.front().input;
             script_.pop_front();
             last_ = clock_.now();
             ++delivered_;
-            return key;
+            return input;
         }
         clock_.advanceTo(deadline);
         return std::nullopt;

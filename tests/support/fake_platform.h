@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ public:
     explicit FakeKeyboard(FakeClock& clock) : clock_(clock) {}
     // A key that arrives `gap` after the previous scripted key was delivered
     // (the first: `gap` after the monotonic time it is typed at).
-    void type(Key key, Micros gap = 0);
+    void type(con::Input input, Micros gap = 0);
     void typeChar(char c, Micros gap = 0) { type(Key::character(static_cast<std::uint8_t>(c)), gap); }
     void typeScan(std::uint8_t scan, Micros gap = 0) { type(Key::scan(scan), gap); }
     void typeText(const std::string& text, Micros gapEach = 0);
@@ -63,8 +64,13 @@ public:
     void fn(int n, Micros gap = 0) { typeScan(static_cast<std::uint8_t>(con::SCAN_F1 + n - 1), gap); }
     void esc(Micros gap = 0) { typeChar(27, gap); }
     void enter(Micros gap = 0) { typeChar(13, gap); }
+    // A pointer press on page cell (row, col), and a swipe that starts there.
+    void press(int row, int col, Micros gap = 0) { type(con::Press::at(row, col), gap); }
+    void swipe(int row, int col, std::uint8_t arrow, Micros gap = 0) {
+        type(con::Press::swipeFrom(row, col, arrow), gap);
+    }
 
-    std::optional<Key> nextKey(Micros deadline) override;
+    std::optional<con::Input> nextInput(Micros deadline) override;
     void discardPending() override;
 
     bool scriptDone() const { return script_.empty(); }
@@ -73,7 +79,7 @@ public:
 
 private:
     struct Scripted {
-        Key key;
+        con::Input input;
         Micros gap;
     };
     FakeClock& clock_;

@@ -63,7 +63,7 @@
 #include <utility>
 #include <vector>
 
-#include "vtscreen.h"
+#include "tests/support/vtscreen.h"
 
 // Options are meant to be written with designated initializers, naming only what
 // differs from the defaults; GCC 12 warns about every member left out even though

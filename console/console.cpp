@@ -1,4 +1,4 @@
-#include "console/system.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +106,8 @@ void Console::readKeysUntil(Micros deadline) {
         refreshDisplay();
         Micros now = platform_.clock.now();
         Micros wake = std::min(deadline, nextBlinkChange(now));
-        if (auto key = platform_.keyboard.nextKey(wake)) {
-            screen_.pushKey(*key);
+        if (auto input = platform_.keyboard.nextInput(wake)) {
+            screen_.pushInput(*input);
             continue;
         }
         if (platform_.clock.now() >= deadline) return;
@@ -128,15 +128,15 @@ std::string Console::pollKey() {
         for (;;) {
             refreshDisplay();
             Micros now = platform_.clock.now();
-            if (auto key = platform_.keyboard.nextKey(std::min(deadline, nextBlinkChange(now)))) {
-                screen_.pushKey(*key);
+            if (auto input = platform_.keyboard.nextInput(std::min(deadline, nextBlinkChange(now)))) {
+                screen_.pushInput(*input);
                 break;
             }
             if (platform_.clock.now() >= deadline) break;
         }
     }
     std::string key = screen_.pollKey();
-    lastPollEmpty_ = key.empty();
+    lastPollEmpty_ = key.empty() && !screen_.lastPress();
     return key;
 }
 

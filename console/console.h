@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -47,8 +48,13 @@ public:
     int cursorRow();
     int cursorCol();
     // Never waits for a key; an empty poll that follows another empty poll sleeps
-    // until a key arrives or the whole second of clockSeconds changes.
+    // until a key or press arrives or the whole second of clockSeconds changes.
+    // A pointer press comes as an empty text, with lastPress() holding it.
     std::string pollKey();
+    // The pointer press the last pollKey found in place of a key; nothing after a
+    // poll that gave a key or found nothing. The programs that take presses look
+    // at it whenever pollKey gives the empty text.
+    std::optional<Press> lastPress() const { return screen_.lastPress(); }
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
 

@@ -1,6 +1,6 @@
 // The console over the fake platform: the tone timeline, idle polls, the display
 // updates, the trap's retry loop and the error report of a program without a trap.
-#include "console/system.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 
@@ -85,6 +85,34 @@ TEST_F(ConsoleTest, KeysTypedDuringAPauseAreQueuedInOrder) {
     EXPECT_EQ(fp.clock.now(), 2 * SECOND);
     EXPECT_EQ(con.pollKey(), "a");
     EXPECT_EQ(con.pollKey(), "b");
+}
+
+// A press wakes a sleeping poll as a key does, and the poll after it does not
+// sleep: the program that takes presses answers one as fast as a key.
+TEST_F(ConsoleTest, APressWakesTheIdlePollAndIsNotAnIdlePoll) {
+    con.setTextMode40();
+    EXPECT_EQ(con.pollKey(), "");
+    fp.keys.press(12, 20, 300 * MS);
+    EXPECT_EQ(con.pollKey(), "");
+    EXPECT_EQ(fp.clock.now(), 300 * MS) << "woken by the press, not by the second";
+    EXPECT_EQ(con.lastPress(), con::Press::at(12, 20));
+    fp.keys.typeChar('x', 5 * SECOND);
+    EXPECT_EQ(con.pollKey(), "");
+    EXPECT_EQ(fp.clock.now(), 300 * MS) << "the poll after a press returns at once";
+    EXPECT_FALSE(con.lastPress());
+}
+
+TEST_F(ConsoleTest, PressesDuringAPauseWaitInOrderAndAreNotHandedToTheNextProgram) {
+    fp.keys.press(3, 4, 10 * MS);
+    fp.keys.typeChar('2', 10 * MS);
+    fp.keys.press(5, 6, 10 * MS);
+    con.pause(SECOND);
+    try {
+        con.runProgram("vorlith");
+        FAIL() << "runProgram returned";
+    } catch (const fake::ProgramReplaced& r) {
+        EXPECT_EQ(r.pendingKeys, (std::vector<con::Key>{con::Key::character('2')}));
+    }
 }
 
 TEST_F(ConsoleTest, DisplayIsUpdatedOnlyWhenTheVisiblePageChanged) {

@@ -1,5 +1,5 @@
 // Running the window program with its control line, and looking at its pixels.
-#include "windowsession.h"
+#include "tests/support/windowsession.h"
 
 #include <SDL.h>
 #include <dirent.h>

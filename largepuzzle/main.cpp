@@ -1,9 +1,10 @@
 #include "console/terminal/realplatform.h"
+#include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
 
 int main() {
     con::runOnTerminal([](con::Console& console) {
-        puzzle::Game game(console);
+        puzzle::Game game(console, largepuzzle::LARGE_PUZZLE);
         game.startUp();
     });
 }

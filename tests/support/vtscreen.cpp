@@ -1,5 +1,5 @@
 // The libvterm screen behind VtScreen.
-#include "vtscreen.h"
+#include "tests/support/vtscreen.h"
 
 #include <vterm.h>
 

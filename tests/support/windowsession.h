@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures.h"
-#include "harness.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ptyharness.h"
 #include "window/font.h"
 #include "window/geometry.h"
 

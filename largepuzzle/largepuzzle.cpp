@@ -1,11 +1,11 @@
 // vorlith, the large puzzle: 5 x 5 single-cell squares two page cells apart in a
 // ruled grid, the long celebration and its help text.
+#include "largepuzzle/largepuzzle.h"
+
 #include <array>
 #include <string_view>
 
-#include "puzzle/kind.h"
-
-namespace puzzle {
+namespace largepuzzle {
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 23> HELP_LINES = {
 
 }  // namespace
 
-const PuzzleKind LARGE_PUZZLE = {
+const puzzle::PuzzleKind LARGE_PUZZLE = {
     .program = "vorlith",
     .patternPrefix = "bigclr",
     .movesFile = "bigmove.dat",
@@ -55,4 +55,4 @@ const PuzzleKind LARGE_PUZZLE = {
     .helpLines = HELP_LINES,
 };
 
-}  // namespace puzzle
+}  // namespace largepuzzle

@@ -1,6 +1,6 @@
 // The pseudo-terminal session: forkpty, a reader thread that feeds the emulator,
 // and waits on a condition variable that every chunk of output signals.
-#include "harness.h"
+#include "tests/support/ptyharness.h"
 
 #include <fcntl.h>
 #include <poll.h>

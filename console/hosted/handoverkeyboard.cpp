@@ -1,0 +1,20 @@
+#include "console/hosted/handoverkeyboard.h"
+
+namespace con::hosted {
+
+HandoverKeyboard::HandoverKeyboard(Keyboard& machine, const std::vector<Key>& handed)
+    : machine_(machine), handed_(handed.begin(), handed.end()) {}
+
+std::optional<Input> HandoverKeyboard::nextInput(Micros deadline) {
+    if (handed_.empty()) return machine_.nextInput(deadline);
+    Key key = handed_.front();
+    handed_.pop_front();
+    return key;
+}
+
+void HandoverKeyboard::discardPending() {
+    handed_.clear();
+    machine_.discardPending();
+}
+
+}  // namespace con::hosted

@@ -1,0 +1,134 @@
+// The in-process host on the fake machine: the real menu and puzzles hand over to
+// each other by name, the keys not yet read go with them, and the loop ends with
+// the status of the program that ends.
+#include "console/hosted/host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "suite/suite.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+using fake::MS;
+using fake::SECOND;
+
+// A game directory as the suite finds it: both puzzles' pattern files and records.
+void layOutGameDirectory(const fake::TempDir& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(DATA_DIR)) {
+        if (entry.path().extension() == ".dat")
+            std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(DATA_DIR) + "/initial"))
+        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+}
+
+struct HostRun {
+    fake::TempDir dir;
+    fake::FakePlatform fp;
+    con::hosted::ProgramHost host;
+
+    explicit HostRun(con::hosted::ProgramTable programs = suite::programs())
+        : host(std::move(programs), {fp.clock, fp.keys, fp.display, fp.audio}, dir.path()) {
+        layOutGameDirectory(dir);
+        fp.display.keepHistory = true;
+    }
+
+    // Whether any frame shown so far had `text` on one of its rows.
+    bool everShown(const std::string& text) const {
+        for (const con::Frame& frame : fp.display.history) {
+            fake::FakeDisplay one;
+            one.last = frame;
+            for (int row = 1; row <= con::ROWS; ++row)
+                if (one.rowText(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST(Host, MenuHandsOverToEachPuzzleWhichHandsBackUntilQuit) {
+    struct Case {
+        char choice;
+        const char* puzzle;
+        const char* frameTop;
+    };
+    for (const Case& c : {Case{'1', "brenquo", "╔═════════╗"}, Case{'2', "vorlith", "╔═╦═╦═╦═╦═╗"}}) {
+        SCOPED_TRACE(c.puzzle);
+        HostRun run;
+        run.fp.keys.typeChar(c.choice, SECOND);
+        run.fp.keys.esc(3 * SECOND);
+        run.fp.keys.typeChar('3', 3 * SECOND);
+        EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 0);
+        EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak", c.puzzle, "zembrak"}));
+        EXPECT_TRUE(run.everShown(c.frameTop));
+        EXPECT_TRUE(run.fp.keys.scriptDone());
+    }
+}
+
+TEST(Host, KeysTypedAheadReachTheNextProgram) {
+    // Typed all at once, before the menu has drawn: the menu reads "2", the large
+    // puzzle finds Esc waiting, and the menu after it finds "3".
+    HostRun run;
+    run.fp.keys.typeText(
+        "2\x1b"
+        "3");
+    EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 0);
+    EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak", "vorlith", "zembrak"}));
+}
+
+TEST(Host, EachProgramStartsOnAFreshConsole) {
+    // The hook sees every console before its program: none is used twice, and each
+    // begins outside text mode with no function-key texts, as a new process would.
+    HostRun run;
+    std::vector<const con::Console*> consoles;
+    std::vector<bool> inTextMode;
+    run.host.onStart([&](con::Console& console, const std::string&) {
+        consoles.push_back(&console);
+        inTextMode.push_back(console.screen().inTextMode40());
+    });
+    run.fp.keys.typeChar('2', SECOND);
+    run.fp.keys.esc(2 * SECOND);
+    run.fp.keys.typeChar('3', 2 * SECOND);
+    EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 0);
+    ASSERT_EQ(consoles.size(), 3u);
+    EXPECT_EQ(inTextMode, (std::vector<bool>{false, false, false}));
+}
+
+TEST(Host, AnUnknownProgramIsAMissingFileToTheProgramThatAsks) {
+    // Without the small puzzle in the table, choice 1 is error 53 in the menu, whose
+    // report ends it after a key; the loop returns the menu's status.
+    auto programs = suite::programs();
+    programs.erase("brenquo");
+    HostRun run(std::move(programs));
+    run.fp.keys.typeChar('1', SECOND);
+    run.fp.keys.typeChar('x', SECOND);
+    EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 0);
+    EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak"}));
+    EXPECT_TRUE(run.everShown("File not found"));
+}
+
+TEST(Host, AProgramThatReturnsEndsWithStatusZero) {
+    HostRun run({{"only", [](con::Console& console) { console.printText("done"); }}});
+    EXPECT_EQ(run.host.run("only"), 0);
+}
+
+TEST(Host, ASeamsOwnStopPassesThrough) {
+    // The fake keyboard stops a program that waits past its script, as a closed
+    // window stops the window's: the host lets that through to its caller.
+    HostRun run;
+    run.fp.keys.typeChar('2', SECOND);
+    run.fp.keys.tail = 5 * SECOND;
+    EXPECT_THROW(run.host.run(suite::FIRST_PROGRAM), fake::KeysExhausted);
+    EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak", "vorlith"}));
+}
+
+TEST(Host, AnUnknownFirstProgramIsRefused) {
+    HostRun run;
+    EXPECT_THROW(run.host.run("nosuch"), std::invalid_argument);
+}
+
+}  // namespace
