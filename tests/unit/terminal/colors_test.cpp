@@ -72,7 +72,8 @@ TEST(Colors, TerminalsKnownForDirectColourByTheTypeTheySet) {
         bool direct;
     };
     const Case cases[] = {
-        {"xterm-kitty", true},      {"foot", true},
+        {"xterm-kitty", true},      {"kitty", true},
+        {"ghostty", true},          {"foot", true},
         {"foot-direct", true},      {"wezterm", true},
         {"xterm-ghostty", true},    {"xterm-256color", false},
         {"screen-256color", false}, {"linux", false},
