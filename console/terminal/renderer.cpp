@@ -318,6 +318,12 @@ int Renderer::penCost(int fg, int bg) const {
 void Renderer::drawRun(std::string& out, const Run& run) {
     moveTo(out, terminalRow(run.row), terminalColumn(run.from));
     setPen(out, run.fg, wanted(run.row, run.from).bg);
+    // The last cell's second column is left alone when it shows the blank it
+    // needs already (after a clear, most do).
+    const Drawn lastBefore = drawnAt(run.row, run.to);
+    const Drawn& last = wanted(run.row, run.to);
+    const bool keepLastHalf = cellWidth() == 2 && continuationOf(last.ch) == ' ' &&
+                              continuationOf(lastBefore.ch) == ' ' && lastBefore.bg == last.bg;
     std::vector<std::uint8_t> codes;
     for (int c = run.from; c <= run.to; ++c) {
         const Drawn& d = wanted(run.row, c);
@@ -325,6 +331,7 @@ void Renderer::drawRun(std::string& out, const Run& run) {
         if (cellWidth() == 2) codes.push_back(continuationOf(d.ch));
         drawnAt(run.row, c) = d;
     }
+    if (keepLastHalf) codes.pop_back();
     for (std::size_t i = 0; i < codes.size();) {
         std::size_t n = 1;
         while (i + n < codes.size() && codes[i + n] == codes[i]) ++n;
@@ -339,7 +346,7 @@ void Renderer::drawRun(std::string& out, const Run& run) {
         }
         i += n;
     }
-    curCol_ += (run.to - run.from + 1) * cellWidth();
+    curCol_ += static_cast<int>(codes.size());
     // Past the last column the terminal waits to wrap: where the cursor is depends
     // on the terminal, so the next motion is absolute.
     if (curCol_ > cols_) cursorKnown_ = false;
