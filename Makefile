@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps bench install clean
+.PHONY: play test deps bench install clean web web-site
 
 # Installs what building and playing need when something is missing, builds a
 # release, lays out the game directory and starts the menu in it. A build without
@@ -32,6 +32,21 @@ bench: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/release -j$(JOBS)
 	cmake --build $(BUILD)/release --target bench
+
+# The browser page: build/web/site/ is the whole site for any static host, and
+# build/web/tesselmoravine.html the same game in one file that plays from disk.
+# `make web` also serves the site folder on this machine until Ctrl+C.
+WEB_DIR = $(abspath $(BUILD))/web
+WEB_PORT ?= 8000
+web-site:
+	bash scripts/install-deps.sh web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_DIR)/cmake -DSITE_DIR=$(WEB_DIR) $(CMAKE_FLAGS) >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR)/cmake -j$(JOBS)
+	@echo "The site: $(WEB_DIR)/site/   The single file: $(WEB_DIR)/tesselmoravine.html"
+
+web: web-site
+	@echo "Serving the game at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	@cd $(WEB_DIR)/site && exec python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 PREFIX  ?= /usr/local
 install:

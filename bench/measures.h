@@ -29,6 +29,12 @@ struct Moves {
 };
 // count accepted moves, one key every pace, in a terminal of the given size.
 Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, TerminalSize size = {});
+// The same moves made by mouse presses (SGR clicks) on the square beside the hole.
+Moves measurePresses(Form form, int count, std::chrono::milliseconds pace);
+// Moves round the block of four from the standard start's hole (down, right, up,
+// left) in s, inputs[i % 4] making move i: the arrows, or the presses that do the same.
+Moves movesRoundTheBlock(e2e::Session& s, int count, std::chrono::milliseconds pace,
+                         const std::vector<std::string>& inputs);
 // The same in a game already playing in s: keys[i % keys.size()] for move i, and
 // shown(replay, i) tells when the screen shows move i done.
 Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const std::vector<std::string>& keys,

@@ -28,6 +28,11 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, Termina
         throw std::runtime_error("vorlith did not start playing:\n" + s.dump());
     std::vector<std::string> keys;
     for (const char* direction : CYCLE) keys.push_back(arrowKey(direction));
+    return movesRoundTheBlock(s, count, pace, keys);
+}
+
+Moves movesRoundTheBlock(e2e::Session& s, int count, std::chrono::milliseconds pace,
+                         const std::vector<std::string>& inputs) {
     // The board after each move, worked out once.
     std::vector<Board> boards;
     Board board;
@@ -35,7 +40,7 @@ Moves measureMoves(Form form, int count, std::chrono::milliseconds pace, Termina
         board.slide(CYCLE[i % 4]);
         boards.push_back(board);
     }
-    return movesOf(s, count, pace, keys, [&](const Replay& replay, int i) {
+    return movesOf(s, count, pace, inputs, [&](const Replay& replay, int i) {
         return boardShown(replay, boards[static_cast<std::size_t>(i)], countText(i + 1));
     });
 }

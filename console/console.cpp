@@ -15,6 +15,9 @@ constexpr Micros SECOND_MARGIN = 2'000;
 
 Micros ticksToMicros(int ticks) { return std::llround(ticks * 1e6 / TICKS_PER_SECOND); }
 
+// Thrown out of the before-the-end hook by an error in it: nobody is there to answer a prompt.
+struct BeforeEndCutShort {};
+
 }  // namespace
 
 Console::Console(Platform platform, std::string directory)
@@ -36,6 +39,12 @@ decltype(auto) Console::guarded(Body&& body) {
 }
 
 void Console::handleError(int number) {
+    if (inBeforeEnd_) throw BeforeEndCutShort{};
+    struct Depth {
+        int& n;
+        explicit Depth(int& count) : n(count) { ++n; }
+        ~Depth() { --n; }
+    } depth(errorsHandled_);
     if (!trap_) errorReport(number);
     trap_(number);
 }
@@ -85,6 +94,11 @@ void Console::flushKeys() {
     screen_.flushKeys();
 }
 
+void Console::discardPresses() {
+    readKeysUntil(platform_.clock.now());
+    screen_.discardPresses();
+}
+
 void Console::refreshDisplay() {
     Frame frame = screen_.frame();
     if (screen_.visiblePageBlinks()) frame.blinkOn = (platform_.clock.now() / BLINK_PHASE_MICROS) % 2 == 0;
@@ -100,13 +114,22 @@ Micros Console::nextBlinkChange(Micros now) const {
     return (now / BLINK_PHASE_MICROS + 1) * BLINK_PHASE_MICROS;
 }
 
+// The keyboard's next input; a session ended from outside ends the program here.
+std::optional<Input> Console::nextInput(Micros deadline) {
+    if (!inBeforeEnd_ && platform_.keyboard.sessionEnded()) endSession();
+    std::optional<Input> input = platform_.keyboard.nextInput(deadline);
+    if (!input && !inBeforeEnd_ && platform_.keyboard.sessionEnded()) endSession();
+    return input;
+}
+
 // Keeps the screen shown and the typed keys queued until the deadline.
 void Console::readKeysUntil(Micros deadline) {
+    if (inBeforeEnd_) return;  // the session is ending: no waiting
     for (;;) {
         refreshDisplay();
         Micros now = platform_.clock.now();
         Micros wake = std::min(deadline, nextBlinkChange(now));
-        if (auto input = platform_.keyboard.nextInput(wake)) {
+        if (auto input = nextInput(wake)) {
             screen_.pushInput(*input);
             continue;
         }
@@ -128,7 +151,7 @@ std::string Console::pollKey() {
         for (;;) {
             refreshDisplay();
             Micros now = platform_.clock.now();
-            if (auto input = platform_.keyboard.nextInput(std::min(deadline, nextBlinkChange(now)))) {
+            if (auto input = nextInput(std::min(deadline, nextBlinkChange(now)))) {
                 screen_.pushInput(*input);
                 break;
             }
@@ -229,11 +252,36 @@ void Console::runProgram(const std::string& name) {
 }
 
 void Console::endProgram() {
+    runBeforeEnd();
     refreshDisplay();
     files_.closeAll();
     platform_.audio.cut();
-    platform_.launcher.exit(0);
+    platform_.launcher.exit(errorsHandled_ > 0 ? 1 : 0);
     std::abort();  // a launcher's exit never comes back
+}
+
+void Console::setBeforeEnd(std::function<void()> hook) { beforeEnd_ = std::move(hook); }
+
+void Console::runBeforeEnd() {
+    if (!beforeEnd_ || inBeforeEnd_) return;
+    const std::function<void()> hook = std::move(beforeEnd_);
+    beforeEnd_ = nullptr;
+    inBeforeEnd_ = true;
+    try {
+        hook();
+    } catch (const BeforeEndCutShort&) {
+    }
+    inBeforeEnd_ = false;
+}
+
+// The session has ended from outside: what must not be lost is kept, then the
+// program ends as on a hang-up, with nothing more shown.
+void Console::endSession() {
+    runBeforeEnd();
+    files_.closeAll();
+    platform_.audio.cut();
+    platform_.launcher.exit(1);
+    std::abort();
 }
 
 // A program without a trap ends with a report of the error, after one key.

@@ -57,6 +57,9 @@ public:
     std::optional<Press> lastPress() const { return screen_.lastPress(); }
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
+    // Drops every pointer press made so far, keeping the keys: for a wait that
+    // takes none (the programs' pauses queue both).
+    void discardPresses();
 
     // Speaker: one tone at a time, in ticks of 1/18.2 s.
     void playTone(int hz, int ticks);
@@ -78,9 +81,15 @@ public:
     bool atEndOfFile(int number);
     void closeFile(int number);
 
-    // Program launch and the end.
+    // Program launch and the end. An end from inside the error handling (the trap's
+    // or the error report's) exits with status 1, every other endProgram with 0.
     [[noreturn]] void runProgram(const std::string& name);
     [[noreturn]] void endProgram();
+    // Runs once before the program ends in any way but replacing itself: endProgram,
+    // an end by error, or an end from outside (see Keyboard::sessionEnded). Errors
+    // inside it are neither retried nor reported: they only cut it short. An empty
+    // function takes it away again.
+    void setBeforeEnd(std::function<void()> hook);
 
     // Sends an error to the trap (or the error report) as a failing operation would;
     // returns when the trap returns.
@@ -101,6 +110,9 @@ private:
     decltype(auto) guarded(Body&& body);
     void handleError(int number);
     [[noreturn]] void errorReport(int number);
+    void runBeforeEnd();
+    [[noreturn]] void endSession();
+    std::optional<Input> nextInput(Micros deadline);
     void waitUntil(Micros deadline);
     void readKeysUntil(Micros deadline);
     Micros nextBlinkChange(Micros now) const;
@@ -109,6 +121,9 @@ private:
     TextConsole screen_;
     Files files_;
     Trap trap_;
+    std::function<void()> beforeEnd_;
+    bool inBeforeEnd_ = false;
+    int errorsHandled_ = 0;  // how deep in error handling the program is
     Frame shown_{};
     bool everShown_ = false;
     bool lastPollEmpty_ = false;

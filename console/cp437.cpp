@@ -87,10 +87,10 @@ std::string encodeUtf8(char32_t c) {
     return out;
 }
 
-// Decodes one UTF-8 character at text[i], advancing i. A malformed sequence
-// consumes one byte and gives a character that is not in the code page.
+}  // namespace
+
 char32_t decodeUtf8(std::string_view text, std::size_t& i) {
-    constexpr char32_t BAD = 0xFFFD;
+    constexpr char32_t BAD = REPLACEMENT_CHARACTER;
     auto b0 = static_cast<unsigned char>(text[i++]);
     if (b0 < 0x80) return b0;
     int extra;
@@ -115,8 +115,6 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return BAD;
     return c;
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(unsigned char code) { return GLYPHS[code]; }
 

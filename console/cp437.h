@@ -19,4 +19,13 @@ std::string utf8(char32_t c);
 // UTF-8 for code page 437 bytes, as a terminal or a test shows them.
 std::string cp437ToUtf8(std::string_view bytes);
 
+// What a malformed UTF-8 sequence decodes to.
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// Decodes the UTF-8 character at text[i] (i < text.size()) and advances i past it.
+// A malformed sequence gives REPLACEMENT_CHARACTER: a bad lead byte or a cut
+// sequence consumes one byte; an overlong form, a surrogate or a value beyond
+// U+10FFFF its whole length.
+char32_t decodeUtf8(std::string_view text, std::size_t& i);
+
 }  // namespace con

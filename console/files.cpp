@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -88,6 +89,25 @@ off_t recordOffset(long n, long len) {
     return static_cast<off_t>(n - 1) * len;
 }
 
+// A record written only in part is put back as it was: its first `written` bytes
+// get their old values again (overwriting bytes in place needs no new room), and a
+// file the write made longer is cut back to its old length.
+void restoreRecord(int fd, const std::string& old, off_t start, std::size_t written, off_t oldSize) {
+    const off_t end = start + static_cast<off_t>(written);
+    const std::size_t keep = start >= oldSize ? 0 : static_cast<std::size_t>(std::min(end, oldSize) - start);
+    std::size_t done = 0;
+    while (done < keep) {
+        const ssize_t w = ::pwrite(fd, old.data() + done, keep - done, start + static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += static_cast<std::size_t>(w);
+    }
+    if (end > oldSize) {
+        while (::ftruncate(fd, oldSize) != 0 && errno == EINTR) {
+        }
+    }
+}
+
 // Closes a descriptor that is being dropped; there is no one to tell of a failure.
 void closeQuietly(int fd) {
     if (fd >= 0) ::close(fd);
@@ -130,10 +150,12 @@ void Files::openRecordFile(int number, const std::string& name, int recordLength
     if (number < 1 || recordLength < 1) raise(ILLEGAL_FUNCTION_CALL);
     const std::string p = path(name);
     int writeErrno = 0;
-    int fd = openRetrying(p, O_RDWR | O_CREAT, 0644);
+    // Never through a symbolic link: a link there is refused like any unusable file
+    // (and a dangling one does not create its target somewhere else).
+    int fd = openRetrying(p, O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
     if (fd < 0 && isReadOnlyRefusal(errno)) {
         writeErrno = errno;
-        fd = openRetrying(p, O_RDONLY);
+        fd = openRetrying(p, O_RDONLY | O_NOFOLLOW);
         // A missing file that may not be created: the refusal is the error.
         if (fd < 0 && errno == ENOENT) raise(errorFromErrno(writeErrno));
     }
@@ -172,12 +194,21 @@ void Files::writeRecord(int number, long n, std::string_view text) {
     if (file.writeErrno != 0) raise(errorFromErrno(file.writeErrno));
     std::string record(text.substr(0, static_cast<std::size_t>(len)));
     record.resize(static_cast<std::size_t>(len), ' ');
+    // What the record's bytes were, to put back if only part of the new ones fit.
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) raise(errorFromErrno(errno));
+    const std::string old = readRecord(number, n);
     ssize_t w;
     do {
         w = ::pwrite(file.fd, record.data(), record.size(), start);
     } while (w < 0 && errno == EINTR);
     if (w < 0) raise(errorFromErrno(errno));
-    if (static_cast<std::size_t>(w) < record.size()) raise(DISK_FULL);
+    // A short write to a file means no more room (a full disk, a file-size limit):
+    // writing on would only fail, or raise SIGXFSZ.
+    if (static_cast<std::size_t>(w) < record.size()) {
+        restoreRecord(file.fd, old, start, static_cast<std::size_t>(w), st.st_size);
+        raise(DISK_FULL);
+    }
 }
 
 void Files::openTextFile(int number, const std::string& name) {

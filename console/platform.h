@@ -50,6 +50,9 @@ struct Key {
 
 inline constexpr std::uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77;
 inline constexpr std::uint8_t SCAN_F1 = 59;  // F1-F10 are 59-68
+inline constexpr std::uint8_t SCAN_HOME = 71, SCAN_END = 79, SCAN_PGUP = 73, SCAN_PGDN = 81;
+inline constexpr std::uint8_t SCAN_INS = 82, SCAN_DEL = 83, SCAN_F11 = 133, SCAN_F12 = 134;
+inline constexpr std::uint8_t SCAN_KEYPAD5 = 76, SCAN_BACKTAB = 15;
 
 // A pointer press (a mouse button, a pen or a finger) on the page cell under the
 // pointer, row 1-25 and column 1-40: the front end has already undone its own
@@ -97,6 +100,11 @@ public:
     virtual std::optional<Input> nextInput(Micros deadline) = 0;
     // Drops every key and press typed but not yet delivered.
     virtual void discardPending() = 0;
+    // True, for good, once the session has ended from outside (the terminal hung
+    // up, the window closed, a signal asked for the end); nextInput then returns
+    // nothing at once. The console notices at its next wait and ends the program
+    // in order, through Launcher::exit(1).
+    virtual bool sessionEnded() { return false; }
 };
 
 class Display {

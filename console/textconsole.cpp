@@ -225,6 +225,11 @@ void TextConsole::flushKeys() {
     lastPress_.reset();
 }
 
+void TextConsole::discardPresses() {
+    std::erase_if(inputs_, [](const Input& input) { return input.isPress(); });
+    lastPress_.reset();
+}
+
 std::vector<Key> TextConsole::pendingKeys() const {
     std::vector<Key> keys;
     for (const Input& input : inputs_)

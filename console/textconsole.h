@@ -47,6 +47,8 @@ public:
     bool keyWaiting() const;  // a key, a function-key text or a press
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
+    // Drops the presses waiting; the keys stay queued.
+    void discardPresses();
     // Keys still queued, as physical keys, for handing to the next program; presses
     // aimed at this program's screen are not handed on.
     std::vector<Key> pendingKeys() const;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/textspan.h"
 
 namespace menu {
 
@@ -16,6 +17,10 @@ constexpr std::array<std::string_view, 4> ITEMS{"1..SMALL PUZZLE", "2..LARGE PUZ
 constexpr std::string_view END_MARK = "999";
 
 constexpr int BOX_LEFT = 12;
+
+// Item i (from 1) stands at row 8 + 2i, column 13.
+constexpr int itemRow(int i) { return 8 + 2 * i; }
+constexpr int ITEM_COL = 13;
 
 // The numeric value of a key text: the digits it begins with after any blanks;
 // a text that begins with anything else (the NUL of an extended key too) is 0.
@@ -54,7 +59,7 @@ void drawScreen(con::Console& con) {
 
     con.setColors(2, 0);
     for (int i = 1; ITEMS[i - 1] != END_MARK; ++i) {
-        con.setCursor(8 + 2 * i, 13);
+        con.setCursor(itemRow(i), ITEM_COL);
         con.printLine(ITEMS[i - 1]);
     }
 
@@ -63,12 +68,27 @@ void drawScreen(con::Console& con) {
     con.setCursorVisible(true, 2, 10);
 }
 
-// Waits for a key whose value is a valid choice. A wrong key rings the bell and
-// throws away everything typed meanwhile, so a burst of wrong keys rings once.
+}  // namespace
+
+long choiceAt(const con::Press& press) {
+    for (int i = 1; ITEMS[i - 1] != END_MARK; ++i)
+        if (con::spanOf(itemRow(i), ITEM_COL, ITEMS[i - 1]).contains(press)) return i;
+    return 0;
+}
+
+namespace {
+
+// Waits for a key whose value is a valid choice, or a press on a choice. A wrong
+// key rings the bell and throws away everything typed meanwhile, so a burst of
+// wrong keys rings once; a press elsewhere does nothing.
 long readChoice(con::Console& con) {
     for (;;) {
         std::string key = con.pollKey();
-        while (key.empty()) key = con.pollKey();
+        while (key.empty()) {
+            if (const auto press = con.lastPress())
+                if (const long choice = choiceAt(*press)) return choice;
+            key = con.pollKey();
+        }
         const long choice = numericValue(key);
         if (choice >= 1 && choice <= 3) return choice;
         con.beep();

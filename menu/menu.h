@@ -9,4 +9,7 @@ inline constexpr con::Micros PAUSE_250 = 20'000;  // the short pause after a wro
 
 [[noreturn]] void runMenu(con::Console& con);
 
+// The choice (1-3) whose line the pointer press is on; 0 off every choice.
+long choiceAt(const con::Press& press);
+
 }  // namespace menu

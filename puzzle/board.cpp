@@ -4,6 +4,7 @@
 #include <string>
 
 #include "puzzle/game.h"
+#include "puzzle/legends.h"
 
 namespace puzzle {
 
@@ -82,25 +83,18 @@ void Game::setUpBoard() {
     con.setCursor(savedRow, savedCol);
     con.playTone(5000, 4);
 
-    // The key legend; row 24 is printed without a line break so the page never scrolls.
+    // The key legend.
     savedRow = con.cursorRow();
     savedCol = con.cursorCol();
-    con.setColors(1, 0);
-    con.setCursor(19, 2);
-    con.printLine("F1 = HELP");
-    con.setCursor(21, 2);
-    con.printText("F9 = TIME-OUT");
-    con.setColors(4, 0);
-    con.setCursor(23, 1);
-    con.printLine("F10 = RESET");
-    con.setCursor(24, 7);
-    con.printText("RECORDS");
-    con.setColors(1, 0);
-    con.setCursor(23, 29);
-    con.printLine("Esc = MENU");
+    for (const Legend& legend : LEGENDS) {
+        con.setColors(legend.fg, 0);
+        con.setCursor(legend.row, legend.col);
+        if (legend.lineBreak)
+            con.printLine(legend.text);
+        else
+            con.printText(legend.text);
+    }
     con.setColors(2, 0);
-    con.setCursor(20, 29);
-    con.printLine("F2 = PEEK");
     con.setCursor(savedRow, savedCol);
 
     // The first dark grey cell becomes the hole: a hole-mark square, or a cell the

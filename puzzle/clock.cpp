@@ -70,12 +70,13 @@ void Game::waitKeyClockHeld() {
     for (;;) {
         holdClock();
         lastKey = con.pollKey();
-        if (!lastKey.empty()) return;
+        if (!lastKey.empty() || con.lastPress()) return;  // a press ends the wait with the empty text
     }
 }
 
 // F9: the clock text blinks red and stands still until a key is pressed; that
-// key stays in lastKey for the main loop to act on.
+// key stays in lastKey for the main loop to act on. A pointer press ends it too,
+// leaving lastKey empty: nothing more is done with it.
 void Game::timeOut() {
     con.playTone(500, 5);
     savedRow = con.cursorRow();

@@ -8,6 +8,10 @@ namespace puzzle {
 
 void Game::errorTrap(int errorNumber) {
     if (errorNumber != DRIVE_NOT_READY) {
+        // The message goes on the page being written, which is shown so that it is
+        // seen even when the error came while a hidden page (the picture) was drawn.
+        const int page = con.screen().activePage();
+        con.selectPages(page, page);
         con.beep();
         con.setCursor(1, 1);
         con.printLine("UNDEFINED ERROR, terminating program");

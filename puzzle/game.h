@@ -80,11 +80,19 @@ struct Game {
     long moveCount = 0;
     bool moveSquare(char direction);  // false: refused
     void countMove();
+    // An accepted move made whole: moved, counted, tested for a win, its tone.
+    bool playMove(char direction);  // false: refused
+    void refuseMove();
+
+    // Pointer presses on the playing page (pointer.cpp).
+    std::string keyOfPress(const con::Press& press) const;  // a legend's or a swipe's key, or ""
+    void pressBoard(const con::Press& press);
 
     // Win detection, celebration, verdict and choice (win.cpp).
     void testForWin();
     void celebrate();
     void showVerdict();
+    std::string choiceKeyAt(const con::Press& press) const;
     [[noreturn]] void waitForChoice();
 
     // Records (records.cpp).

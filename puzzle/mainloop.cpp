@@ -41,6 +41,15 @@ void Game::mainLoop() {
     for (;;) {
         lastKey = con.pollKey();
 
+        // A pointer press on a legend or a swipe over the board goes on as its key;
+        // any other press is made on the board.
+        if (const auto press = con.lastPress()) {
+            lastKey = keyOfPress(*press);
+            if (lastKey.empty()) {
+                if (!press->isSwipe()) pressBoard(*press);
+                continue;
+            }
+        }
         if (lastKey.empty()) {
             // The cursor marks the hole, and the clock prints elsewhere.
             savedRow = con.cursorRow();
@@ -59,6 +68,7 @@ void Game::mainLoop() {
         }
         // The key that ends a time-out, and F1 after the help page, are tested on.
         if (lastKey == KEY_TIMEOUT) timeOut();
+        if (lastKey.empty()) continue;  // a press ended the time-out, and does nothing more
         if (lastKey == KEY_ESC) leaveForMenu();
         if (lastKey == KEY_HELP) showHelp();
 
@@ -72,10 +82,7 @@ void Game::mainLoop() {
             con.playTone(2500, 2);
             continue;
         }
-        if (!moveSquare(direction)) continue;  // refused: not counted, not tested
-        countMove();
-        testForWin();  // a solved board never comes back here
-        con.playTone(50, 2);
+        playMove(direction);
     }
 }
 

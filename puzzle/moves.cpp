@@ -37,7 +37,7 @@ bool Game::moveSquare(char direction) {
         return false;
     }
     if (refused) {
-        con.playTone(2500, 3);
+        refuseMove();
         return false;
     }
 
@@ -55,6 +55,16 @@ bool Game::moveSquare(char direction) {
     con.setCursor(sourceRow, sourceCol);
     con.setColors(holeAttr);
     paintSquare(sourceRow, sourceCol, con.chr(holeChar));  // the cursor now marks the new hole
+    return true;
+}
+
+void Game::refuseMove() { con.playTone(2500, 3); }
+
+bool Game::playMove(char direction) {
+    if (!moveSquare(direction)) return false;  // refused: not counted, not tested
+    countMove();
+    testForWin();  // a solved board never comes back here
+    con.playTone(50, 2);
     return true;
 }
 

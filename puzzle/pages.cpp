@@ -32,7 +32,7 @@ void Game::buildHelpPages() {
     }
 }
 
-// Only F1 closes the help page; the clock is held meanwhile. lastKey stays
+// Only F1, or a press anywhere, closes the help page; the clock is held meanwhile. lastKey stays
 // KEY_HELP, which the main loop goes on to dispatch.
 void Game::showHelp() {
     savedRow = con.cursorRow();
@@ -43,6 +43,7 @@ void Game::showHelp() {
     con.setCursorVisible(true, 2, 10);  // just after "Press the F1 key to begin "
     for (;;) {
         lastKey = con.pollKey();
+        if (lastKey.empty() && con.lastPress()) lastKey = KEY_HELP;  // a press anywhere closes it too
         if (lastKey.empty()) {
             holdClock();
             continue;
@@ -56,7 +57,7 @@ void Game::showHelp() {
     con.setCursorVisible(false);
 }
 
-// Only F2 closes the picture page. savedRow and savedCol still hold the hole's
+// Only F2, or a press anywhere, closes the picture page. savedRow and savedCol still hold the hole's
 // cursor as the main loop last saved it, so nothing is saved here.
 void Game::showPicture() {
     // Play resumes at the saved cursor, which marks the hole. The main loop saves
@@ -70,6 +71,7 @@ void Game::showPicture() {
         holdClock();
         for (;;) {
             lastKey = con.pollKey();
+            if (lastKey.empty() && con.lastPress()) lastKey = KEY_PEEK;  // a press anywhere closes it too
             if (lastKey.empty()) break;  // hold the clock again
             if (lastKey == KEY_PEEK) {
                 con.selectPages(PLAY_PAGE, PLAY_PAGE);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/textspan.h"
 #include "puzzle/game.h"
 
 namespace puzzle {
@@ -73,6 +74,18 @@ std::vector<VerdictText> wellDoneBanner() {
     };
 }
 
+// The two texts under every verdict, which are also the buttons for their keys.
+struct Choice {
+    VerdictText text;
+    std::string key;
+};
+std::vector<Choice> choices() {
+    return {
+        {{22, 15, 2, 0, "Esc for MENU"}, KEY_ESC},
+        {{23, 8, 2, 0, "RETURN key to PLAY AGAIN ", false}, KEY_RETURN},
+    };
+}
+
 void draw(con::Console& con, const std::vector<VerdictText>& texts) {
     for (const VerdictText& t : texts) {
         con.setCursor(t.row, t.col);
@@ -94,7 +107,11 @@ void Game::testForWin() {
     for (int k = 1; k < hole; ++k)
         if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != targetColors[k]) return;
     if (con.attrAt(kind.cellRow(hole), kind.cellCol(hole)) != 0) return;
+    // From here the records this game beat are the player's: whatever way the
+    // program ends before the choice saves them (a closed terminal, a signal, an error).
+    con.setBeforeEnd([this] { saveRecords(); });
     celebrate();
+    con.discardPresses();  // the celebration takes no presses, as it takes no keys
     showVerdict();
     waitForChoice();
 }
@@ -154,19 +171,25 @@ void Game::showVerdict() {
         con.setColors(14, 0);
         con.printLine(elapsedText);
     }
-    draw(con, {
-                  {22, 15, 2, 0, "Esc for MENU"},
-                  {23, 8, 2, 0, "RETURN key to PLAY AGAIN ", false},
-              });
+    for (const Choice& choice : choices()) draw(con, {choice.text});
     con.setCursorVisible(true, 2, 10);
+}
+
+// The key whose text on the verdict page the press is on; "" off both.
+std::string Game::choiceKeyAt(const con::Press& press) const {
+    for (const Choice& choice : choices())
+        if (con::spanOf(choice.text.row, choice.text.col, choice.text.text).contains(press)) return choice.key;
+    return {};
 }
 
 // Esc goes back to the menu, Return starts a fresh game; the records are saved
 // first either way. Any other key rings the bell and the choice is asked again.
+// A press on the text naming Esc or Return is that key; anywhere else nothing.
 void Game::waitForChoice() {
     for (;;) {
         do {
             lastKey = con.pollKey();
+            if (const auto press = con.lastPress()) lastKey = choiceKeyAt(*press);
         } while (lastKey.empty());
         con.setCursorVisible(false);
         if (lastKey == KEY_ESC) {
@@ -176,6 +199,7 @@ void Game::waitForChoice() {
             con.setCursor(10, 15);
             con.printLine("Please Wait");
             saveRecords();
+            con.setBeforeEnd({});
             con.runProgram("zembrak");
         }
         if (lastKey == KEY_RETURN) {
@@ -185,6 +209,7 @@ void Game::waitForChoice() {
             con.printLine("Please Wait!");
             con.setColors(7, 0);
             saveRecords();
+            con.setBeforeEnd({});
             con.selectPages(PLAY_PAGE, PLAY_PAGE);
             con.setColors(7, 0);
             con.clearPage();

@@ -3,7 +3,8 @@
 # nothing when everything is already there.
 #
 #   install-deps.sh play   what building and playing need (make play)
-#   install-deps.sh        that, and what the tests need too (make test, CI)
+#   install-deps.sh web    that, and what building the browser page needs (make web)
+#   install-deps.sh        all of it, and what the tests need too (make test, CI)
 #
 # A player's build goes on when packages cannot be installed (no sudo, no network,
 # not Debian): it builds with what is there, silent without SDL2, and the build
@@ -22,9 +23,19 @@ play_packages=(
   libsdl2-dev
 )
 
+# The browser page: Debian's emscripten (with node for its JavaScript optimiser),
+# the VGA font it embeds, and python3 to serve the site folder for `make web`.
+web_packages=(
+  emscripten
+  nodejs
+  console-data
+  python3
+)
+
 # Testing: unit tests, the terminal emulator of the end-to-end tests, clang and its
 # runtimes for the fuzzers, dpkg-dev for the Debian package test; zlib, the VGA font
-# (console-data), Xvfb, xdotool and ImageMagick for the window front end and its tests.
+# (console-data), Xvfb, xdotool and ImageMagick for the window front end and its tests;
+# Chromium and npm (for the pinned puppeteer-core that drives it) for the page's tests.
 test_packages=(
   libgtest-dev
   libvterm-dev
@@ -36,13 +47,16 @@ test_packages=(
   xvfb
   xdotool
   imagemagick
+  chromium
+  npm
 )
 
 mode=${1:-test}
 case "$mode" in
   play) packages=("${play_packages[@]}") ;;
-  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [play|web|test]" >&2; exit 2 ;;
 esac
 
 # Gives up: a player's build goes on, the tests stop.

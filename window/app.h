@@ -1,23 +1,18 @@
-// The window program's main loop: one SDL window showing the programs' terminal,
-// keys to the programs, and the two ways it ends.
+// The window program: one SDL window in which the suite's programs run, one
+// after another, inside this process on the console's seams.
 #pragma once
 
 #include <string>
 
-#include "window/font.h"
+#include "pixels/font.h"
+#include "window/hook.h"
 
 namespace win {
 
-inline constexpr const char* TITLE = "TESSELMORAVINE";
-inline constexpr const char* MENU_PROGRAM = "./zembrak";
-
 // Runs the programs in the window until they end or the window is closed.
 // Returns the exit status: the programs' own when they end, 0 when the window
-// was closed, 1 when they could not be started (the message already shown).
-int runWindow(const CodePageFont& font);
-
-// Tells the player what went wrong: on standard error, and in a message box
-// where there is a desktop to show it on.
-void showError(const std::string& message);
+// was closed or a signal asked for the end, 130 after Ctrl+C, 1 when the window
+// could not be opened (the message already shown). makeHook: the test build's.
+int runWindow(const px::CodePageFont& font, const HookFactory& makeHook = {});
 
 }  // namespace win

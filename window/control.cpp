@@ -27,13 +27,16 @@ Uint16 modsOf(const std::string& list) {
 
 }  // namespace
 
-Control::Control(SDL_Window* window, DumpFn dump) : window_(window), dump_(std::move(dump)) {
+std::unique_ptr<WindowHook> controlFromEnvironment(WindowView& view) {
     const char* v = std::getenv("TESSELMORAVINE_WINDOW_CONTROL");
-    if (!v || !*v) return;
+    if (!v || !*v) return nullptr;
     char* end = nullptr;
     const long fd = std::strtol(v, &end, 10);
-    if (*end || fd < 0 || fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
-    fd_ = static_cast<int>(fd);
+    if (*end || fd < 0 || fd > 1024 || fcntl(static_cast<int>(fd), F_GETFD) < 0) return nullptr;
+    return std::make_unique<Control>(view, static_cast<int>(fd));
+}
+
+Control::Control(WindowView& view, int fd) : view_(view), window_(view.sdl()), fd_(fd) {
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
@@ -42,8 +45,8 @@ Control::~Control() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool Control::service() {
-    if (fd_ < 0) return true;
+void Control::service() {
+    if (fd_ < 0) return;
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -55,14 +58,13 @@ bool Control::service() {
         if (n < 0 && errno == EAGAIN) break;
         ::close(fd_);
         fd_ = -1;
-        return false;
+        return;
     }
     for (std::size_t eol; (eol = in_.find('\n')) != std::string::npos;) {
         const std::string line = in_.substr(0, eol);
         in_.erase(0, eol + 1);
         command(line);
     }
-    return true;
 }
 
 void Control::command(const std::string& line) {
@@ -89,6 +91,20 @@ void Control::command(const std::string& line) {
         e.text.windowID = SDL_GetWindowID(window_);
         SDL_strlcpy(e.text.text, rest.c_str(), sizeof e.text.text);
         SDL_PushEvent(&e);
+    } else if (verb == "press") {
+        int x = 0, y = 0;
+        std::stringstream(rest) >> x >> y;
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
     } else if (verb == "close") {
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = SDL_GetWindowID(window_);
@@ -100,7 +116,7 @@ void Control::command(const std::string& line) {
         if (w > 0 && h > 0) SDL_SetWindowSize(window_, w, h);
     } else if (verb == "dump") {
         int w = 0, h = 0;
-        if (dump_(rest, w, h)) reply("dumped " + std::to_string(w) + " " + std::to_string(h));
+        if (view_.dump(rest, w, h)) reply("dumped " + std::to_string(w) + " " + std::to_string(h));
         else reply(std::string("error ") + SDL_GetError());
     } else if (verb == "watch") {
         watching_ = true;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "console/terminal/handover.h"
+#include "console/terminal/ttyguard.h"
 
 namespace con {
 
@@ -52,6 +53,8 @@ int ExecLauncher::replace(const std::string& name, const std::vector<Key>& pendi
 
     std::fflush(nullptr);
     terminal_.handOver();
+    // A signal that asked for the end just before the hand-over ends this program.
+    if (ttyguard::endRequested()) exit(1);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     execv(path.c_str(), argv);
     const int err = errno;
@@ -67,6 +70,8 @@ void ExecLauncher::exit(int status) {
     if (beforeLeaving_) beforeLeaving_();
     terminal_.restore();
     std::fflush(nullptr);
+    // Asked to end by a signal: the process ends by it, as it would have at once.
+    ttyguard::endByRequestedSignal();
     std::exit(status);
 }
 

@@ -113,11 +113,36 @@ std::optional<termios> decodeTtyModes(std::string_view text, const termios& base
     return modes;
 }
 
-termios originalModes(const termios& current) {
+namespace {
+
+std::optional<termios> handedOverModes(const termios& base) {
     const char* handover = std::getenv(HANDOVER_ENV);
     const char* modes = std::getenv(MODES_ENV);
-    if (handover == nullptr || std::strcmp(handover, "1") != 0 || modes == nullptr) return current;
-    return decodeTtyModes(modes, current).value_or(current);
+    if (handover == nullptr || std::strcmp(handover, "1") != 0 || modes == nullptr) return std::nullopt;
+    return decodeTtyModes(modes, base);
+}
+
+bool livable(const termios& modes) {
+    return (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) && cfgetospeed(&modes) != B0;
+}
+
+// Line mode as a shell expects it: canonical input with echo and the signal keys,
+// carriage return read as newline, output processed.
+termios lineMode(termios modes) {
+    modes.c_lflag |= ECHO | ECHOE | ECHOK | ICANON | ISIG | IEXTEN;
+    modes.c_iflag |= ICRNL;
+    modes.c_oflag |= OPOST | ONLCR;
+    return modes;
+}
+
+}  // namespace
+
+bool handedOver() { return handedOverModes(termios{}).has_value(); }
+
+termios originalModes(const termios& current) {
+    const std::optional<termios> handed = handedOverModes(current);
+    if (!handed) return current;
+    return livable(*handed) ? *handed : lineMode(current);
 }
 
 }  // namespace con

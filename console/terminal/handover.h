@@ -36,8 +36,15 @@ std::string encodeTtyModes(const termios& modes);
 // base supplies what the text does not carry; nothing when the text is damaged.
 std::optional<termios> decodeTtyModes(std::string_view text, const termios& base);
 
+// Whether the environment holds a hand-over: the marker together with well-formed
+// tty modes, as a program replacing itself sets them. Either one alone is none, and
+// then the pending keys are not taken either.
+bool handedOver();
+
 // The modes to give back at the very end: those the previous program handed over,
-// or, for the first program, the modes the tty has now.
+// or, for the first program, the modes the tty has now. Handed-over modes are
+// taken only if a shell can live with them (echo, line mode and a real speed);
+// otherwise the tty's own, in line mode again if the hand-over left it raw.
 termios originalModes(const termios& current);
 
 }  // namespace con

@@ -65,7 +65,7 @@ void KeyDecoder::reset() {
 
 bool KeyDecoder::waiting() const { return !buf_.empty() && parse(buf_).status == Status::Incomplete; }
 
-std::optional<Key> KeyDecoder::next() {
+std::optional<Decoded> KeyDecoder::next() {
     while (!buf_.empty()) {
         Parsed p = parse(buf_);
         if (p.status == Status::Incomplete) {
@@ -78,7 +78,7 @@ std::optional<Key> KeyDecoder::next() {
         }
         buf_.erase(0, p.length);
         if (buf_.empty()) timedOut_ = false;
-        if (p.status == Status::Key) return p.key;
+        if (p.status == Status::Key) return p.input;
     }
     return std::nullopt;
 }
@@ -132,6 +132,7 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::string_view b) {
         if (b[3] >= 'A' && b[3] <= 'E') return {Status::Key, 4, fn(b[3] - 'A' + 1)};
         return {Status::Swallowed, 4};
     }
+    if (b[2] == 'M') return parseX10Mouse(b);
     std::size_t i = 2;
     const bool privateMarker = b[i] == '<' || b[i] == '=' || b[i] == '>' || b[i] == '?';
     while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x30 && static_cast<unsigned char>(b[i]) <= 0x3F) ++i;
@@ -144,6 +145,7 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::string_view b) {
     if (!isFinal(static_cast<unsigned char>(final)) && final != '$')
         return {Status::Swallowed, i};  // broken off by a control byte: drop what came before it
     const std::size_t length = i + 1;
+    if (b[2] == '<' && (final == 'M' || final == 'm')) return parseSgrMouse(b, length);
     if (privateMarker) return {Status::Swallowed, length};
 
     // The first parameter (a missing one counts as 1); the modifier that may follow is ignored.
@@ -162,6 +164,43 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::string_view b) {
     if (final == '~' || final == '^' || final == '@' || final == '$')
         if (auto k = tildeKey(first)) return {Status::Key, length, *k};
     return {Status::Swallowed, length};
+}
+
+namespace {
+
+// The button byte of a mouse report: the button in bits 0-1 (3: released), Shift,
+// Alt and Ctrl in bits 2-4, motion in bit 5, the wheel and further buttons in 6-7.
+// Only a press of the first button counts, with whatever modifiers.
+bool firstButtonPressed(int button) { return (button & ~(4 | 8 | 16)) == 0; }
+
+}  // namespace
+
+// ESC [ < b ; x ; y M (a press) or m (a release).
+KeyDecoder::Parsed KeyDecoder::parseSgrMouse(std::string_view b, std::size_t length) {
+    int values[3] = {0, 0, 0};
+    int n = 0;
+    for (std::size_t j = 3; j + 1 < length; ++j) {
+        if (b[j] == ';') {
+            if (++n > 2) return {Status::Swallowed, length};
+        } else if (std::isdigit(static_cast<unsigned char>(b[j]))) {
+            if (values[n] < 100000) values[n] = values[n] * 10 + (b[j] - '0');
+        } else {
+            return {Status::Swallowed, length};
+        }
+    }
+    if (n != 2 || b[length - 1] != 'M' || !firstButtonPressed(values[0]) || values[1] < 1 || values[2] < 1)
+        return {Status::Swallowed, length};
+    return {Status::Key, length, MousePress{values[2], values[1]}};
+}
+
+// ESC [ M and three bytes, each a value plus 32: the button, the column, the row.
+KeyDecoder::Parsed KeyDecoder::parseX10Mouse(std::string_view b) {
+    if (b.size() < 6) return {Status::Incomplete};
+    const int button = static_cast<unsigned char>(b[3]) - 32;
+    const int col = static_cast<unsigned char>(b[4]) - 32;
+    const int row = static_cast<unsigned char>(b[5]) - 32;
+    if (button < 0 || !firstButtonPressed(button) || col < 1 || row < 1) return {Status::Swallowed, 6};
+    return {Status::Key, 6, MousePress{row, col}};
 }
 
 KeyDecoder::Parsed KeyDecoder::parseSs3(std::string_view b) {

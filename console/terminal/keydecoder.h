@@ -6,14 +6,17 @@
 // F5-F12 as CSI 15~ 17~-21~ 23~ 24~; Home/End/Ins/Del/PgUp/PgDn; the keypad's
 // application keys (SS3 p-y digits, SS3 M Return, SS3 k m j n o + - * . /);
 // Alt+1..Alt+9, Alt+0 (Esc and the digit) as F1..F10; Return (CR or LF) as 13;
-// Backspace 127 as 8; UTF-8 characters that code page 437 has. Unknown escape
-// sequences are swallowed whole.
+// Backspace 127 as 8; UTF-8 characters that code page 437 has. Mouse reports,
+// SGR (CSI < b ; x ; y M) and the older X10 form (CSI M and three bytes): a press of
+// the first button is a MousePress; releases, other buttons, the wheel and motion
+// are dropped. Unknown escape sequences are swallowed whole.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/platform.h"
@@ -23,9 +26,16 @@ namespace con {
 // How long a lone Esc waits for the rest of a sequence before it is the Esc key.
 inline constexpr Micros ESC_TIMEOUT = 25'000;
 
-inline constexpr std::uint8_t SCAN_HOME = 71, SCAN_END = 79, SCAN_PGUP = 73, SCAN_PGDN = 81;
-inline constexpr std::uint8_t SCAN_INS = 82, SCAN_DEL = 83, SCAN_F11 = 133, SCAN_F12 = 134;
-inline constexpr std::uint8_t SCAN_KEYPAD5 = 76, SCAN_BACKTAB = 15;
+// A press of the mouse's first button where the terminal reported it: its own
+// cell, 1-based (the page may be doubled and centred on it).
+struct MousePress {
+    int row;
+    int col;
+    bool operator==(const MousePress&) const = default;
+};
+
+// What one complete sequence of bytes is.
+using Decoded = std::variant<Key, MousePress>;
 
 class KeyDecoder {
 public:
@@ -33,8 +43,8 @@ public:
     explicit KeyDecoder(KeyStrings terminfoKeys = {});
 
     void feed(std::string_view bytes);
-    // The next complete key, if the bytes so far make one.
-    std::optional<Key> next();
+    // The next complete key or mouse press, if the bytes so far make one.
+    std::optional<Decoded> next();
     // True when the bytes held could still be the start of a longer sequence: the
     // caller waits at most ESC_TIMEOUT for more, then calls timedOut().
     bool waiting() const;
@@ -51,12 +61,14 @@ private:
     struct Parsed {
         Status status;
         std::size_t length = 0;
-        Key key{};
+        Decoded input = Key{};
     };
     Parsed parse(std::string_view b) const;
     Parsed parseTerminfo(std::string_view b) const;
     static Parsed parseEscape(std::string_view b);
     static Parsed parseCsi(std::string_view b);
+    static Parsed parseSgrMouse(std::string_view b, std::size_t length);
+    static Parsed parseX10Mouse(std::string_view b);
     static Parsed parseSs3(std::string_view b);
     static Parsed parseUtf8(std::string_view b);
 

@@ -446,4 +446,12 @@ void Renderer::resetPen(std::string& out) {
     penFg_ = penBg_ = -1;
 }
 
+std::optional<Press> Renderer::pressAt(int terminalRow, int terminalCol) const {
+    if (tooSmall()) return std::nullopt;
+    const int row = terminalRow - top();
+    const int offset = terminalCol - left() - 1;
+    if (row < 1 || row > visibleRows() || offset < 0 || offset >= pageWidth()) return std::nullopt;
+    return Press::at(row, offset / cellWidth() + 1);
+}
+
 }  // namespace con

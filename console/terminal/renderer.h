@@ -79,6 +79,10 @@ public:
     // Terminal row and column (1-based) of page row r and page column c.
     int terminalRow(int r) const { return top() + r; }
     int terminalColumn(int c) const { return left() + (c - 1) * cellWidth() + 1; }
+    // The page cell shown at terminal row and column (1-based), through the doubling
+    // and the centring; nothing in the margin, below a cut-off row 25, or while the
+    // terminal is too small to show the page.
+    std::optional<Press> pressAt(int terminalRow, int terminalCol) const;
 
 private:
     // A cell as it appears: the character and the colours after the blink phase

@@ -92,6 +92,7 @@ Outcome loadEntry(const char* term, int fd, TermCaps& caps, std::string& why) {
     caps.entryCols = numberCap("cols", 80);
     caps.bce = flagCap("bce");
     caps.rgb = flagCap("RGB") || flagCap("Tc");
+    caps.mouse = !stringCap("kmous").empty() || !stringCap("XM").empty();
     caps.cup = stringCap("cup");
     if (caps.cup.empty()) {
         del_curterm(cur_term);
@@ -210,14 +211,42 @@ TermCaps TermCaps::builtinXterm() {
     c.rmcup = "\x1b[?1049l";
     c.smkx = "\x1b[?1h\x1b=";
     c.rmkx = "\x1b[?1l\x1b>";
+    c.mouse = true;
     for (const KeyCap& k : KEY_CAPS) c.keys.emplace_back(k.xterm, k.key);
     return c;
+}
+
+std::string printableName(std::string_view name) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : name) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
+bool reportsMouse(const TermCaps& caps) {
+    static constexpr std::string_view XTERM_LIKE[] = {"xterm", "rxvt",  "screen", "tmux",    "vte",  "gnome",
+                                                      "konsole", "alacritty", "kitty", "foot", "wezterm", "st-",
+                                                      "putty", "mintty", "iterm", "ghostty", "contour"};
+    if (caps.mouse) return true;
+    for (std::string_view prefix : XTERM_LIKE)
+        if (std::string_view(caps.name).starts_with(prefix)) return true;
+    return false;
 }
 
 std::string fallbackNote(const TermCaps& caps) {
     if (caps.fallback.empty()) return {};
     const std::string used = caps.fallback == FALLBACK_TERM ? caps.fallback + "'s entry" : caps.fallback;
-    return "no terminfo entry for TERM=" + caps.name + ", so " + used +
+    return "no terminfo entry for TERM=" + printableName(caps.name) + ", so " + used +
            " was used; install the entry with tic, or set TERM to a type the terminfo database has";
 }
 

@@ -24,6 +24,7 @@ struct TermCaps {
     int entryRows = 24, entryCols = 80;  // the entry's own size, used when the tty reports none
     bool bce = false;                    // erasing fills with the current background colour
     bool rgb = false;                    // the entry says it takes direct colour (the RGB or Tc flag)
+    bool mouse = false;                  // the entry tells how it reports the mouse (kmous or XM)
 
     // Cursor motions: parameterised strings are formatted by the member functions.
     std::string cup, hpa, vpa, cuf, cub, cuu, cud;  // with parameters
@@ -59,6 +60,10 @@ struct TermCaps {
     std::string repeatLast(int n) const;
 };
 
+// Whether the terminal can report mouse presses in xterm's way: its entry says so,
+// or its type is xterm or one of the many that speak xterm's mouse protocol.
+bool reportsMouse(const TermCaps& caps);
+
 // A capability without its padding ($<5>, $<2*/>): the delays of terminals that
 // needed time after a command. Sent along as text they show up on the screen.
 std::string withoutPadding(std::string_view cap);
@@ -66,5 +71,10 @@ std::string withoutPadding(std::string_view cap);
 // The line for standard error at the end, when a fallback was used: what was
 // missing, what was used instead and how to fix it. Empty when nothing was missing.
 std::string fallbackNote(const TermCaps& caps);
+
+// A terminal type as it may be shown on the terminal: printable ASCII as it is,
+// a backslash doubled, every other byte as \xNN (so no escape sequence in TERM
+// reaches the terminal).
+std::string printableName(std::string_view name);
 
 }  // namespace con

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <variant>
 
 #include "console/terminal/ttyguard.h"
 
@@ -34,7 +35,7 @@ TermCaps loadCaps(int fd) {
     if (term == nullptr || *term == '\0') throw TerminalUnusable("TERM is not set");
     std::string why;
     auto caps = TermCaps::loadOrFallBack(term, fd, why);
-    if (!caps) throw TerminalUnusable(std::string(term) + ": " + why);
+    if (!caps) throw TerminalUnusable(printableName(term) + ": " + why);
     return *caps;
 }
 
@@ -63,10 +64,15 @@ termios rawModes(const termios& saved) {
     return t;
 }
 
-// How to leave: keypad, colours, cursor, main screen. A terminal without an
-// alternate screen is cleared instead, so no game is left behind on it.
-std::string leaveBytes(const TermCaps& caps) {
-    std::string s = caps.rmkx + caps.sgr0 + caps.cnorm;
+// Mouse reporting in xterm's way: button presses and releases (1000), reported in
+// the SGR form (1006), which has no limit on the coordinates and is told apart from keys.
+constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
+
+// How to leave: mouse reporting, keypad, colours, cursor, main screen. A terminal
+// without an alternate screen is cleared instead, so no game is left behind on it.
+std::string leaveBytes(const TermCaps& caps, const std::string& mouseOff) {
+    std::string s = mouseOff + caps.rmkx + caps.sgr0 + caps.cnorm;
     s += caps.rmcup.empty() ? caps.clear : caps.rmcup;
     return s;
 }
@@ -78,7 +84,9 @@ Terminal::Terminal(Clock& clock)
       fd_(openTty()),
       caps_(loadCaps(fd_)),
       renderer_(caps_, colorModeFor(caps_), caps_.entryRows, caps_.entryCols),
-      decoder_(caps_.keys) {
+      decoder_(caps_.keys),
+      mouseOn_(reportsMouse(caps_) ? MOUSE_ON : ""),
+      mouseOff_(reportsMouse(caps_) ? MOUSE_OFF : "") {
     // Handed over, the tty is still in the previous program's raw mode: what to
     // restore at the end is what the first program found.
     const termios saved = originalModes(savedModes(fd_));
@@ -90,9 +98,8 @@ Terminal::Terminal(Clock& clock)
     renderer_.resize(rows, cols);
 
     // The previous program may have left keys, and the alternate screen, to us.
-    const char* handover = std::getenv(HANDOVER_ENV);
-    const bool onAlternateScreen = handover && std::strcmp(handover, "1") == 0;
-    if (const char* keys = std::getenv(KEYS_ENV)) {
+    const bool onAlternateScreen = handedOver();
+    if (const char* keys = onAlternateScreen ? std::getenv(KEYS_ENV) : nullptr) {
         PendingInput pending = decodePendingInput(keys);
         handed_.assign(pending.keys.begin(), pending.keys.end());
         decoder_.feed(pending.bytes);
@@ -102,11 +109,24 @@ Terminal::Terminal(Clock& clock)
     unsetenv(MODES_ENV);
     lastReadAt_ = clock_.now();
 
-    const std::string enter = caps_.smcup + caps_.smkx + caps_.civis;
-    ttyguard::arm(fd_, saved, raw, enter, leaveBytes(caps_), wakePipe_[1]);
+    const std::string enter = caps_.smcup + caps_.smkx + caps_.civis + mouseOn_;
+    ttyguard::arm(fd_, saved, raw, enter, leaveBytes(caps_, mouseOff_), wakePipe_[1]);
     // TCSANOW, never a flush: keys typed before we got here stay queued.
     tcsetattr(fd_, TCSANOW, &raw);
-    writeAll(onAlternateScreen ? caps_.smkx + caps_.civis : enter);
+    dropStalePresses();
+    writeAll(onAlternateScreen ? caps_.smkx + caps_.civis + mouseOn_ : enter);
+}
+
+// Mouse presses still unread were made on the previous program's screen (a double
+// click on a menu line arrives after the choice), so they are no presses on ours;
+// the keys typed with them are kept, in order.
+void Terminal::dropStalePresses() {
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !readInput()) break;
+    }
+    while (auto d = decoder_.next())
+        if (const Key* key = std::get_if<Key>(&*d)) handed_.push_back(*key);
 }
 
 Terminal::~Terminal() {
@@ -155,7 +175,7 @@ void Terminal::bell() { writeAll("\a"); }
 
 void Terminal::writeAll(const std::string& bytes) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (!hungUp_ && done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
@@ -165,7 +185,7 @@ void Terminal::writeAll(const std::string& bytes) {
             pollfd p{fd_, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
-            hangUp();
+            hungUp_ = true;  // nobody is left to see the screen
         }
     }
 }
@@ -173,13 +193,20 @@ void Terminal::writeAll(const std::string& bytes) {
 std::optional<Input> Terminal::nextInput(Micros deadline) {
     bool looked = false;
     for (;;) {
+        if (sessionEnded()) return std::nullopt;
         serviceSignals();
         if (!handed_.empty()) {
             const Key k = handed_.front();
             handed_.pop_front();
             return k;
         }
-        if (auto k = decoder_.next()) return k;
+        if (auto d = decoder_.next()) {
+            if (const Key* key = std::get_if<Key>(&*d)) return *key;
+            // A press in the margin, or while the page cannot be shown, is no press on it.
+            const MousePress& m = std::get<MousePress>(*d);
+            if (auto press = renderer_.pressAt(m.row, m.col)) return *press;
+            continue;
+        }
 
         const Micros now = clock_.now();
         Micros wake = deadline;
@@ -208,7 +235,7 @@ std::optional<Input> Terminal::nextInput(Micros deadline) {
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (!readInput()) hangUp();
+            if (!readInput()) hungUp_ = true;
         }
     }
 }
@@ -225,11 +252,7 @@ bool Terminal::readInput() {
     return false;  // end of file or EIO: the terminal has gone
 }
 
-void Terminal::hangUp() {
-    // Nobody is left to see the screen; restore what can be restored and go.
-    restore();
-    _exit(1);
-}
+bool Terminal::sessionEnded() { return hungUp_ || ttyguard::endRequested(); }
 
 void Terminal::discardPending() {
     tcflush(fd_, TCIFLUSH);
@@ -240,7 +263,7 @@ void Terminal::discardPending() {
 
 // The tty stays raw for the next program; the modes to restore in the end go with it.
 void Terminal::handOver() {
-    writeAll(caps_.sgr0 + caps_.rmkx + caps_.civis);
+    writeAll(mouseOff_ + caps_.sgr0 + caps_.rmkx + caps_.civis);
     setenv(MODES_ENV, encodeTtyModes(ttyguard::savedModes()).c_str(), 1);
     ttyguard::handOver();
 }
@@ -248,7 +271,7 @@ void Terminal::handOver() {
 void Terminal::takeBack() {
     unsetenv(MODES_ENV);
     ttyguard::takeBack();
-    writeAll(caps_.smkx);
+    writeAll(caps_.smkx + mouseOn_);
     renderer_.invalidate();
     redraw();
 }

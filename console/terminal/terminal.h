@@ -25,7 +25,8 @@ class Terminal : public Display, public Keyboard {
 public:
     // Takes the controlling terminal: raw mode (signal keys kept), the alternate
     // screen (unless the previous program left it there), keypad transmit, cursor
-    // hidden. Keys the previous program handed over come first.
+    // hidden, mouse reporting where the terminal can. Keys the previous program
+    // handed over come first.
     explicit Terminal(Clock& clock);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -35,8 +36,9 @@ public:
     void bell() override;
     std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
+    bool sessionEnded() override;
 
-    // Around execv: colours and keypad reset, with the alternate screen, the hidden
+    // Around execv: mouse reporting, colours and keypad reset, with the alternate screen, the hidden
     // cursor and the tty's raw mode kept; the tty modes to restore at the very end
     // go to the next program in the environment. takeBack undoes it when the exec failed.
     void handOver();
@@ -58,11 +60,12 @@ private:
     void redraw();
     void writeAll(const std::string& bytes);
     bool readInput();
-    [[noreturn]] void hangUp();
+    void dropStalePresses();
 
     Clock& clock_;
     int fd_ = -1;
     int wakePipe_[2] = {-1, -1};
+    bool hungUp_ = false;  // the tty has gone: nothing more is read or written
     TermCaps caps_;
     Renderer renderer_;
     KeyDecoder decoder_;
@@ -70,6 +73,7 @@ private:
     std::optional<Frame> lastFrame_;
     Micros lastReadAt_ = 0;
     Micros heldSince_ = -1;  // when the bytes held by the decoder started waiting
+    std::string mouseOn_, mouseOff_;  // empty where the terminal cannot report the mouse
 };
 
 }  // namespace con

@@ -31,6 +31,24 @@ termios userModes{}, rawModes{};  // as found at the start, and the program's ow
 Bytes enterBytes, leaveBytes;
 volatile sig_atomic_t mode = UNARMED;
 volatile sig_atomic_t resized = 0, redraw = 0;
+volatile sig_atomic_t endSignal = 0;  // the signal that asked the program to end
+sigset_t endingSet;                   // the signals above, blocked across an exec
+
+// Time the program has to end in order after a signal asked it to.
+constexpr unsigned ORDERLY_END_SECONDS = 3;
+
+// Signals from outside whose default action ends the process.
+constexpr int ENDING_SIGNALS[] = {
+    SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Faults of the program itself: nothing more of it may run.
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 void writeAll(const Bytes& b) noexcept {
     std::size_t done = 0;
@@ -118,6 +136,40 @@ void onFatal(int sig) {
     raise(sig);
 }
 
+// Ends the process by sig with the terminal restored: the default action put
+// back and the signal let through.
+[[noreturn]] void endBy(int sig) noexcept {
+    restore();
+    struct sigaction sa{};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // not reached: the default action of each of these ends the process
+}
+
+// A signal from outside that would end the process asks the program to end in
+// order instead: the main loop sees the request at its next wait and ends through
+// the console (a won game's records are saved first). A second such signal, or
+// the alarm set here when the program does not get there in time, ends it at once.
+void onEnd(int sig) {
+    if (endSignal != 0) endBy(endSignal);
+    if (mode == UNARMED || mode == RESTORED) endBy(sig);
+    endSignal = sig;
+    const int e = errno;
+    poke();
+    alarm(ORDERLY_END_SECONDS);
+    errno = e;
+}
+
+// A write beyond the file-size limit fails with EFBIG, and the program reports it
+// as any failed write, instead of being killed in the middle of it.
+void onFileTooLarge(int) {}
+
 void install(int sig, void (*handler)(int), int flags) {
     struct sigaction sa{};
     sa.sa_handler = handler;
@@ -141,12 +193,20 @@ void arm(int fd, const termios& saved, const termios& raw, std::string_view ente
     install(SIGCONT, onContinue, SA_RESTART);
     install(SIGTSTP, onStop, SA_RESTART);
     // A signal the program was started ignoring (nohup) stays ignored.
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    const auto installUnlessIgnored = [](int sig, void (*handler)(int), int flags) {
         struct sigaction current{};
-        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
-    }
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+        install(sig, handler, flags);
+    };
+    sigemptyset(&endingSet);
+    for (int sig : ENDING_SIGNALS) sigaddset(&endingSet, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&endingSet, sig);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&endingSet, sig) == 1) installUnlessIgnored(sig, onEnd, SA_RESTART);
+    installUnlessIgnored(SIGXFSZ, onFileTooLarge, SA_RESTART);
+    for (int sig : FAULT_SIGNALS) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+    // The previous program blocked them across the exec; from here on they are caught.
+    sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
@@ -171,13 +231,23 @@ void restore() noexcept {
 }
 
 // The tty modes are left alone: back in line mode, even for the moment the exec
-// takes, the tty would echo whatever is typed onto the screen.
+// takes, the tty would echo whatever is typed onto the screen. The ending signals
+// stay blocked across the exec (the mask survives it) until the next program has
+// its handlers in place; one that arrives meanwhile waits for them.
 void handOver() noexcept {
+    sigprocmask(SIG_BLOCK, &endingSet, nullptr);
     if (mode == ACTIVE) mode = HANDED_OVER;
 }
 
 void takeBack() noexcept {
     if (mode == HANDED_OVER) mode = ACTIVE;
+    sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);
+}
+
+bool endRequested() noexcept { return endSignal != 0; }
+
+void endByRequestedSignal() noexcept {
+    if (endSignal != 0) endBy(endSignal);
 }
 
 termios savedModes() noexcept { return userModes; }

@@ -146,7 +146,7 @@ TEST_P(Terminating, ShowsTheMessageAndEndsWithTheTerminalRestored) {
     if (c.pressEsc) {
         EXPECT_EQ(s.pageText(12, 14, 12), "Please Wait!") << s.dump();
     }
-    EXPECT_EQ(s.waitExit(), (e2e::ExitStatus{.exited = true, .code = 0}));
+    EXPECT_EQ(s.waitExit(), (e2e::ExitStatus{.exited = true, .code = 1}));  // an end by error
     ASSERT_TRUE(s.waitFor([&] { return !s.altScreen(); })) << s.dump();
     EXPECT_TRUE(s.cursorVisible());
     EXPECT_EQ(s.bells(), 1);

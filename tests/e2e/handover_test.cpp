@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "console/terminal/handover.h"
 #include "tests/e2e/boardcheck.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
@@ -113,5 +115,70 @@ TEST_F(HandOver, KeysTypedMeanwhileAreNotEchoedAndTheUsersModesComeBackAtTheEnd)
     EXPECT_EQ(*status, (e2e::ExitStatus{.exited = true, .code = 0}));
     EXPECT_EQ(differences(original, s.ttyModes()), "");
 }
+
+// --- hand-over variables that no hand-over set -------------------------------------------
+
+// Pending keys in the environment, without the marker that a hand-over sets with
+// them, are not typed into the game: only the key really typed moves a square.
+TEST(ForgedHandOver, PendingKeysWithoutTheMarkerAreNotObeyed) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    e2e::Session s({.argv = {"./vorlith"}, .env = {{con::KEYS_ENV, "x72,x72"}}, .workdir = dir.path()});
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; })) << s.dump();
+    s.send(keys::RIGHT);
+    fixtures::Board board;
+    ASSERT_TRUE(board.slide("right"));
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) != "   0"; })) << s.dump();
+    EXPECT_EQ(s.pageText(22, 20, 4), "   1");
+    EXPECT_EQ(fixtures::boardMismatches(s, board), "") << s.dump();
+}
+
+// A marker without the modes is no hand-over: the program takes the alternate
+// screen itself, and the user's screen is not drawn over.
+TEST(ForgedHandOver, TheMarkerAloneDoesNotSkipTheAlternateScreen) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    e2e::Session s({.argv = {"./zembrak"}, .env = {{con::HANDOVER_ENV, "1"}}, .workdir = dir.path()});
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :"; })) << s.dump();
+    EXPECT_TRUE(s.altScreen());
+    s.send("3");
+    ASSERT_TRUE(s.waitExit());
+}
+
+struct Hostile {
+    const char* name;
+    void (*spoil)(termios&);
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+class HostileHandedOverModes : public testing::TestWithParam<Hostile> {};
+
+// Well-formed handed-over modes that would leave the shell without echo, without
+// line mode or hung up (speed 0) are not applied at the end.
+TEST_P(HostileHandedOverModes, AreNotAppliedAtTheEnd) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    const termios original = usersModes();
+    termios hostile = original;
+    GetParam().spoil(hostile);
+    e2e::Session s({.argv = {"./zembrak"},
+                    .env = {{con::HANDOVER_ENV, "1"}, {con::MODES_ENV, con::encodeTtyModes(hostile)}},
+                    .workdir = dir.path(),
+                    .modes = original});
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :"; })) << s.dump();
+    s.send("3");
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status) << s.dump();
+    EXPECT_EQ(*status, (e2e::ExitStatus{.exited = true, .code = 0}));
+    EXPECT_EQ(differences(original, s.ttyModes()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HostileHandedOverModes,
+    testing::Values(Hostile{"EchoOff", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
+                    Hostile{"CanonicalOff", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ICANON); }},
+                    Hostile{"SpeedZero", [](termios& t) { cfsetospeed(&t, B0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,9 @@
 // screen, passes no arguments, and loses no key typed before or during the
 // hand-over; a missing program is refused before anything changes.
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "console/terminal/execlauncher.h"
+#include "console/terminal/handover.h"
 #include "tests/support/ptyharness.h"
 
 namespace {
@@ -102,10 +105,24 @@ TEST(Launch, KeysTypedDuringTheHandOverReachTheNextProgramInOrder) {
     }
 }
 
+// The modes a hand-over carries: a pseudo-terminal's, as the kernel makes them.
+std::string handedOverModes() {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "";
+    termios t{};
+    tcgetattr(slave, &t);
+    ::close(slave);
+    ::close(master);
+    return con::encodeTtyModes(t);
+}
+
 TEST(Launch, HandedOverKeysAndScreenAreTakenFromTheEnvironment) {
     // As the previous program leaves them: keys x, y and up decoded, an F2 half
-    // read, and the alternate screen already on (so it is not entered again).
-    Demo d({{"TESSELMORAVINE_HANDOVER", "1"}, {"TESSELMORAVINE_KEYS", "c120,c121,x72,r1b4f"}});
+    // read, and the alternate screen already on (so it is not entered again),
+    // with the marker and the modes that always come along.
+    Demo d({{"TESSELMORAVINE_HANDOVER", "1"},
+            {"TESSELMORAVINE_KEYS", "c120,c121,x72,r1b4f"},
+            {"TESSELMORAVINE_TTY_MODES", handedOverModes()}});
     auto& s = d.session;
     ASSERT_TRUE(d.ready(1)) << s.dump();
     s.send("Q");  // the rest of F2

@@ -224,7 +224,7 @@ TEST(Menu, OneWithTheSmallPuzzleMissingReportsFileNotFoundAndEndsAfterAKey) {
     EXPECT_TRUE(m.session.altScreen());
 
     m.session.send("x");
-    EXPECT_EQ(m.session.waitExit(), (e2e::ExitStatus{.exited = true, .code = 0}));
+    EXPECT_EQ(m.session.waitExit(), (e2e::ExitStatus{.exited = true, .code = 1}));  // an end by error
     ASSERT_TRUE(m.session.waitFor([&] { return !m.session.altScreen(); })) << m.session.dump();
     EXPECT_TRUE(m.session.cursorVisible());
 }

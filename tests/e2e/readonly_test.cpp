@@ -95,7 +95,7 @@ TEST_P(ReadOnlyRecords, AreReadAndTheFirstWriteEndsTheProgramWithTheFileUnchange
             << s.dump();
         const auto status = s.waitExit(15s);
         ASSERT_TRUE(status) << s.dump();
-        EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0})) << e2e::describe(*status);  // an end by error
         EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible(); })) << s.dump();
     } else {
         ASSERT_TRUE(s.waitFor([&] { return s.pageText(2, 14, 14) == "TESSELMORAVINE"; })) << s.dump();
@@ -158,7 +158,7 @@ TEST(ReadOnlyRecords, FileModeReadOnlyIsReadAndResetEndsTheProgram) {
         << s.dump();
     const auto status = s.waitExit(15s);
     ASSERT_TRUE(status);
-    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0})) << e2e::describe(*status);  // an end by error
     EXPECT_EQ(dir.read("bigmove.dat"), MOVES);
     EXPECT_EQ(dir.read("bigclock.dat"), CLOCK);
 }

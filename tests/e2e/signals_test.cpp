@@ -1,9 +1,16 @@
 // Signals and hang-ups end the programs cleanly wherever they are: in play, in the
 // celebration's tone sweep, at the disk prompt and at the menu. The terminal gets
 // its modes and main screen back (seen through the emulator and in the last bytes
-// written), the process ends by the signal it got, and no record file changes.
+// written), the process ends by the signal it got, and the record files change
+// only for a won game, whose records are saved as the choice would have saved them.
 // Closing the terminal ends the program promptly instead of leaving it spinning.
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +103,19 @@ struct Game {
         for (const auto& chunk : session->output()) all += chunk.bytes;
         return all;
     }
+
+    // Only the game solved before the end (the celebration) has beaten the records:
+    // one move, in the first second or two of the clock.
+    void expectRecordsAfterTheEnd(Phase phase) const {
+        if (phase != Phase::Sweep) {
+            EXPECT_EQ(dir.read("bigmove.dat"), MOVES);
+            EXPECT_EQ(dir.read("bigclock.dat"), CLOCK);
+            return;
+        }
+        EXPECT_EQ(dir.read("bigmove.dat"), fixtures::movesRecord(1) + "tail");
+        const std::string clock = dir.read("bigclock.dat");
+        EXPECT_TRUE(clock == "00:00\r\n" || clock == "00:01\r\n" || clock == "00:02\r\n") << clock;
+    }
 };
 
 // How a terminal shows a string of escape bytes, for failure messages.
@@ -144,7 +164,7 @@ void PrintTo(const Kill& k, std::ostream* os) {
 
 class Signal : public testing::TestWithParam<Kill> {};
 
-TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndLeavesTheRecords) {
+TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndKeepsOnlyAWonGamesRecords) {
     const Kill& k = GetParam();
     Game g(k.phase);
     auto& s = g.s();
@@ -166,8 +186,7 @@ TEST_P(Signal, RestoresTheTerminalEndsByTheSignalAndLeavesTheRecords) {
     // The program has ended: once its last bytes are read the terminal reports its end.
     s.waitFor([] { return false; }, 2s);
     expectModesResetAtTheEnd(g.written());
-    EXPECT_EQ(g.dir.read("bigmove.dat"), MOVES);
-    EXPECT_EQ(g.dir.read("bigclock.dat"), CLOCK);
+    g.expectRecordsAfterTheEnd(k.phase);
 }
 
 const Kill KILLS[] = {
@@ -187,9 +206,151 @@ const Kill KILLS[] = {
     {"HangUpAtMenu", Phase::Menu, SIGHUP},
     {"InterruptAtMenu", Phase::Menu, SIGINT},
     {"CtrlCAtMenu", Phase::Menu, SIGINT, true},
+    // Every other signal whose default action ends the process.
+    {"QuitInPlay", Phase::Play, SIGQUIT},
+    {"User1InPlay", Phase::Play, SIGUSR1},
+    {"User2InPlay", Phase::Play, SIGUSR2},
+    {"AlarmInPlay", Phase::Play, SIGALRM},
+    {"VirtualAlarmInPlay", Phase::Play, SIGVTALRM},
+    {"ProfilingTimerInPlay", Phase::Play, SIGPROF},
+    {"CpuLimitInPlay", Phase::Play, SIGXCPU},
+    {"BrokenPipeInPlay", Phase::Play, SIGPIPE},
+    {"PowerFailureInPlay", Phase::Play, SIGPWR},
+    {"StackFaultInPlay", Phase::Play, SIGSTKFLT},
+    {"PollInPlay", Phase::Play, SIGIO},
+    {"RealTimeInPlay", Phase::Play, SIGRTMIN + 3},
+    {"TrapInPlay", Phase::Play, SIGTRAP},
+    {"BadSystemCallInPlay", Phase::Play, SIGSYS},
+    {"User1InSweep", Phase::Sweep, SIGUSR1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, Signal, testing::ValuesIn(KILLS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- right after a hand-over ------------------------------------------------------------
+
+// The menu hands over to the large puzzle; between the two programs the tty is
+// raw and on the alternate screen, for the next program to take as it is. Here
+// that moment lasts until the test says "go" (the file), and a signal comes in it.
+struct HandOverGame {
+    e2e::ScratchDir dir;
+    std::unique_ptr<e2e::Session> session;
+
+    explicit HandOverGame(bool execFails = false) {
+        fixtures::layOut(dir, {.vorlith = false, .start = START});
+        if (execFails) {
+            dir.write("vorlith", "\x7f" "not a program");  // executable, but no format the kernel knows
+        } else {
+            dir.link("vorlith", SLOWSTART);
+            dir.link("vorlith.bin", VORLITH);
+        }
+        chmod(dir.file("vorlith").c_str(), 0755);
+        session = std::make_unique<e2e::Session>(e2e::Options{.argv = {"./zembrak"}, .workdir = dir.path()});
+    }
+    e2e::Session& s() { return *session; }
+    bool handedOver() {
+        auto& s = *session;
+        if (!s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible(); })) return false;
+        s.send("2");
+        return s.waitForScreenText("HANDING OVER");
+    }
+};
+
+// The tty as a shell needs it back: echo and line mode, and the main screen.
+void expectTerminalGivenBack(e2e::Session& s) {
+    const termios modes = s.ttyModes();
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON)) << "left raw";
+    EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible(); }, 2s)) << s.dump();
+}
+
+class SignalAfterHandOver : public testing::TestWithParam<int> {};
+
+TEST_P(SignalAfterHandOver, WaitsForTheNextProgramWhichGivesTheTerminalBackAndEndsByIt) {
+    const int sig = GetParam();
+    HandOverGame g;
+    auto& s = g.s();
+    ASSERT_TRUE(g.handedOver()) << s.dump();
+    ASSERT_EQ(kill(s.pid(), sig), 0);
+    std::this_thread::sleep_for(50ms);  // the signal has come before the next program starts
+    g.dir.write("go", "");
+
+    const auto status = s.waitExit(5s);
+    ASSERT_TRUE(status) << "still running after " << strsignal(sig) << "\n" << s.dump();
+    EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, sig})) << e2e::describe(*status);
+    expectTerminalGivenBack(s);
+    EXPECT_EQ(g.dir.read("bigmove.dat"), fixtures::movesRecord(fixtures::Game{}.bestMoves));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAfterHandOver, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// An exec that fails leaves the menu running, with the signals let through again.
+TEST(SignalAfterAFailedHandOver, EndsTheMenuWithTheTerminalGivenBack) {
+    HandOverGame g(true);
+    auto& s = g.s();
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible(); })) << s.dump();
+    s.send("2");
+    ASSERT_TRUE(s.waitForPageContains("Hit any key to return to system")) << s.dump();
+    ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
+    const auto status = s.waitExit(5s);
+    ASSERT_TRUE(status) << "the signal never came through\n" << s.dump();
+    EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, SIGTERM})) << e2e::describe(*status);
+    expectTerminalGivenBack(s);
+}
+
+// --- a file-size limit ----------------------------------------------------------------------
+
+// prlimit, found on the PATH.
+std::string prlimitProgram() {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/prlimit").c_str(), X_OK) == 0) return dir + "/prlimit";
+    return "";
+}
+
+struct LimitCase {
+    const char* name;
+    int bytes;   // the file-size limit
+    bool win;    // the write is the won game's records (Esc at the verdict), else the reset (F10)
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSizeLimit : public testing::TestWithParam<LimitCase> {};
+
+// A write the limit stops (by SIGXFSZ at 0 bytes, cut short at 1) is a failed
+// write like a full disk's: the error message, the terminal given back, exit
+// status 1, and every record file exactly as it was.
+TEST_P(FileSizeLimit, AFailedRecordWriteEndsWithTheMessageAndTheRecordsWhole) {
+    const LimitCase& c = GetParam();
+    const std::string prlimit = prlimitProgram();
+    if (prlimit.empty()) GTEST_SKIP() << "no prlimit (util-linux) on the PATH";
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir, {.start = START});
+    dir.write("bigmove.dat", MOVES);
+    dir.write("bigclock.dat", CLOCK);
+    e2e::Session s({.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"}, .workdir = dir.path()});
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; })) << s.dump();
+    if (c.win) {
+        s.send(keys::LEFT);
+        ASSERT_TRUE(s.waitFor([&] { return s.pageText(22, 15, 12) == "Esc for MENU"; }, 60s)) << s.dump();
+        s.send(keys::ESC);
+    } else {
+        s.send(keys::F(10));
+    }
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(1, 1, 36) == "UNDEFINED ERROR, terminating program"; }))
+        << s.dump();
+    const auto status = s.waitExit(15s);
+    ASSERT_TRUE(status) << s.dump();
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0})) << e2e::describe(*status);
+    expectTerminalGivenBack(s);
+    EXPECT_EQ(dir.read("bigmove.dat"), MOVES);
+    EXPECT_EQ(dir.read("bigclock.dat"), CLOCK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FileSizeLimit,
+                         testing::Values(LimitCase{"WonGameAtNoRoom", 0, true}, LimitCase{"ResetAtOneByte", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the terminal closed ---------------------------------------------------------------
@@ -244,8 +405,7 @@ TEST_P(HangUp, ClosingTheTerminalEndsTheProgramPromptly) {
     // The hang-up signal, or the program's own end on finding the terminal gone.
     EXPECT_TRUE(*status == (e2e::ExitStatus{false, -1, SIGHUP}) || *status == (e2e::ExitStatus{true, 1, 0}))
         << e2e::describe(*status);
-    EXPECT_EQ(g.dir.read("bigmove.dat"), MOVES);
-    EXPECT_EQ(g.dir.read("bigclock.dat"), CLOCK);
+    g.expectRecordsAfterTheEnd(phase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HangUp, testing::Values(Phase::Play, Phase::Sweep, Phase::Prompt, Phase::Menu),

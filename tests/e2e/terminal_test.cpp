@@ -266,7 +266,7 @@ TEST(Terminal, TerminalIsRestoredOnEveryWayOut) {
         {"SIGHUP", "", SIGHUP, {false, -1, SIGHUP}, nullptr},
         {"an exception", "X", 0, {true, 1, 0}, "condemo was asked to fail"},
         {"abort", "A", 0, {false, -1, SIGABRT}, nullptr},
-        {"the error report", "m", 0, {true, 0, 0}, nullptr},
+        {"the error report", "m", 0, {true, 1, 0}, nullptr},  // an end by error
     };
     for (const WayOut& w : ways) {
         SCOPED_TRACE(w.name);

@@ -130,6 +130,28 @@ TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
     EXPECT_TRUE(fs::is_empty(xdg + "/tesselmoravine"));
 }
 
+// A disk too full for a record file (here a file-size limit of 0 or 2 bytes, the
+// latter cutting the 4-byte moves record short) stops the launcher with a message
+// and leaves no record file behind, empty, cut or temporary; once there is room,
+// the next start copies the records whole.
+TEST_F(Launcher, ARecordFileThatCannotBeWrittenWholeIsNotLeftBehind) {
+    if (inst::run("command -v prlimit").status != 0) GTEST_SKIP() << "no prlimit (util-linux)";
+    for (const int limit : {0, 2}) {
+        const auto r = inst::run("env -u XDG_DATA_HOME HOME=" + inst::quote(home_) + " prlimit --fsize=" +
+                                 std::to_string(limit) + " " + inst::quote(launcher_));
+        EXPECT_EQ(r.status, 1) << limit << ": " << r.output;
+        EXPECT_NE(r.output.find("cannot write the record file " + gameDir() + "/bigmove.dat"), std::string::npos)
+            << limit << ": " << r.output;
+        for (const auto& entry : fs::directory_iterator(gameDir())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".dat") && !entry.is_symlink()) << limit << ": left " << name;
+            EXPECT_FALSE(name.starts_with(".")) << limit << ": left " << name;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(launchToMenuAndQuit());
+    expectInitialRecords({"bigmove.dat", "bigclock.dat", "smlmove.dat", "smlclock.dat"});
+}
+
 }  // namespace
 
 #if HAVE_WINDOW

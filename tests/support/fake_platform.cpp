@@ -26,6 +26,12 @@ void FakeKeyboard::typeText(const std::string& text, Micros gapEach) {
 
 std::optional<con::Input> FakeKeyboard::nextInput(Micros deadline) {
     if (last_ < 0) last_ = clock_.now();
+    if (sessionEnded()) return std::nullopt;
+    if (hangUpAt >= 0 && deadline >= hangUpAt &&
+        (script_.empty() || last_ + script_.front().gap > hangUpAt)) {
+        clock_.advanceTo(hangUpAt);
+        return std::nullopt;
+    }
     if (!script_.empty()) {
         Micros due = last_ + script_.front().gap;
         if (due <= deadline) {

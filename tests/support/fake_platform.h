@@ -72,7 +72,11 @@ public:
 
     std::optional<con::Input> nextInput(Micros deadline) override;
     void discardPending() override;
+    bool sessionEnded() override { return hangUpAt >= 0 && clock_.now() >= hangUpAt; }
 
+    // The monotonic time the session ends from outside (a hang-up); -1: never.
+    // Keys scripted for later are never delivered.
+    Micros hangUpAt = -1;
     bool scriptDone() const { return script_.empty(); }
     std::size_t delivered() const { return delivered_; }
     Micros tail = 60 * SECOND;

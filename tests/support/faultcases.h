@@ -293,7 +293,7 @@ public:
         int bells = 0;  // bells rung up to then
     };
     // The end a hard error makes: the message, no drive prompt, `failures` faults
-    // injected, then exit status 0 and the terminal given back, with nothing
+    // injected, then exit status 1 and the terminal given back, with nothing
     // started after it. Fills `at` when the message shows.
     void expectErrorEnd(int failures, AtMessage& at) {
         auto& s = this->s();
@@ -305,7 +305,7 @@ public:
 
         const auto status = s.waitExit(15s);
         ASSERT_TRUE(status) << "still running: " << s.dump();
-        EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0})) << e2e::describe(*status);
         EXPECT_TRUE(s.waitFor([&] { return restored(); })) << s.dump();
         EXPECT_FALSE(atMenu());  // nothing was started after it
     }

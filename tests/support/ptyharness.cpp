@@ -259,6 +259,21 @@ int Session::bells() const {
     std::lock_guard lock(mu_);
     return screen_.bells();
 }
+bool Session::mouseReporting() const {
+    std::lock_guard lock(mu_);
+    return screen_.mouseReporting();
+}
+std::string Session::click(int row, int col) {
+    std::lock_guard lock(mu_);
+    return screen_.click(row, col);
+}
+bool Session::clickPage(int row, int col, bool secondColumn) {
+    const bool doubled = cols() >= 80;
+    const std::string bytes = click(pageRowOnTerminal(row), pageColumn(col) + (secondColumn && doubled ? 1 : 0));
+    if (bytes.empty()) return false;
+    send(bytes);
+    return true;
+}
 std::string Session::dump() const {
     std::lock_guard lock(mu_);
     std::string s = "screen " + std::to_string(screen_.rows()) + "x" + std::to_string(screen_.cols()) +

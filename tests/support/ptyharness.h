@@ -158,6 +158,12 @@ public:
     bool cursorVisible() const;
     bool altScreen() const;
     int bells() const;
+    // The terminal's mouse reporting, as the program has set it (see VtScreen).
+    bool mouseReporting() const;
+    std::string click(int row, int col);
+    // Clicks page cell row, col where this terminal shows it: on the cell's first
+    // column, or its second in double width. False when the terminal reports no mouse.
+    bool clickPage(int row, int col, bool secondColumn = false);
     std::string dump() const;
 
     // The page (40 x 25) as the programs lay it out on this terminal.

@@ -33,6 +33,7 @@ struct VtScreenEvents {
         auto* self = static_cast<VtScreen*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
         if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = val->boolean != 0;
+        if (prop == VTERM_PROP_MOUSE) self->mouseMode_ = val->number;
         return 1;
     }
     static int bell(void* user) {
@@ -83,6 +84,21 @@ VtScreen::VtScreen(int rows, int cols) : rows_(rows), cols_(cols) {
 }
 
 VtScreen::~VtScreen() { vterm_free(vt_); }
+
+// libvterm encodes a click whatever its mouse mode says; a terminal whose mouse
+// is not reported sends nothing.
+std::string VtScreen::click(int row, int col) {
+    if (!mouseReporting()) return {};
+    char buf[256];
+    while (vterm_output_read(vt_, buf, sizeof buf) > 0) {
+    }  // replies to the program's queries are not ours
+    vterm_mouse_move(vt_, row - 1, col - 1, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, 1, true, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, 1, false, VTERM_MOD_NONE);
+    std::string out;
+    for (std::size_t n; (n = vterm_output_read(vt_, buf, sizeof buf)) > 0;) out.append(buf, n);
+    return out;
+}
 
 // libvterm garbles a character whose UTF-8 bytes are split between two writes when
 // text comes before it in the first (it shows U+FFFD and shifts the row), which a

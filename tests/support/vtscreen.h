@@ -53,6 +53,11 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     bool altScreen() const { return altScreen_; }
     int bells() const { return bells_; }
+    // Whether the program has the terminal report mouse buttons (xterm's mode 1000 or more).
+    bool mouseReporting() const { return mouseMode_ != 0; }
+    // The bytes the terminal sends, as its mouse modes stand, for a click (press and
+    // release of the first button) on row, col: empty while it reports no mouse.
+    std::string click(int row, int col);
 
     // The whole screen as text, one line per row, for failure messages.
     std::string dump() const;
@@ -67,6 +72,7 @@ private:
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int bells_ = 0;
+    int mouseMode_ = 0;  // VTERM_PROP_MOUSE_NONE
     std::string heldBack_;  // the start of a character whose other bytes are still to come
 };
 

@@ -71,8 +71,8 @@ std::optional<Picture> readImage(const std::string& path) {
     return p;
 }
 
-const win::CodePageFont& font() {
-    static const win::CodePageFont f = win::loadFont(win::DEFAULT_FONT);
+const px::CodePageFont& font() {
+    static const px::CodePageFont f = win::loadFont(win::DEFAULT_FONT);
     return f;
 }
 
@@ -81,13 +81,28 @@ std::uint32_t cga(int colour) {
     return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
-std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX, int glyphY) {
-    return cellPixel(p, win::Scaler(p.width, p.height), row, col, glyphX, glyphY);
+std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX, int glyphY, int glyphHeight) {
+    return cellPixel(p, px::Scaler(p.width, p.height), row, col, glyphX, glyphY, glyphHeight);
 }
 
-std::uint32_t cellPixel(const Picture& p, const win::Scaler& sc, int row, int col, int glyphX, int glyphY) {
-    const int x0 = (col - 1) * win::CELL_WIDTH + 2 * glyphX, y0 = (row - 1) * win::CELL_HEIGHT + glyphY;
-    const win::Rect r = sc.windowRectOf(x0, y0, x0 + 2, y0 + 1);
+namespace {
+
+// Whether window pixel (x, y) is made of picture pixels in [x0, x1) x [y0, y1) alone.
+bool madeOnlyOf(const px::Scaler& sc, int x, int y, int x0, int y0, int x1, int y1) {
+    const px::Scaler::Tap &tx = sc.tapX(x), &ty = sc.tapY(y);
+    return tx.first >= x0 && tx.second < x1 && ty.first >= y0 && ty.second < y1;
+}
+
+}  // namespace
+
+std::uint32_t cellPixel(const Picture& p, const px::Scaler& sc, int row, int col, int glyphX, int glyphY,
+                        int glyphHeight) {
+    const int x0 = (col - 1) * px::CELL_WIDTH + 2 * glyphX, y0 = (row - 1) * px::CELL_HEIGHT + glyphY;
+    const int y1 = y0 + glyphHeight;
+    const px::Rect r = sc.windowRectOf(x0, y0, x0 + 2, y1);
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if (madeOnlyOf(sc, x, y, x0, y0, x0 + 2, y1)) return p.at(x, y);
     return p.at(r.x + r.w / 2, r.y + r.h / 2);
 }
 
@@ -100,8 +115,8 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
             ++col;
         }
     }
-    const win::Scaler sc(p.width, p.height);
-    const win::Rect pic = sc.picture();
+    const px::Scaler sc(p.width, p.height);
+    const px::Rect pic = sc.picture();
     std::string out;
     for (int y = 0; y < p.height; y += 3)
         for (int x = 0; x < p.width; x += 3) {
@@ -112,25 +127,58 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
                 break;
             }
         }
-    for (int row = 1; row <= lastRow; ++row)
+    // The picture the page should make: each glyph pixel in its cell's colours.
+    // A glyph that may be any ("?") and the cursor's lines are only marked, and
+    // what they are is looked at below.
+    enum Mark : std::uint8_t { EXACT, ANY, UNCHECKED };
+    px::Image expected;
+    std::vector<Mark> marks(expected.pixels.size(), EXACT);
+    for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 40; ++col) {
             const fixtures::WantedCell& w = want[row][col];
             const bool any = w.glyph == "?";
-            const win::Glyph& glyph = font().code(static_cast<unsigned char>(glyphCode(any ? " " : w.glyph)));
+            const px::Glyph& glyph = font().code(static_cast<unsigned char>(glyphCode(any ? " " : w.glyph)));
+            for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
+                for (int x = 0; x < px::CELL_WIDTH; ++x) {
+                    const auto i = static_cast<std::size_t>(((row - 1) * px::CELL_HEIGHT + gy) * px::FRAME_WIDTH +
+                                                            (col - 1) * px::CELL_WIDTH + x);
+                    const bool ink = glyph[static_cast<std::size_t>(gy)] & (0x80 >> (x / 2));
+                    // No foreground wanted: no ink may show (a colour no page has).
+                    expected.pixels[i] = !ink ? cga(w.bg) : w.fg >= 0 ? cga(w.fg) : 0xFE00FE;
+                    const bool cursorLine = row == cursor.row && col == cursor.col && gy >= px::CURSOR_FIRST_LINE;
+                    marks[i] = row > lastRow || cursorLine ? UNCHECKED : any ? ANY : EXACT;
+                }
+        }
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+    sc.drawAll(expected, scaled.data(), p.width);
+    for (int row = 1; row <= lastRow; ++row)
+        for (int col = 1; col <= 40; ++col) {
+            const fixtures::WantedCell& w = want[row][col];
             const std::uint32_t fg = w.fg < 0 ? 0xFFFFFFFF : cga(w.fg), bg = cga(w.bg);
+            const int x0 = (col - 1) * px::CELL_WIDTH, y0 = (row - 1) * px::CELL_HEIGHT;
+            const px::Rect r = sc.windowRectOf(x0, y0, x0 + px::CELL_WIDTH, y0 + px::CELL_HEIGHT);
             int wrong = 0;
             std::string example;
-            for (int gy = 0; gy < win::GLYPH_HEIGHT; ++gy) {
-                if (row == cursor.row && col == cursor.col && gy >= win::CURSOR_FIRST_LINE) continue;
-                for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx) {
-                    const std::uint32_t got = cellPixel(p, sc, row, col, gx, gy);
-                    const bool ink = glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx);
-                    const bool ok = any ? (got == fg || got == bg) : got == (ink ? fg : bg);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    const px::Scaler::Tap &tx = sc.tapX(x), &ty = sc.tapY(y);
+                    bool unchecked = false, any = false;
+                    for (int sy : {ty.first, ty.second})
+                        for (int sx : {tx.first, tx.second}) {
+                            const Mark m = marks[static_cast<std::size_t>(sy * px::FRAME_WIDTH + sx)];
+                            unchecked |= m == UNCHECKED;
+                            any |= m == ANY;
+                        }
+                    if (unchecked) continue;
+                    const std::uint32_t got = p.at(x, y);
+                    bool ok = got == scaled[static_cast<std::size_t>(y * p.width + x)];
+                    // A glyph that may be any: its unmixed pixels in one of its two colours.
+                    if (any) ok = !madeOnlyOf(sc, x, y, x0, y0, x0 + px::CELL_WIDTH, y0 + px::CELL_HEIGHT) ||
+                                  tx.weight || ty.weight || got == fg || got == bg;
                     if (!ok && wrong++ == 0)
-                        example = " (glyph pixel " + std::to_string(gx) + "," + std::to_string(gy) + " is " +
-                                  hex(got) + ")";
+                        example = " (glyph pixel " + std::to_string((tx.nearest - x0) / 2) + "," +
+                                  std::to_string(ty.nearest - y0) + " is " + hex(got) + ")";
                 }
-            }
             if (wrong)
                 out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want \"" + w.glyph + "\" " +
                        std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", " + std::to_string(wrong) +
@@ -140,13 +188,20 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
 }
 
 bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
-    const win::Scaler sc(p.width, p.height);
-    const std::uint32_t first = cellPixel(p, sc, row, col, 0, win::CURSOR_FIRST_LINE);
-    if (first == background) return false;
-    for (int gy = win::CURSOR_FIRST_LINE; gy <= win::CURSOR_LAST_LINE; ++gy)
-        for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx)
-            if (cellPixel(p, sc, row, col, gx, gy) != first) return false;
-    return true;
+    const px::Scaler sc(p.width, p.height);
+    const int x0 = (col - 1) * px::CELL_WIDTH, y0 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_FIRST_LINE;
+    const int x1 = x0 + px::CELL_WIDTH, y1 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_LAST_LINE + 1;
+    const px::Rect r = sc.windowRectOf(x0, y0, x1, y1);
+    // The window pixels made of the underline's two scan lines alone: all in one
+    // colour, not the background.
+    std::optional<std::uint32_t> colour;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            if (!madeOnlyOf(sc, x, y, x0, y0, x1, y1)) continue;
+            if (!colour) colour = p.at(x, y);
+            if (p.at(x, y) != *colour) return false;
+        }
+    return colour && *colour != background;
 }
 
 WindowSession::WindowSession(Options o) {

@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "pixels/geometry.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
-#include "window/font.h"
-#include "window/geometry.h"
+#include "window/fontfile.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -50,7 +50,7 @@ std::optional<Picture> readBmp(const std::string& path);
 std::optional<Picture> readImage(const std::string& path);
 
 // The font the window shows.
-const win::CodePageFont& font();
+const px::CodePageFont& font();
 
 std::uint32_t cga(int colour);
 
@@ -69,10 +69,14 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
 // than the cell's background) is showing in the cell (counted from 1).
 bool underlineShown(const Picture& p, int row, int col, std::uint32_t background);
 
-// The colour of a cell's middle glyph pixel row 8 at glyph column 3 (counted from 1).
-std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX = 3, int glyphY = 8);
+// The colour a glyph pixel (by default row 8, column 3) of a cell (counted from 1)
+// shows in: a window pixel made of it alone (or of it and the glyph pixels below
+// it, glyphHeight in all) where there is one, as there is where that many picture
+// lines cover a whole window line; otherwise the window pixel under its middle.
+std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX = 3, int glyphY = 8, int glyphHeight = 1);
 // The same with the window's geometry worked out once.
-std::uint32_t cellPixel(const Picture& p, const win::Scaler& scaler, int row, int col, int glyphX, int glyphY);
+std::uint32_t cellPixel(const Picture& p, const px::Scaler& scaler, int row, int col, int glyphX, int glyphY,
+                        int glyphHeight = 1);
 
 struct Options {
     std::string workdir;

@@ -99,6 +99,45 @@ TEST(WindowKeys, ArrowsAndTheKeypadsArrowsWithoutNumLockSlideSquaresAndCount) {
     }
 }
 
+// The window pixel in the middle of a page cell (counted from 1), at the window's size.
+std::string pressAt(const Picture& p, int row, int col) {
+    const px::Scaler sc(p.width, p.height);
+    const px::Rect r = sc.windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+    return "press " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2);
+}
+
+// The mouse plays through the letterbox and the scaling: a press on the menu's
+// line chooses it, presses on squares beside the hole slide them, at the size the
+// window opens at and at a wide one with bars beside the picture.
+class WindowPointer : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
+    Game g;
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    const auto [width, height] = GetParam();
+    g.window.command("size " + std::to_string(width) + " " + std::to_string(height));
+    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }));
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command(pressAt(g.window.last(), 12, 20));  // "2..LARGE PUZZLE"
+    Board board;
+    ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
+    // On the bars nothing happens; on the square above the hole, it slides down.
+    g.window.command("press 0 0");
+    const int above = board.hole - 5;
+    g.window.command(pressAt(g.window.last(), fixtures::cellRow(above), fixtures::cellCol(above)));
+    ASSERT_TRUE(board.slide("down"));
+    ASSERT_TRUE(g.playing(board, "   1")) << g.playMismatches(g.window.last(), board, "   1");
+    const int right = board.hole + 1;
+    g.window.command(pressAt(g.window.last(), fixtures::cellRow(right), fixtures::cellCol(right)));
+    ASSERT_TRUE(board.slide("left"));
+    EXPECT_TRUE(g.playing(board, "   2")) << g.playMismatches(g.window.last(), board, "   2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowPointer, testing::Values(std::pair{640, 480}, std::pair{1000, 500}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // F2 shows the finished picture and F2 again the game; Alt+2 does the same, as
 // in a terminal (the "2" a desktop types along with it goes no further).
 class WindowPeek : public testing::TestWithParam<std::vector<const char*>> {};
@@ -138,8 +177,8 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
     EXPECT_EQ(g.menuMismatches(*on), "");
     EXPECT_EQ(g.menuMismatches(*off), "");
     // Off, the cursor cell is wholly the background; nothing else differs.
-    for (int gy = 0; gy < win::GLYPH_HEIGHT; ++gy)
-        for (int gx = 0; gx < win::GLYPH_WIDTH; ++gx)
+    for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
+        for (int gx = 0; gx < px::GLYPH_WIDTH; ++gx)
             EXPECT_EQ(wt::cellPixel(*off, MENU_CURSOR.row, MENU_CURSOR.col, gx, gy), black) << gx << "," << gy;
 }
 
@@ -149,8 +188,9 @@ TEST(WindowBlink, TheClockHeldByTimeOutBlinksRedAndBlackAsTheProgramDrawsIt) {
     g.window.command("text 2");
     ASSERT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
     g.window.command("key - F9");
-    // The clock's colon (row 12, column 35): its dots in red, then in black.
-    const auto colonDot = [](const Picture& p) { return wt::cellPixel(p, 12, 35, 3, 5); };
+    // The clock's colon (row 12, column 35): its upper dot (glyph lines 4 and 5)
+    // in red, then in black.
+    const auto colonDot = [](const Picture& p) { return wt::cellPixel(p, 12, 35, 3, 4, 2); };
     std::set<std::uint32_t> seen;
     EXPECT_TRUE(g.window.waitFor([&](const Picture& p) {
         seen.insert(colonDot(p));
@@ -194,20 +234,35 @@ TEST(WindowScaling, F11AndAltReturnToggleFullScreen) {
 TEST(WindowEnds, ThreeInTheMenuEndsTheProgramsAndClosesTheWindow) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
-    const pid_t child = g.window.childPid();
-    ASSERT_GT(child, 0);
     g.window.command("text 3");
     const auto status = g.window.waitExit();
     ASSERT_TRUE(status) << "the window stayed open";
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0}));
-    EXPECT_TRUE(wt::waitGone(child));
 }
 
-// The player closes the window, or the desktop ends it politely: the programs'
-// terminal hangs up, they end as with a closed terminal, the records stay.
+// The programs run inside the window program, handing over to each other there:
+// no process of theirs to start, wait for or leave behind, and none of the
+// programs' files needed in the game directory.
+TEST(WindowEnds, TheProgramsRunInsideTheWindowProgramAndNeedNoProgramFiles) {
+    fixtures::Game layout;
+    layout.zembrak = false;
+    layout.vorlith = false;
+    Game g({}, layout);
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command("text 2");
+    ASSERT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
+    g.window.command("key - Escape");
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    EXPECT_EQ(g.window.childPid(), 0) << "a process was started";
+    kill(g.window.pid(), SIGKILL);
+    ASSERT_TRUE(g.window.waitExit());
+}
+
+// The player closes the window, or the desktop ends it politely: the programs
+// end at once as with a closed terminal, the records stay.
 class WindowClosed : public testing::TestWithParam<const char*> {};
 
-TEST_P(WindowClosed, DuringAGameTheProgramsEndAndTheRecordsStayIntact) {
+TEST_P(WindowClosed, DuringAGameTheProgramsEndPromptlyAndTheRecordsStayIntact) {
     Game g;
     const std::string records = g.records();
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
@@ -217,36 +272,49 @@ TEST_P(WindowClosed, DuringAGameTheProgramsEndAndTheRecordsStayIntact) {
     board.slide("down");
     g.window.command("key - Down");
     ASSERT_TRUE(g.playing(board, "   1")) << g.playMismatches(g.window.last(), board, "   1");
-    const pid_t child = g.window.childPid();
-    ASSERT_GT(child, 0);
-    if (std::string(GetParam()) == "close") g.window.command("close");
-    else kill(g.window.pid(), SIGTERM);
-    const auto status = g.window.waitExit();
+    const std::string way = GetParam();
+    if (way == "close") g.window.command("close");
+    else kill(g.window.pid(), way == "SIGTERM" ? SIGTERM : SIGHUP);
+    // Well before anything would have to kill it.
+    const auto status = g.window.waitExit(3s);
     ASSERT_TRUE(status) << "the window program still runs";
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0}));
-    EXPECT_TRUE(wt::waitGone(child)) << "the game process " << child << " was left behind";
     EXPECT_EQ(g.records(), records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed, testing::Values("close", "SIGTERM"),
-                         [](const auto& info) { return std::string(info.param == std::string("close") ? "CloseButton" : "Sigterm"); });
+INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed, testing::Values("close", "SIGTERM", "SIGHUP"), [](const auto& info) {
+    const std::string way = info.param;
+    return way == "close" ? std::string("CloseButton") : way;
+});
 
-TEST(WindowEnds, AKilledWindowProgramLeavesNoGameProcessBehind) {
+TEST(WindowEnds, CtrlCEndsTheProgramsAsAnInterruptDoes) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
-    g.window.command("text 2");
-    ASSERT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
-    const pid_t child = g.window.childPid();
-    ASSERT_GT(child, 0);
-    kill(g.window.pid(), SIGKILL);
-    ASSERT_TRUE(g.window.waitExit());
-    EXPECT_TRUE(wt::waitGone(child)) << "the game process " << child << " was left behind";
+    g.window.command("key ctrl C");
+    const auto status = g.window.waitExit(3s);
+    ASSERT_TRUE(status) << "the window program still runs";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 130, 0}));
 }
 
-// Starting fails with a message that says why, and starts nothing.
+// The shipped program has no control line: the variable that turns it on in the
+// test build does nothing there, and nothing is written where it would tell.
+TEST(WindowShipped, TakesNoCommandsFromTheTestHooksVariable) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    wt::WindowSession w({.workdir = dir.path(), .program = SHIPPED_WINDOW_PROGRAM});
+    const std::string dumped = dir.file("dumped.bmp");
+    w.command("watch");
+    w.command("dump " + dumped);
+    EXPECT_EQ(w.readLine(1500ms), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dumped));
+    w.command("close");
+    EXPECT_EQ(w.waitExit(500ms), std::nullopt) << "the shipped window obeyed the control line";
+}
+
+// Starting fails with a message that says why, and exits 1.
 struct StartFault {
     const char* name;
-    bool zembrak;    // ./zembrak in the directory
+    std::vector<std::pair<std::string, std::string>> env;  // "" unsets
     const char* font;  // TESSELMORAVINE_FONT, "" for the default
     std::vector<std::string> said;  // in the message
 };
@@ -256,9 +324,7 @@ class WindowStart : public testing::TestWithParam<StartFault> {};
 TEST_P(WindowStart, FailsWithAClearMessage) {
     const StartFault& f = GetParam();
     e2e::ScratchDir dir;
-    fixtures::Game game;
-    game.zembrak = f.zembrak;
-    fixtures::layOut(dir, game);
+    fixtures::layOut(dir);
     // A font of the right kind that has only the printable ASCII characters.
     std::string asciiFont = "\x72\xb5\x4a\x86";
     const auto le32 = [](std::uint32_t v) {
@@ -271,7 +337,9 @@ TEST_P(WindowStart, FailsWithAClearMessage) {
     dir.write("ascii.psf", asciiFont);
     std::string fontPath = f.font;
     if (fontPath == "ascii") fontPath = dir.file("ascii.psf");
-    wt::WindowSession w({.workdir = dir.path(), .env = {{"TESSELMORAVINE_FONT", fontPath}}});
+    auto env = f.env;
+    env.emplace_back("TESSELMORAVINE_FONT", fontPath);
+    wt::WindowSession w({.workdir = dir.path(), .env = env});
     const auto status = w.waitExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
@@ -280,11 +348,15 @@ TEST_P(WindowStart, FailsWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WindowStart,
-    testing::Values(StartFault{"NoMenuProgram", false, "", {"cannot start ./zembrak", "No such file"}},
-                    StartFault{"NoFont", true, "/nonexistent/default8x16.psf.gz",
-                               {"/nonexistent/default8x16.psf.gz", "No such file", "console-data"}},
-                    StartFault{"FontLackingCodePageCharacters", true, "ascii",
-                               {"lacks 159 of the 256", "☺", "▓", "console-data"}}),
+    testing::Values(
+        // No display (over SSH without X forwarding, say): SDL falls back on a
+        // driver that shows nothing, which nobody asked for.
+        StartFault{"NoDisplay", {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "", {"no display"}},
+        StartFault{"NoFont", {}, "/nonexistent/default8x16.psf.gz",
+                   {"/nonexistent/default8x16.psf.gz", "No such file", "console-data"}},
+        StartFault{"FontIsADirectory", {}, "/", {"is not a regular file", "console-data"}},
+        StartFault{"FontIsDevZero", {}, "/dev/zero", {"is not a regular file", "console-data"}},
+        StartFault{"FontLackingCodePageCharacters", {}, "ascii", {"lacks 159 of the 256", "☺", "▓", "console-data"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(ConsoleTest, WithoutTrapAnErrorShowsTheReportAndEndsAfterAKey) {
         con.runProgram("brenquo");
         FAIL() << "runProgram returned";
     } catch (const fake::ProgramEnded& e) {
-        EXPECT_EQ(e.status, 0);
+        EXPECT_EQ(e.status, 1);  // an end by error
     }
     EXPECT_EQ(fp.display.rowText(1).substr(0, 14), "File not found");
     EXPECT_EQ(fp.display.rowText(2).substr(0, 31), "Hit any key to return to system");

@@ -145,6 +145,47 @@ TEST_F(FilesTest, AWriteCutShortIsADiskFull) {
     EXPECT_EXIT(writeUnderLimit(), ::testing::ExitedWithCode(con::DISK_FULL), "");
 }
 
+// Whole or not at all: a write cut short by a file-size limit leaves the file as
+// it was, byte for byte and in length, and is still a disk full.
+TEST_F(FilesTest, AWriteCutShortLeavesTheFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::string before;
+        long record;
+        rlim_t limit;  // bytes the file may reach
+    };
+    const Case cases[] = {
+        {"record 1 of a longer file", "\x0f\x27  rest"s, 1, 1},
+        {"record 1 of a shorter file", "ab", 1, 3},
+        {"a record past the end", "\x0f\x27  ", 2, 6},
+    };
+    for (const Case& c : cases) {
+        dir.write("r.dat", c.before);
+        files.openRecordFile(2, "r.dat", 4);
+        const auto writeUnderLimit = [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(errorOf([&] { files.writeRecord(2, c.record, "\x01\x00"s); }));
+        };
+        EXPECT_EXIT(writeUnderLimit(), ::testing::ExitedWithCode(con::DISK_FULL), "") << c.what;
+        EXPECT_EQ(dir.read("r.dat"), c.before) << c.what;
+        files.closeFile(2);
+    }
+}
+
+// A record file is never opened through a symbolic link, whether it leads to a
+// file or nowhere: the link is refused, and nothing is created where it points.
+TEST_F(FilesTest, ARecordFileThatIsASymbolicLinkIsRefused) {
+    dir.write("elsewhere.dat", "\x0f\x27  ");
+    ASSERT_EQ(symlink("elsewhere.dat", dir.file("bigmove.dat").c_str()), 0);
+    ASSERT_EQ(symlink("missing.dat", dir.file("bigclock.dat").c_str()), 0);
+    EXPECT_EQ(errorOf([&] { files.openRecordFile(2, "bigmove.dat", 4); }), con::PATH_FILE_ACCESS_ERROR);
+    EXPECT_EQ(errorOf([&] { files.openRecordFile(3, "bigclock.dat", 5); }), con::PATH_FILE_ACCESS_ERROR);
+    EXPECT_FALSE(dir.exists("missing.dat"));
+    EXPECT_EQ(dir.read("elsewhere.dat"), "\x0f\x27  ");
+}
+
 TEST_F(FilesTest, TextFilesAreReadItemByItemUntilTheEnd) {
     dir.write("bigclr1.dat", "  first\r\nsecond,third\r\n\"quoted, too\"\r\n\x1a" "after the end");
     files.openTextFile(1, "bigclr1.dat");

@@ -100,13 +100,13 @@ TEST(Host, EachProgramStartsOnAFreshConsole) {
 
 TEST(Host, AnUnknownProgramIsAMissingFileToTheProgramThatAsks) {
     // Without the small puzzle in the table, choice 1 is error 53 in the menu, whose
-    // report ends it after a key; the loop returns the menu's status.
+    // report ends it after a key; the loop returns the menu's status (1: an end by error).
     auto programs = suite::programs();
     programs.erase("brenquo");
     HostRun run(std::move(programs));
     run.fp.keys.typeChar('1', SECOND);
     run.fp.keys.typeChar('x', SECOND);
-    EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 0);
+    EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 1);
     EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak"}));
     EXPECT_TRUE(run.everShown("File not found"));
 }

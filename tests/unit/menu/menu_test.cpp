@@ -214,7 +214,7 @@ TEST(Menu, AMissingSmallPuzzleEndsWithTheErrorReportAfterAKey) {
     m.fp.keys.typeChar('1', SECOND);
     m.fp.keys.typeChar('z', 3 * SECOND);  // the key that ends the report
     m.run();
-    ASSERT_EQ(m.endStatus, std::optional<int>(0));
+    ASSERT_EQ(m.endStatus, std::optional<int>(1));  // an end by error
     EXPECT_EQ(m.fp.clock.now(), 4 * SECOND);
     EXPECT_TRUE(m.fp.launcher.started.empty());
     m.expectLaunchTone(SECOND);

@@ -220,7 +220,6 @@ struct FaultyPattern {
     std::string name;
     bool present;
     std::string file;
-    bool messageSeen = true;  // false when the fault comes while PICTURE_PAGE is written unseen
 };
 void PrintTo(const FaultyPattern& c, std::ostream* os) { *os << c.name; }
 
@@ -233,7 +232,7 @@ std::vector<FaultyPattern> faultyPatterns() {
         {"ColourAbove31InTheStartRecord", true,
          patternFile({standardPicture(), recordOfColors(colorsWith(START_COLORS, {{6, 33}}))})},
         {"ColourAbove31InThePictureRecord", true,
-         patternFile({recordOfColors(colorsWith(PICTURE_COLORS, {{2, 40}})), standardStart()}), false},
+         patternFile({recordOfColors(colorsWith(PICTURE_COLORS, {{2, 40}})), standardStart()})},
         {"Empty", true, ""},
         {"OnlyBlanksWhereTheStartRecordShouldBe", true, standardPicture() + "\r\n   "},
     };
@@ -245,7 +244,8 @@ TEST_P(FaultyPatternTest, EndsTheProgramWithTheTerminatingMessage) {
     if (GetParam().present) writePatterns(GetParam().file);
     fp.display.keepHistory = true;
     EXPECT_EQ(run(), "end");
-    EXPECT_EQ(terminatingMessageShown(), GetParam().messageSeen);
+    // Seen, also when the fault comes while the hidden picture page is written.
+    EXPECT_TRUE(terminatingMessageShown());
     EXPECT_EQ(fp.audio.bellCount(), 1);
 }
 

@@ -79,7 +79,7 @@ TEST_F(ErrorTrapTest, MissingMenuProgramEndsWithTheMessageAfterThePause) {
     fp.launcher.missing.insert("zembrak");
     fp.keys.esc(500 * fake::MS);
 
-    EXPECT_EQ(runToEnd(), 0);
+    EXPECT_EQ(runToEnd(), 1);  // an end by error
     EXPECT_TRUE(fp.launcher.started.empty());
     ASSERT_EQ(fp.audio.bellCount(), 1);
 

@@ -1,7 +1,11 @@
 // The end of a game: the win test, the celebration (tones, blinking squares,
 // colour pages), the four verdict screens and the files written after the choice.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -371,6 +375,74 @@ TEST_F(WinTest, OtherKeysAtTheChoiceOnlyRingTheBell) {
     EXPECT_EQ(screen().cursorEndLine(), 10);
     EXPECT_EQ(dir.read("bigmove.dat"), "");
     EXPECT_EQ(dir.read("bigclock.dat"), "");
+}
+
+// --- a won game is never lost -------------------------------------------------------------
+
+// The session ends from outside (a closed terminal or window, a signal) at some
+// moment of the end sequence: what the choice would have saved is saved first,
+// and the program ends with status 1, as on a hang-up.
+struct EndCase {
+    const char* name;
+    Micros after;  // from the solving move
+};
+
+// Sets the file-size limit (with SIGXFSZ ignored, a write beyond it only fails); returns the old one.
+rlimit fileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit now = old;
+    now.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &now);
+    return old;
+}
+
+struct WonGameEnded : WinTest, ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(WonGameEnded, SavesWhatTheChoiceWouldHaveSaved) {
+    solvedGame(75, &REC_9999, &T_5959);
+    fp.keys.esc(3600 * SECOND);  // never reached
+    fp.keys.hangUpAt = 75 * SECOND + GetParam().after;
+    ASSERT_EQ(run(), "end");
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("bigclock.dat"), "01:15");
+    EXPECT_TRUE(fp.launcher.started.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, WonGameEnded,
+                         ::testing::Values(EndCase{"first_sweep_tone", 1}, EndCase{"falling_sweep", 9 * SECOND},
+                                           EndCase{"blinking_squares", 14 * SECOND},
+                                           EndCase{"colour_pages", 17 * SECOND}, EndCase{"verdict", 60 * SECOND}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WinTest, AnEndedSessionStatusIsOneAndNothingIsSavedBeforeTheWin) {
+    solvedGame(75, &REC_9999, &T_5959);
+    fp.keys.hangUpAt = 30 * SECOND;
+    std::optional<int> status;
+    try {
+        game->startUp();
+    } catch (const fake::ProgramEnded& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_9999);
+    EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+}
+
+// A save that fails while the session ends is not retried and prompts nobody:
+// the program still ends, at once.
+TEST_F(WinTest, ASaveThatFailsAsTheSessionEndsDoesNotHoldTheEnd) {
+    solvedGame(75, &REC_9999, &T_5959);
+    fp.keys.hangUpAt = 80 * SECOND;
+    // No file may grow past 0 bytes, so every record write fails (EFBIG).
+    const rlimit before = fileSizeLimit(0);
+    const std::string ended = run();
+    fileSizeLimit(before.rlim_cur);
+    ASSERT_EQ(ended, "end");
+    EXPECT_EQ(fp.clock.now(), 80 * SECOND);
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_9999);
+    EXPECT_EQ(fp.audio.bellCount(), 0);  // no error message either
 }
 
 // --- the hour rule ----------------------------------------------------------------

@@ -1,5 +1,7 @@
 // The small board: its geometry, the playing board, miniature and picture page cell
 // by cell, and how its 18-byte pattern records are read.
+#include <optional>
+
 #include "tests/unit/smallpuzzle/small_fixture.h"
 
 namespace smallpuzzle::testing {
@@ -193,13 +195,27 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SmallPatternTest, ::testing::ValuesIn(smallPa
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(SmallFixture, AColourCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
-    writeSmallPatterns(
-        patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}));
-    dir.write("smlmove.dat", std::string("\x0f\x27  ", 4));
-    dir.write("smlclock.dat", "59:59");
-    fp.display.keepHistory = true;
-    EXPECT_EQ(run(), "end");
-    EXPECT_TRUE(terminatingMessageShown());
+    // In the start record, and in the picture, which is drawn on its hidden page.
+    const std::string files[] = {
+        patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}),
+        patternFile({recordOfColors({1, 2, 40, 4, 5, 6, 7, 9, 11}), recordOfColors({2, 2, 2, 2, 2, 2, 2, 2, HOLE_MARK})}),
+    };
+    for (const std::string& file : files) {
+        writeSmallPatterns(file);
+        dir.write("smlmove.dat", std::string("\x0f\x27  ", 4));
+        dir.write("smlclock.dat", "59:59");
+        fp.display.keepHistory = true;
+        std::optional<int> status;
+        try {
+            game->startUp();
+        } catch (const fake::ProgramEnded& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, 1) << "an end by error";
+        EXPECT_TRUE(terminatingMessageShown());
+        fp.display.history.clear();
+        resetSmall();
+    }
 }
 
 TEST_F(SmallFixture, ChoosesAmongItsOwnSevenFiles) {

@@ -49,6 +49,7 @@ termios unusualModes() {
     for (std::size_t i = 0; i < NCCS; ++i) t.c_cc[i] = static_cast<cc_t>(i * 7 + 1);
     t.c_cc[VERASE] = 8;
     t.c_cc[VMIN] = 1;
+    t.c_cc[VEOL] = 255;  // the largest value a control character holds
     return t;
 }
 
@@ -101,6 +102,63 @@ TEST(Handover, OriginalModesComeFromTheEnvironmentInAHandOver) {
     setenv(con::HANDOVER_ENV, "1", 1);
     setenv(con::MODES_ENV, "damaged", 1);
     expectSameModes(con::originalModes(current), current);
+    unsetenv(con::MODES_ENV);
+    unsetenv(con::HANDOVER_ENV);
+}
+
+// Only the marker and the modes together are a hand-over.
+TEST(Handover, AHandOverIsTheMarkerTogetherWithWellFormedModes) {
+    const std::string modes = con::encodeTtyModes(unusualModes());
+    struct Case {
+        const char* what;
+        const char* marker;  // null: unset
+        const char* modes;
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {"both", "1", modes.c_str(), true},
+        {"the marker alone", "1", nullptr, false},
+        {"the modes alone", nullptr, modes.c_str(), false},
+        {"another marker", "yes", modes.c_str(), false},
+        {"damaged modes", "1", "1:2:3", false},
+    };
+    for (const Case& c : cases) {
+        if (c.marker) setenv(con::HANDOVER_ENV, c.marker, 1); else unsetenv(con::HANDOVER_ENV);
+        if (c.modes) setenv(con::MODES_ENV, c.modes, 1); else unsetenv(con::MODES_ENV);
+        EXPECT_EQ(con::handedOver(), c.handedOver) << c.what;
+    }
+    unsetenv(con::MODES_ENV);
+    unsetenv(con::HANDOVER_ENV);
+}
+
+// Handed-over modes a shell cannot live with are never restored: the tty's own
+// modes are, in line mode again (the previous program left them raw).
+TEST(Handover, ModesWithoutEchoLineModeOrSpeedAreReplacedByTheTtysOwnInLineMode) {
+    termios current = unusualModes();
+    current.c_lflag = ISIG;  // raw, as the previous program left the tty
+    current.c_iflag = 0;
+    current.c_oflag = 0;
+    struct Case {
+        const char* what;
+        void (*spoil)(termios&);
+    };
+    const Case cases[] = {
+        {"echo off", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
+        {"canonical mode off", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ICANON); }},
+        {"speed 0 (hang up)", [](termios& t) { cfsetospeed(&t, B0); }},
+    };
+    setenv(con::HANDOVER_ENV, "1", 1);
+    for (const Case& c : cases) {
+        termios handed = unusualModes();
+        c.spoil(handed);
+        setenv(con::MODES_ENV, con::encodeTtyModes(handed).c_str(), 1);
+        const termios restored = con::originalModes(current);
+        EXPECT_EQ(restored.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG)) << c.what;
+        EXPECT_NE(restored.c_iflag & ICRNL, 0u) << c.what;
+        EXPECT_NE(restored.c_oflag & OPOST, 0u) << c.what;
+        EXPECT_EQ(cfgetospeed(&restored), cfgetospeed(&current)) << c.what;
+        for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(restored.c_cc[i], current.c_cc[i]) << c.what << " cc " << i;
+    }
     unsetenv(con::MODES_ENV);
     unsetenv(con::HANDOVER_ENV);
 }

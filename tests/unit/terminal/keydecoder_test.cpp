@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "console/terminal/termcaps.h"
@@ -13,9 +14,15 @@ namespace {
 
 using con::Key;
 
+// The keys decoded; a mouse press among them is a failure.
 std::vector<Key> decodeAll(con::KeyDecoder& d) {
     std::vector<Key> keys;
-    while (auto k = d.next()) keys.push_back(*k);
+    while (auto k = d.next()) {
+        if (const Key* key = std::get_if<Key>(&*k))
+            keys.push_back(*key);
+        else
+            ADD_FAILURE() << "a mouse press where keys were expected";
+    }
     return keys;
 }
 
@@ -132,7 +139,7 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeoutThenIsTheEscKey) {
     EXPECT_FALSE(d.next());
     EXPECT_TRUE(d.waiting());
     d.timedOut();
-    EXPECT_EQ(d.next(), chr(27));
+    EXPECT_EQ(d.next(), con::Decoded{chr(27)});
     EXPECT_FALSE(d.waiting());
     EXPECT_FALSE(d.next());
 }
@@ -171,7 +178,7 @@ TEST(KeyDecoder, RunawaySequenceIsDroppedAndDecodingGoesOn) {
 TEST(KeyDecoder, HeldBytesAndReset) {
     con::KeyDecoder d;
     d.feed("a\x1b[2");
-    EXPECT_EQ(d.next(), chr('a'));
+    EXPECT_EQ(d.next(), con::Decoded{chr('a')});
     EXPECT_FALSE(d.next());
     EXPECT_EQ(d.held(), "\x1b[2");
     d.reset();
@@ -214,6 +221,74 @@ TEST(KeyDecoder, EveryKeyStringOfCommonTerminfoEntriesDecodes) {
         }
     }
     EXPECT_GE(loaded, 3);  // xterm-256color, xterm and linux come with the base package
+}
+
+}  // namespace
+
+namespace {
+
+using con::MousePress;
+
+// Everything decoded, keys and mouse presses, in order, the Esc timeout included.
+std::vector<con::Decoded> decodeInputs(const std::string& bytes) {
+    con::KeyDecoder d;
+    d.feed(bytes);
+    std::vector<con::Decoded> out;
+    while (auto k = d.next()) out.push_back(*k);
+    d.timedOut();
+    while (auto k = d.next()) out.push_back(*k);
+    return out;
+}
+
+TEST(KeyDecoderMouse, FirstButtonPressesAreMousePressesAtTheTerminalsCell) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<con::Decoded> inputs;
+    };
+    const std::vector<Case> cases = {
+        {"SGR press", "\x1b[<0;12;7M", {MousePress{7, 12}}},
+        {"SGR press far out", "\x1b[<0;300;120M", {MousePress{120, 300}}},
+        {"SGR press with Shift, Alt, Ctrl", "\x1b[<4;1;1M\x1b[<8;2;1M\x1b[<16;3;1M",
+         {MousePress{1, 1}, MousePress{1, 2}, MousePress{1, 3}}},
+        {"SGR press and release between keys", "a\x1b[<0;5;6M\x1b[<0;5;6mb",
+         {chr('a'), MousePress{6, 5}, chr('b')}},
+        {"X10 press", std::string("\x1b[M") + char(32) + char(33 + 11) + char(33 + 6), {MousePress{7, 12}}},
+        {"X10 press then a key", std::string("\x1b[M") + char(32) + char(34) + char(34) + "\x1b[A",
+         {MousePress{2, 2}, scan(72)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeInputs(c.bytes), c.inputs) << c.name;
+}
+
+// Reports the programs do not take are read and dropped whole: nothing of them
+// becomes a key.
+TEST(KeyDecoderMouse, OtherReportsAreDroppedWhole) {
+    const std::string dropped[] = {
+        "\x1b[<0;12;7m",                                           // release
+        "\x1b[<1;12;7M", "\x1b[<2;12;7M",                         // middle and right buttons
+        "\x1b[<64;12;7M", "\x1b[<65;12;7M",                       // the wheel
+        "\x1b[<32;12;7M", "\x1b[<35;12;7M",                       // motion, with and without a button
+        "\x1b[<128;1;1M",                                          // further buttons
+        "\x1b[<0;0;7M", "\x1b[<0;12M", "\x1b[<0;1;2;3M", "\x1b[<0;1:2;3M",  // broken
+        std::string("\x1b[M") + char(35) + char(40) + char(40),   // X10 release
+        std::string("\x1b[M") + char(96) + char(40) + char(40),   // X10 wheel
+        "\x1b[I", "\x1b[O",                                        // focus reports
+    };
+    for (const std::string& bytes : dropped)
+        EXPECT_EQ(decodeInputs(bytes + "k"), std::vector<con::Decoded>{chr('k')}) << testing::PrintToString(bytes);
+}
+
+TEST(KeyDecoderMouse, AReportSplitAcrossReadsIsOnePress) {
+    const std::string report = "\x1b[<0;41;13M";
+    for (std::size_t cut = 1; cut < report.size(); ++cut) {
+        con::KeyDecoder d;
+        d.feed(report.substr(0, cut));
+        EXPECT_FALSE(d.next()) << "cut at " << cut;
+        EXPECT_TRUE(d.waiting());
+        d.feed(report.substr(cut));
+        EXPECT_EQ(d.next(), (con::Decoded{MousePress{13, 41}})) << "cut at " << cut;
+        EXPECT_FALSE(d.next());
+    }
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ TEST(TermCaps, MissingEntryFallsBackAndSaysSo) {
         "no terminfo entry for TERM=no-such-terminal-type, so xterm-256color's entry was used; install the "
         "entry with tic, or set TERM to a type the terminfo database has");
 
+    // A type with control characters is named with them escaped: the note goes to the terminal.
+    const auto hostile = con::TermCaps::loadOrFallBack("xterm\x1b]2;PWNED\a\\", -1, why);
+    ASSERT_TRUE(hostile) << why;
+    const std::string note = con::fallbackNote(*hostile);
+    EXPECT_TRUE(note.starts_with("no terminfo entry for TERM=xterm\\x1b]2;PWNED\\x07\\\\, so ")) << note;
+
     // A type the database has needs no stand-in and no note.
     const auto own = con::TermCaps::loadOrFallBack("xterm", -1, why);
     ASSERT_TRUE(own) << why;

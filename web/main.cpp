@@ -1,0 +1,56 @@
+// The page's program: the suite hosted in one process on the page's seams, the
+// menu first, in the game directory the build embedded.
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "console/hosted/host.h"
+#include "pixels/font.h"
+#include "suite/suite.h"
+#include "web/glue.h"
+#include "web/webaudio.h"
+#include "web/webclock.h"
+#include "web/webdisplay.h"
+#include "web/webkeyboard.h"
+
+namespace {
+
+constexpr const char* FONT_FILE = "/font/default8x16.psf";
+constexpr const char* FONT_NAME = "The screen font (default8x16 of the package console-data)";
+constexpr const char* GAME_DIRECTORY = "/game";
+
+// The screen font the build embedded; a message for the player when it is not
+// there or damaged, since without it nothing can be drawn.
+px::CodePageFont embeddedFont() {
+    std::FILE* file = std::fopen(FONT_FILE, "rb");
+    if (!file) throw std::runtime_error(std::string(FONT_NAME) + " is missing from the page.");
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    try {
+        return px::codePageFont(bytes);
+    } catch (const px::FontError& e) {
+        throw std::runtime_error(std::string(FONT_NAME) + " in the page is damaged: " + e.what());
+    }
+}
+
+}  // namespace
+
+int main() {
+    try {
+        const px::CodePageFont font = embeddedFont();
+        web::WebClock clock;
+        web::WebDisplay display(font);
+        web::WebKeyboard keyboard(clock);
+        web::WebAudio audio;
+        con::hosted::ProgramHost host(suite::programs(), {clock, keyboard, display, audio}, GAME_DIRECTORY);
+        // Each program finds the record files as the browser last stored them.
+        host.onStart([](con::Console&, const std::string&) { tm_load_files(); });
+        tm_end(host.run(suite::FIRST_PROGRAM));
+    } catch (const std::exception& e) {
+        tm_fail(e.what());
+    }
+    return 0;
+}

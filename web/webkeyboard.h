@@ -1,0 +1,23 @@
+// The page's keys and pointer presses: the browser's events, queued by the page,
+// as the console's keys and page-cell presses. A program that waits suspends until
+// one comes or its deadline does: the key wakes it at once, nothing looks in between.
+#pragma once
+
+#include <deque>
+
+#include "console/platform.h"
+
+namespace web {
+
+class WebKeyboard : public con::Keyboard {
+public:
+    explicit WebKeyboard(con::Clock& clock) : clock_(clock) {}
+    std::optional<con::Input> nextInput(con::Micros deadline) override;
+    void discardPending() override;
+
+private:
+    con::Clock& clock_;
+    std::deque<con::Key> mapped_;  // the rest of a key that makes several
+};
+
+}  // namespace web
