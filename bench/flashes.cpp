@@ -65,12 +65,12 @@ Flashes celebrate(const puzzle::PuzzleKind& kind) {
 void reportCelebrationFlashes(Report& report) {
     const Flashes large = celebrate(largepuzzle::LARGE_PUZZLE);
     const Flashes small = celebrate(smallpuzzle::SMALL_PUZZLE);
-    report.figure("vorlith celebration: most page changes in any one second", large.mostInOneSecond, NAN, "", 0,
-                  Target{3, true});
-    report.figure("brenquo celebration: most page changes in any one second", small.mostInOneSecond, NAN, "", 0,
-                  Target{3, true});
-    report.note("page changes from the solving move to the verdict: vorlith " + std::to_string(large.changes) +
-                ", brenquo " + std::to_string(small.changes) +
+    report.figure("vorlith celebration: most page changes in any one second", large.mostInOneSecond, NAN, "",
+                  0, Target{3, true});
+    report.figure("brenquo celebration: most page changes in any one second", small.mostInOneSecond, NAN, "",
+                  0, Target{3, true});
+    report.note("page changes from the solving move to the verdict: vorlith " +
+                std::to_string(large.changes) + ", brenquo " + std::to_string(small.changes) +
                 "; the real game logic on the fake platform's virtual clock, a change being a frame that "
                 "differs from the one seen before in more than half of its cells");
 }

@@ -85,7 +85,8 @@ int matchingLowerBound(const Colours& picture, const Arrangement& a) {
         std::vector<std::vector<int>> cost(squares.size(), std::vector<int>(cells.size()));
         for (std::size_t i = 0; i < squares.size(); ++i)
             for (std::size_t j = 0; j < cells.size(); ++j)
-                cost[i][j] = std::abs(squares[i] / side - cells[j] / side) + std::abs(squares[i] % side - cells[j] % side);
+                cost[i][j] = std::abs(squares[i] / side - cells[j] / side) +
+                             std::abs(squares[i] % side - cells[j] % side);
         total += leastAssignment(cost);
     }
     return total;
@@ -126,7 +127,8 @@ StartRating::StartRating(const Colours& picture, int side) : picture_(picture), 
     }
     Random random(DEALS_SEED);
     double sum = 0;
-    for (int i = 0; i < RANDOM_DEALS; ++i) sum += matchingLowerBound(picture, randomSolvableDeal(picture, side, random));
+    for (int i = 0; i < RANDOM_DEALS; ++i)
+        sum += matchingLowerBound(picture, randomSolvableDeal(picture, side, random));
     average_ = sum / RANDOM_DEALS;
 }
 
@@ -136,6 +138,8 @@ int StartRating::figure(const Arrangement& a) const {
     return it == distances_.end() ? -1 : it->second;
 }
 
-const char* StartRating::measure() const { return side_ == SMALL_SIDE ? "shortest solution" : "lower bound"; }
+const char* StartRating::measure() const {
+    return side_ == SMALL_SIDE ? "shortest solution" : "lower bound";
+}
 
 }  // namespace tool

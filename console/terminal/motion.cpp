@@ -9,19 +9,35 @@ const std::string& MotionPlanner::cached(Kind kind, int a, int b) {
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     std::string s;
     switch (kind) {
-        case CUP: s = caps_.moveTo(a, b); break;
-        case VPA: s = caps_.row(a); break;
-        case HPA: s = caps_.column(a); break;
-        case UP: s = caps_.up(a); break;
-        case DOWN: s = caps_.down(a); break;
-        case LEFT: s = caps_.left(a); break;
-        case RIGHT: s = caps_.right(a); break;
-        case KINDS: break;
+        case CUP:
+            s = caps_.moveTo(a, b);
+            break;
+        case VPA:
+            s = caps_.row(a);
+            break;
+        case HPA:
+            s = caps_.column(a);
+            break;
+        case UP:
+            s = caps_.up(a);
+            break;
+        case DOWN:
+            s = caps_.down(a);
+            break;
+        case LEFT:
+            s = caps_.left(a);
+            break;
+        case RIGHT:
+            s = caps_.right(a);
+            break;
+        case KINDS:
+            break;
     }
     return cache.emplace(key, std::move(s)).first->second;
 }
 
-Motion MotionPlanner::plan(std::optional<std::pair<int, int>> from, int row, int col, std::string_view rewrite) {
+Motion MotionPlanner::plan(std::optional<std::pair<int, int>> from, int row, int col,
+                           std::string_view rewrite) {
     if (from && from->first == row && from->second == col) return {};
     Motion best{{cached(CUP, row, col)}};
     if (!from) return best;
@@ -34,9 +50,9 @@ Motion MotionPlanner::plan(std::optional<std::pair<int, int>> from, int row, int
     if (row == curRow) {
         vertical[verticals++] = {};
     } else {
-        for (std::string_view v : {std::string_view(cached(VPA, row)),
-                                   std::string_view(row > curRow ? cached(DOWN, row - curRow)
-                                                                 : cached(UP, curRow - row))})
+        for (std::string_view v :
+             {std::string_view(cached(VPA, row)),
+              std::string_view(row > curRow ? cached(DOWN, row - curRow) : cached(UP, curRow - row))})
             if (!v.empty()) vertical[verticals++] = v;
     }
     std::array<Motion, 4> horizontal{};
