@@ -56,7 +56,9 @@ Flashes celebrate(const puzzle::PuzzleKind& kind) {
     } catch (const fake::ProgramReplaced&) {
     } catch (const fake::KeysExhausted&) {
     }
-    const std::vector<con::Micros> changes = fake::pageChanges(display.shown, SOLVED);
+    // Up to the Esc that leaves the verdict.
+    std::vector<con::Micros> changes = fake::pageChanges(display.shown, SOLVED);
+    std::erase_if(changes, [](con::Micros t) { return t >= SOLVED + 60 * SECOND; });
     return {static_cast<int>(changes.size()), fake::mostInOneSecond(changes)};
 }
 
