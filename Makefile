@@ -28,10 +28,12 @@ test: deps
 	cmake --build $(BUILD)/test -j$(JOBS)
 	ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS) --timeout 600
 
+# A release build with the test harness, in a directory of its own so that `play`
+# and `install` (release, no tests) keep theirs as they are.
 bench: deps
-	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD)/release -j$(JOBS)
-	cmake --build $(BUILD)/release --target bench
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/bench -j$(JOBS)
+	cmake --build $(BUILD)/bench --target bench
 
 # The browser page: build/web/site/ is the whole site for any static host, and
 # build/web/tesselmoravine.html the same game in one file that plays from disk.

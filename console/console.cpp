@@ -49,8 +49,6 @@ void Console::handleError(int number) {
     trap_(number);
 }
 
-void Console::raise(int errorNumber) { handleError(errorNumber); }
-
 // --- text screen and keyboard ---------------------------------------------------
 
 void Console::setTextMode40() { guarded([&] { screen_.setTextMode40(); }); }
@@ -95,7 +93,7 @@ void Console::flushKeys() {
 }
 
 void Console::discardPresses() {
-    readKeysUntil(platform_.clock.now());
+    readKeysUntil(platform_.clock.now(), KeyWait::AllKeys);
     screen_.discardPresses();
 }
 
@@ -122,8 +120,9 @@ std::optional<Input> Console::nextInput(Micros deadline) {
     return input;
 }
 
-// Keeps the screen shown and the typed keys queued until the deadline.
-void Console::readKeysUntil(Micros deadline) {
+// Keeps the screen shown, blinking included, and the keys and presses queued until
+// the deadline; with KeyWait::FirstKey it returns as soon as one has come.
+void Console::readKeysUntil(Micros deadline, KeyWait wait) {
     if (inBeforeEnd_) return;  // the session is ending: no waiting
     for (;;) {
         refreshDisplay();
@@ -131,32 +130,24 @@ void Console::readKeysUntil(Micros deadline) {
         Micros wake = std::min(deadline, nextBlinkChange(now));
         if (auto input = nextInput(wake)) {
             screen_.pushInput(*input);
+            if (wait == KeyWait::FirstKey) return;
             continue;
         }
         if (platform_.clock.now() >= deadline) return;
     }
 }
 
-void Console::waitUntil(Micros deadline) { readKeysUntil(deadline); }
+void Console::waitUntil(Micros deadline) { readKeysUntil(deadline, KeyWait::AllKeys); }
 
 std::string Console::pollKey() {
-    readKeysUntil(platform_.clock.now());
+    readKeysUntil(platform_.clock.now(), KeyWait::AllKeys);
     if (!screen_.keyWaiting() && lastPollEmpty_ && !busyPolling_) {
         if (toneEnd_ <= platform_.clock.now()) platform_.audio.rest();
         // Nothing can change for a polling program before a key arrives or the
         // clock's whole second turns, so sleep until one of them happens.
         double s = platform_.clock.secondsSinceMidnight();
         Micros toNextSecond = static_cast<Micros>((std::floor(s) + 1.0 - s) * 1e6) + SECOND_MARGIN;
-        Micros deadline = platform_.clock.now() + toNextSecond;
-        for (;;) {
-            refreshDisplay();
-            Micros now = platform_.clock.now();
-            if (auto input = nextInput(std::min(deadline, nextBlinkChange(now)))) {
-                screen_.pushInput(*input);
-                break;
-            }
-            if (platform_.clock.now() >= deadline) break;
-        }
+        readKeysUntil(platform_.clock.now() + toNextSecond, KeyWait::FirstKey);
     }
     std::string key = screen_.pollKey();
     lastPollEmpty_ = key.empty() && !screen_.lastPress();

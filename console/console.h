@@ -91,9 +91,6 @@ public:
     // function takes it away again.
     void setBeforeEnd(std::function<void()> hook);
 
-    // Sends an error to the trap (or the error report) as a failing operation would;
-    // returns when the trap returns.
-    void raise(int errorNumber);
     // The one-character text of a character code; codes outside 0-255 raise error 5.
     std::string chr(int code);
 
@@ -114,7 +111,8 @@ private:
     [[noreturn]] void endSession();
     std::optional<Input> nextInput(Micros deadline);
     void waitUntil(Micros deadline);
-    void readKeysUntil(Micros deadline);
+    enum class KeyWait { AllKeys, FirstKey };
+    void readKeysUntil(Micros deadline, KeyWait wait);
     Micros nextBlinkChange(Micros now) const;
 
     Platform platform_;

@@ -1,5 +1,5 @@
-// The state of one run of a puzzle and its procedures, the same for vorlith and
-// brenquo; `kind` holds what differs between them. The board itself is not held
+// The state of one run of a puzzle and its procedures, the same for every puzzle;
+// `kind` holds what differs between them. The board itself is not held
 // here: it is the characters and attributes of the cells of PLAY_PAGE, and the
 // hole is the cell (the top left of its block) left of PLAY_PAGE's hidden cursor.
 #pragma once
@@ -26,7 +26,9 @@ inline const std::string KEY_RETURN = "\x0D";
 inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
 inline constexpr int HOLE_MARK = 8;
 inline constexpr int FULL_BLOCK = 219;
-inline constexpr int RECORD_LENGTH = 50;  // the large puzzle's, the longest record
+// The largest board the engine holds: 5 x 5 squares, pattern records of 50 bytes.
+inline constexpr int MAX_CELLS = 25;
+inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
 // The counted empty loops of the original, as fixed durations. The 300 counts
 // before each colour page of the celebration are a third of a second and a little
@@ -60,9 +62,9 @@ struct Game {
     int recordsRead = 0;
     std::string pictureRecord;
     std::string startRecord;
-    std::array<std::string, RECORD_LENGTH + 1> squareChars{};  // odd positions 1-49
-    std::array<int, RECORD_LENGTH + 1> squareColors{};         // even positions 2-50
-    std::array<int, 26> targetColors{};                        // entries 1 to kind.cells()
+    std::array<std::string, MAX_RECORD_LENGTH + 1> squareChars{};  // odd positions 1 to recordLength - 1
+    std::array<int, MAX_RECORD_LENGTH + 1> squareColors{};         // even positions 2 to recordLength
+    std::array<int, MAX_CELLS + 1> targetColors{};                 // entries 1 to kind.cells()
     void setUpBoard();
     void paintSquare(int row, int col, const std::string& glyph);
     void buildPicturePage();

@@ -1,5 +1,5 @@
-// What tells the large and the small puzzle apart. Both games run the same
-// procedures (game.h); these values are all that differs between them: the
+// What tells one puzzle from another. Every puzzle runs the same procedures
+// (game.h); these values are all that differs between them: the
 // board's size and spacing on the page, the frame's lines, the files, the
 // celebration's counts and the help text.
 #pragma once

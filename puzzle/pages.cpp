@@ -57,13 +57,12 @@ void Game::showHelp() {
     con.setCursorVisible(false);
 }
 
-// Only F2, or a press anywhere, closes the picture page. savedRow and savedCol still hold the hole's
-// cursor as the main loop last saved it, so nothing is saved here.
+// Only F2, or a press anywhere, closes the picture page. Play resumes at the saved
+// cursor, which marks the hole. The main loop saves it on every empty poll, but
+// keys typed ahead can bring F2 before the first one (or right after a refused
+// move), so it is saved here too: the same place in every other case, and the
+// board is never lost.
 void Game::showPicture() {
-    // Play resumes at the saved cursor, which marks the hole. The main loop saves
-    // it on every empty poll, but keys typed ahead can bring F2 before the first
-    // one (or right after a refused move), so it is saved here too: the same place
-    // in every other case, and the board is never lost.
     savedRow = con.cursorRow();
     savedCol = con.cursorCol();
     for (;;) {

@@ -1,7 +1,7 @@
 // The two records, fewest moves and fastest time, each in record 1 of a small
 // record file of the puzzle's own: the moves file (4 bytes: signed 16-bit count,
-// low byte first, two blanks; "bigmove.dat" for vorlith) and the time file (5
-// bytes: the mm:ss text; "bigclock.dat"). Also the reset on F10 and
+// low byte first, two blanks; kind.movesFile) and the time file (5 bytes: the
+// mm:ss text; kind.timeFile). Also the reset on F10 and
 // resumePlay, which hands the screen back to play.
 #include <algorithm>
 #include <cstdint>

@@ -70,8 +70,13 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
   cannot "No Debian package tools here: make sure these (or your system's equivalents) are installed: ${packages[*]}"
 fi
 
+# Node.js from another repository brings its own npm, which Debian's npm package
+# conflicts with: a package whose command is already there counts as installed.
+declare -A command_of=([nodejs]=node [npm]=npm)
+
 missing=()
 for p in "${packages[@]}"; do
+  if [ -n "${command_of[$p]:-}" ] && command -v "${command_of[$p]}" >/dev/null 2>&1; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

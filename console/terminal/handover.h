@@ -11,13 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/handovernames.h"
 #include "console/platform.h"
 
 namespace con {
-
-inline constexpr const char* HANDOVER_ENV = "TESSELMORAVINE_HANDOVER";
-inline constexpr const char* KEYS_ENV = "TESSELMORAVINE_KEYS";
-inline constexpr const char* MODES_ENV = "TESSELMORAVINE_TTY_MODES";
 
 struct PendingInput {
     std::vector<Key> keys;  // keys already decoded, first

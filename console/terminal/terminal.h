@@ -48,7 +48,6 @@ public:
     // Restores everything: modes, cursor, main screen.
     void restore();
 
-    const Renderer& renderer() const { return renderer_; }
     // What stood in for a missing terminfo entry, and the fix, for the end; or "".
     std::string fallbackNote() const { return con::fallbackNote(caps_); }
     // Every frame drawn whole (the benchmark's naive baseline).

@@ -17,6 +17,7 @@
 #include "console/speaker/audio.h"
 #include "console/speaker/squarewave.h"
 #include "tests/support/samples.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 
@@ -65,23 +66,6 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "audiotest.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
 };
 
 // Keeps the one-tone timeline the way the console does: a tone waits for the one
@@ -162,7 +146,7 @@ class RecordedAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!con::audioBuiltIn()) GTEST_SKIP() << "built without SDL2: the speaker is silent";
-        file_ = (dir_.path() / "speaker.raw").string();
+        file_ = dir_.file("speaker.raw");
         env_.set("SDL_AUDIODRIVER", "disk");
         env_.set("SDL_DISKAUDIOFILE", file_);
         env_.set("SDL_DISKAUDIODELAY", std::nullopt);  // the driver's own pace: real time
@@ -198,7 +182,7 @@ protected:
         EXPECT_LT(std::abs(durationError), 0.002) << "measured " << seconds * 1e3 << " ms";
     }
 
-    TempDir dir_;
+    support::ScratchDir dir_;
     ScopedEnv env_;
     std::string file_;
     std::unique_ptr<con::Audio> audio_;
@@ -255,10 +239,10 @@ void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 class AudioFallback : public ::testing::TestWithParam<FallbackCase> {};
 
 TEST_P(AudioFallback, IsSilentAndStillTakesEveryCall) {
-    TempDir dir;
+    support::ScratchDir dir;
     ScopedEnv env;
     env.set("SDL_AUDIODRIVER", GetParam().driver);
-    const fs::path file = GetParam().fileInMissingDirectory ? dir.path() / "missing" / "out.raw" : dir.path() / "out.raw";
+    const fs::path file = GetParam().fileInMissingDirectory ? dir.file("missing/out.raw") : dir.file("out.raw");
     env.set("SDL_DISKAUDIOFILE", file.string());
     auto audio = con::makeAudio();
     EXPECT_FALSE(audio->available());

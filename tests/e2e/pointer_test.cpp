@@ -173,13 +173,15 @@ TEST_P(WaysOut, TheTerminalIsLeftWithMouseReportingOff) {
             signal = SIGABRT;
             break;
     }
-    if (signal) ASSERT_EQ(kill(s.pid(), signal), 0);
+    if (signal) {
+        ASSERT_EQ(kill(s.pid(), signal), 0);
+    }
     const auto status = s.waitExit(5s);
     ASSERT_TRUE(status) << s.dump();
     if (signal)
         EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, signal})) << e2e::describe(*status);
-    else
-        EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+    else  // an end by the error report is an end by error
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, way == Way::ErrorReport ? 1 : 0, 0})) << e2e::describe(*status);
     s.waitFor([] { return false; }, 500ms);  // the last bytes read
     EXPECT_FALSE(s.mouseReporting()) << s.dump();
     EXPECT_FALSE(s.altScreen());

@@ -24,7 +24,7 @@ using Lines = std::vector<std::string>;
 
 // Runs the probe in dir with the library preloaded and the given FAULT variables;
 // returns the lines it printed.
-Lines runProbe(const fake::TempDir& dir, const Env& faults, const Lines& steps) {
+Lines runProbe(const support::ScratchDir& dir, const Env& faults, const Lines& steps) {
     std::vector<std::string> env;
     std::string asanOptions = "ASAN_OPTIONS=";
     for (char** e = environ; *e; ++e) {
@@ -84,7 +84,7 @@ protected:
         dir.write("a.dat", "hello");
         dir.write("b.dat", "world");
     }
-    fake::TempDir dir;
+    support::ScratchDir dir;
 };
 
 // ---- the library itself ------------------------------------------------------
@@ -190,7 +190,7 @@ TEST_F(FaultInjection, EveryRecordFileOperationCanBeRetriedAfterADriveNotReady) 
         {"write", {"rec:2:new.dat:4", "put:2:1:ab", "put:2:1:ab", "get:2:1"}, {"ok", "error 71", "ok", "ok 61622020"}},
     };
     for (const Case& c : cases) {
-        fake::TempDir fresh;
+        support::ScratchDir fresh;
         EXPECT_EQ(runProbe(fresh, fault("new.dat", c.op, "ENOMEDIUM", {{"FAULT_COUNT", "1"}}), c.steps), c.expected)
             << c.op;
     }

@@ -9,37 +9,32 @@
 #include <sstream>
 
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace fuzz {
 
 namespace {
 
-std::string makeScratchDir() {
+// Memory-backed where the machine has it: the fuzzers write files on every run.
+std::filesystem::path scratchBase() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string tmpl = (base / "tesselmoravine-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) fail("cannot make a scratch directory under " + base.string());
-    return tmpl;
+    return fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                                 : fs::temp_directory_path();
 }
 
-std::string* scratch = nullptr;
+support::ScratchDir* scratch = nullptr;
 
-void removeScratch() {
-    std::error_code ec;
-    if (scratch) std::filesystem::remove_all(*scratch, ec);
-}
+void removeScratch() { delete scratch; }
 
 }  // namespace
 
 const std::string& scratchDir() {
     if (!scratch) {
-        scratch = new std::string(makeScratchDir());
+        scratch = new support::ScratchDir(scratchBase());
         std::atexit(removeScratch);
     }
-    return *scratch;
+    return scratch->path();
 }
 
 std::string scratchPath(const std::string& name) { return scratchDir() + "/" + name; }

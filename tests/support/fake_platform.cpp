@@ -103,29 +103,4 @@ int FakeLauncher::replace(const std::string& name, const std::vector<Key>& pendi
 
 void FakeLauncher::exit(int status) { throw ProgramEnded{status}; }
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tesselmoravine-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-
 }  // namespace fake

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace fake {
 
@@ -130,7 +131,7 @@ public:
     int probe(const std::string& name) override;
     int replace(const std::string& name, const std::vector<Key>& pendingKeys) override;
     [[noreturn]] void exit(int status) override;
-    std::set<std::string> missing{"brenquo"};
+    std::set<std::string> missing;  // programs the game directory lacks
     std::map<std::string, std::deque<int>> probeFailures;  // errnos returned by the next probes
     std::vector<std::string> started;
 };
@@ -142,23 +143,6 @@ struct FakePlatform {
     FakeAudio audio;
     FakeLauncher launcher;
     con::Platform platform() { return {clock, keys, display, audio, launcher}; }
-};
-
-// A fresh temporary directory, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::string path_;
 };
 
 }  // namespace fake

@@ -20,6 +20,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/handovernames.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -63,10 +65,10 @@ namespace {
 
 bool dropped(const std::string& entry, const Options& o) {
     const std::string name = entry.substr(0, entry.find('='));
-    static const char* const ALWAYS[] = {"COLORTERM", "TERM", "LINES", "COLUMNS", "TESSELMORAVINE_HANDOVER",
-                                         "TESSELMORAVINE_KEYS", "TESSELMORAVINE_TTY_MODES",
-                                         "TESSELMORAVINE_NAIVE"};
+    static const char* const ALWAYS[] = {"COLORTERM", "TERM", "LINES", "COLUMNS", "TESSELMORAVINE_NAIVE"};
     for (const char* n : ALWAYS)
+        if (name == n) return true;
+    for (const char* n : con::HANDOVER_NAMES)
         if (name == n) return true;
     for (const auto& n : o.unsetEnv)
         if (name == n) return true;
@@ -382,38 +384,5 @@ termios Session::ttyModes() const {
     if (tcgetattr(master_, &t) != 0) throw std::runtime_error(std::string("tcgetattr failed: ") + std::strerror(errno));
     return t;
 }
-
-ScratchDir::ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void ScratchDir::link(const std::string& name, const std::string& target) const {
-    std::filesystem::create_symlink(std::filesystem::absolute(target), file(name));
-}
-
-void ScratchDir::copy(const std::string& name, const std::string& source) const {
-    std::filesystem::copy_file(source, file(name), std::filesystem::copy_options::overwrite_existing);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 }  // namespace e2e

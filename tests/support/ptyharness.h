@@ -63,6 +63,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/scratchdir.h"
 #include "tests/support/vtscreen.h"
 
 // Options are meant to be written with designated initializers, naming only what
@@ -215,25 +216,7 @@ private:
     std::thread reader_;
 };
 
-// A fresh directory, removed with its contents at the end.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // name in the directory as a symbolic link to target (a built program).
-    void link(const std::string& name, const std::string& target) const;
-    // Copies a file (keeping its mode) into the directory under name.
-    void copy(const std::string& name, const std::string& source) const;
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::string path_;
-};
+// The scratch directory the end-to-end tests lay out game directories in.
+using support::ScratchDir;
 
 }  // namespace e2e

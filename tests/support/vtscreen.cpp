@@ -7,19 +7,15 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "tests/support/expectedpalette.h"
 
 namespace e2e {
 
 namespace {
 
-constexpr std::array<Rgb, 16> CGA = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-// ANSI colour i (red second) is CGA colour ANSI_TO_CGA[i] (blue second).
-constexpr std::array<int, 8> ANSI_TO_CGA = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr Rgb rgbOf(std::uint32_t rgb) {
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+}
 
 int distance(Rgb a, Rgb b) {
     const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -57,12 +53,12 @@ const VTermScreenCallbacks CALLBACKS = {
 
 }  // namespace
 
-Rgb cgaColor(int color) { return CGA[static_cast<std::size_t>(color & 15)]; }
+Rgb cgaColor(int color) { return rgbOf(expected::CGA_RGB[static_cast<std::size_t>(color & 15)]); }
 
 int nearestCga(Rgb rgb) {
     int best = 0;
     for (int i = 1; i < 16; ++i)
-        if (distance(rgb, CGA[i]) < distance(rgb, CGA[best])) best = i;
+        if (distance(rgb, cgaColor(i)) < distance(rgb, cgaColor(best))) best = i;
     return best;
 }
 
@@ -75,7 +71,7 @@ VtScreen::VtScreen(int rows, int cols) : rows_(rows), cols_(cols) {
     vterm_screen_reset(screen_, 1);
     VTermState* state = vterm_obtain_state(vt_);
     for (int i = 0; i < 16; ++i) {
-        const Rgb c = CGA[static_cast<std::size_t>(i < 8 ? ANSI_TO_CGA[i] : 8 + ANSI_TO_CGA[i - 8])];
+        const Rgb c = cgaColor(i < 8 ? expected::ANSI_TO_CGA[i] : 8 + expected::ANSI_TO_CGA[i - 8]);
         VTermColor col;
         vterm_color_rgb(&col, c.r, c.g, c.b);
         vterm_state_set_palette_color(state, i, &col);

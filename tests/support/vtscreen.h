@@ -21,7 +21,8 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// RGB of CGA colour 0-15 (0 black, 1 blue, ... 6 brown, 7 light grey, ... 15 white).
+// RGB of CGA colour 0-15 (0 black, 1 blue, ... 6 brown, 7 light grey, ... 15 white),
+// from the tests' own copy of the palette (expectedpalette.h).
 Rgb cgaColor(int color);
 // The CGA colour 0-15 nearest to an RGB value.
 int nearestCga(Rgb rgb);

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include "tests/support/scratchdir.h"
 #include "tests/tools/fixtures.h"
 #include "tools/check.h"
 
@@ -31,20 +32,13 @@ Outcome run(const std::string& arguments) {
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("patterntool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string write(const std::string& name, const std::string& bytes) {
         const auto path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::filesystem::path dir_;
+    support::ScratchDir scratch_;
+    std::filesystem::path dir_{scratch_.path()};
 };
 
 TEST_F(Program, CheckFailsNamingFileRecordAndFault) {

@@ -20,7 +20,7 @@ using fake::SECOND;
 constexpr con::Micros TICK = 54945;  // 1/18.2 s, rounded
 
 struct ConsoleTest : ::testing::Test {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     con::Console con{fp.platform(), dir.path()};
 };
@@ -161,6 +161,7 @@ TEST_F(ConsoleTest, TrapThatReturnsRetriesExactlyTheFailingOperation) {
 TEST_F(ConsoleTest, MissingProgramRaisesFileNotFoundAndChangesNothing) {
     con.setTextMode40();
     con.printText("still here");
+    fp.launcher.missing.insert("brenquo");
     int trapped = 0;
     con.installTrap([&](int n) {
         trapped = n;
@@ -187,6 +188,7 @@ TEST_F(ConsoleTest, ArgumentOutOfRangeGoesToTheTrap) {
 
 TEST_F(ConsoleTest, WithoutTrapAnErrorShowsTheReportAndEndsAfterAKey) {
     con.setTextMode40();
+    fp.launcher.missing.insert("brenquo");
     fp.keys.typeChar('z', 5 * SECOND);
     try {
         con.runProgram("brenquo");

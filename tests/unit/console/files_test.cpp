@@ -35,7 +35,7 @@ int errorOf(const std::function<void()>& body) {
 }
 
 struct FilesTest : ::testing::Test {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     con::Files files{dir.path()};
 };
 

@@ -18,7 +18,7 @@ using fake::MS;
 using fake::SECOND;
 
 // A game directory as the suite finds it: both puzzles' pattern files and records.
-void layOutGameDirectory(const fake::TempDir& dir) {
+void layOutGameDirectory(const support::ScratchDir& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(DATA_DIR)) {
         if (entry.path().extension() == ".dat")
             std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
@@ -28,7 +28,7 @@ void layOutGameDirectory(const fake::TempDir& dir) {
 }
 
 struct HostRun {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     con::hosted::ProgramHost host;
 

@@ -61,7 +61,7 @@ std::string differences(const con::Frame& got, const con::Frame& want) {
 
 // One run of the menu on a fresh fake machine, and how it ended.
 struct MenuRun {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     std::optional<std::string> started;  // the program that replaced the menu
     std::optional<int> endStatus;        // endProgram's status
@@ -126,7 +126,6 @@ TEST(Menu, ChoosesAPuzzleWithDigitsFromEitherKeyboard) {
     for (const Case& c : {Case{'1', "brenquo"}, Case{'2', "vorlith"}}) {
         SCOPED_TRACE(c.key);
         MenuRun m;
-        m.fp.launcher.missing.clear();
         m.fp.keys.typeChar(c.key, 2 * SECOND);
         m.run();
         ASSERT_EQ(m.started, std::optional<std::string>(c.program));
@@ -191,7 +190,6 @@ TEST(Menu, KeysTypedDuringTheBellAreThrownAwayWithIt) {
 
 TEST(Menu, AKeyTypedAfterTheBellIsKept) {
     MenuRun m;
-    m.fp.launcher.missing.clear();
     m.fp.keys.typeChar('x', SECOND);
     m.fp.keys.typeChar('2', con::BELL_MICROS + 5 * MS);  // during the short pause after the bell
     m.run();
@@ -211,6 +209,7 @@ TEST(Menu, WrongKeysApartRingEach) {
 
 TEST(Menu, AMissingSmallPuzzleEndsWithTheErrorReportAfterAKey) {
     MenuRun m;
+    m.fp.launcher.missing.insert("brenquo");
     m.fp.keys.typeChar('1', SECOND);
     m.fp.keys.typeChar('z', 3 * SECOND);  // the key that ends the report
     m.run();
@@ -225,6 +224,7 @@ TEST(Menu, AMissingSmallPuzzleEndsWithTheErrorReportAfterAKey) {
 
 TEST(Menu, TheErrorReportWaitsForItsKey) {
     MenuRun m;
+    m.fp.launcher.missing.insert("brenquo");
     m.fp.keys.typeChar('1', SECOND);
     m.run();
     EXPECT_TRUE(m.stillWaiting);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/unit/smallpuzzle/small_fixture.h"
+#include "tests/unit/puzzle/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {

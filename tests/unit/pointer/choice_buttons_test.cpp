@@ -122,7 +122,7 @@ TEST_F(VerdictPressTest, PressesOffTheChoicesAndDuringTheCelebrationDoNothing) {
 // --- the menu ------------------------------------------------------------------------
 
 struct MenuPressTest : ::testing::Test {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     con::Console console{fp.platform(), dir.path()};
     MenuPressTest() { fp.launcher.missing.clear(); }

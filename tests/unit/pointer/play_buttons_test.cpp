@@ -74,10 +74,18 @@ TEST_P(LegendPress, EveryCellOfTheLegendActsAsItsKey) {
         ASSERT_EQ(run(), c.program);
         EXPECT_EQ(loopTones(), c.tones);
         EXPECT_EQ(game->moveCount, 0);
-        if (c.text == "F1 = HELP") EXPECT_TRUE(shown(23, 1, "Press the F1 key to begin"));
-        if (c.text == "F2 = PEEK") EXPECT_TRUE(shown(20, 29, "F2 = RETURN"));
-        if (c.text == "F9 = TIME-OUT") EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14) << "the clock goes on";
-        if (c.text == "F10 = RESET" || c.text == "RECORDS") EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+        if (c.text == "F1 = HELP") {
+            EXPECT_TRUE(shown(23, 1, "Press the F1 key to begin"));
+        }
+        if (c.text == "F2 = PEEK") {
+            EXPECT_TRUE(shown(20, 29, "F2 = RETURN"));
+        }
+        if (c.text == "F9 = TIME-OUT") {
+            EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14) << "the clock goes on";
+        }
+        if (c.text == "F10 = RESET" || c.text == "RECORDS") {
+            EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
+        }
         reset();
         fp.audio.tones.clear();
         if (HasFailure()) return;

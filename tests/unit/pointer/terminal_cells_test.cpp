@@ -59,7 +59,7 @@ struct Area {
 
 struct HitAreasTest : ::testing::Test {
     fake::FakePlatform fp;
-    fake::TempDir dir;
+    support::ScratchDir dir;
     con::Console console{fp.platform(), dir.path()};
     puzzle::Game game{console, largepuzzle::LARGE_PUZZLE};
 
@@ -102,12 +102,16 @@ TEST_F(HitAreasTest, EveryTerminalCellOfATextActsAndTheCellsBesideItDoNot) {
             }
             for (const int col : {first - 1, last + 1}) {
                 const auto press = r.pressAt(row, col);
-                if (press) EXPECT_NE(a.actionAt(*press), a.action) << "beside it, column " << col;
+                if (press) {
+                    EXPECT_NE(a.actionAt(*press), a.action) << "beside it, column " << col;
+                }
             }
             for (const int other : {row - 1, row + 1}) {
                 if (a.twoRows) continue;
                 const auto press = r.pressAt(other, first);
-                if (press) EXPECT_NE(a.actionAt(*press), a.action) << "above or below it, row " << other;
+                if (press) {
+                    EXPECT_NE(a.actionAt(*press), a.action) << "above or below it, row " << other;
+                }
             }
         }
     }

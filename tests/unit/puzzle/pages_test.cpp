@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/unit/puzzle/puzzle_fixture.h"
+#include "tests/unit/puzzle/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {
@@ -245,3 +246,39 @@ TEST_F(PagesTest, PictureTypedAheadKeepsTheHole) {
 
 }  // namespace
 }  // namespace puzzle::testing
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace smallpuzzle::testing {
+namespace {
+
+using fake::SECOND;
+
+struct SmallPages : SmallFixture {
+    void patterns() { writeSmallPatterns(patternFile({recordOfColors(PICTURE), lettersWithHole(5)})); }
+};
+
+TEST_F(SmallPages, HelpPageInTheLargePuzzlesPlacesAndColours) {
+    patterns();
+    fp.keys.fn(1, SECOND);
+    fp.keys.typeChar('x', SECOND);  // only F1 closes the help page
+    EXPECT_EQ(run(), "keys");
+    ASSERT_EQ(screen().visiblePage(), puzzle::HELP_PAGE);
+    const auto& lines = SMALL.helpLines;
+    ASSERT_EQ(lines.size(), 23u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        EXPECT_EQ(cellsText(screen(), puzzle::HELP_PAGE, row, 1, 40),
+                  std::string(lines[i]) + std::string(40 - lines[i].size(), ' '))
+            << row;
+        EXPECT_EQ(attr(puzzle::HELP_PAGE, row, 1), 2) << row;
+    }
+    EXPECT_EQ(lines.back(), "Press the F1 key to begin ");
+    EXPECT_NE(std::string(lines[0]).find("F2"), std::string::npos);
+    EXPECT_TRUE(screen().cursorVisible());
+    EXPECT_EQ(screen().cursorRow(), 23);
+    EXPECT_EQ(screen().cursorCol(), 29);
+}
+
+}  // namespace
+}  // namespace smallpuzzle::testing

@@ -53,7 +53,7 @@ inline std::string patternFile(const std::vector<std::string>& records) {
 }
 
 struct PuzzleFixture : ::testing::Test {
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     std::unique_ptr<con::Console> console;
     std::unique_ptr<Game> game;

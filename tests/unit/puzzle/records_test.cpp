@@ -1,5 +1,6 @@
-// The records on real files in a temporary directory: loading, the end-of-game
-// update, the 16-bit field, the reset on F10 and what it shows.
+// The records of both puzzles on real files in a temporary directory: loading, the
+// end-of-game update, the 16-bit field, the reset on F10 and what it shows; the
+// small puzzle's own files, which leave the large puzzle's untouched.
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "tests/unit/puzzle/puzzle_fixture.h"
+#include "tests/unit/puzzle/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {
@@ -262,3 +264,69 @@ TEST_F(RecordsTest, ResumePlayPutsBackTheCursorAndColours) {
 
 }  // namespace
 }  // namespace puzzle::testing
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace smallpuzzle::testing {
+namespace {
+
+using fake::SECOND;
+
+const std::string LARGE_MOVES("\x2A\x00  ", 4);
+const std::string LARGE_TIME = "03:04";
+
+struct SmallRecords : SmallFixture {
+    void patterns() { writeSmallPatterns(patternFile({recordOfColors(PICTURE), lettersWithHole(5)})); }
+    void largeRecords() {
+        dir.write("bigmove.dat", LARGE_MOVES);
+        dir.write("bigclock.dat", LARGE_TIME);
+    }
+    void expectLargeRecordsUntouched() {
+        EXPECT_EQ(dir.read("bigmove.dat"), LARGE_MOVES);
+        EXPECT_EQ(dir.read("bigclock.dat"), LARGE_TIME);
+    }
+};
+
+TEST_F(SmallRecords, ReadsItsOwnFilesAndShowsThem) {
+    patterns();
+    largeRecords();
+    dir.write("smlmove.dat", std::string("\x07\x00  ", 4));
+    dir.write("smlclock.dat", "00:41");
+    fp.keys.typeChar('x', SECOND);
+    EXPECT_EQ(run(), "keys");
+    EXPECT_EQ(game->bestMoves, 7);
+    EXPECT_EQ(game->bestTimeText, "00:41");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 11, 3, 5), "    7");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 16, 3, 5), "00:41");
+    expectLargeRecordsUntouched();
+}
+
+TEST_F(SmallRecords, MissingFilesAreCreatedEmptyAndTheLargeOnesAreNotMade) {
+    patterns();
+    fp.keys.typeChar('x', SECOND);
+    EXPECT_EQ(run(), "keys");
+    EXPECT_EQ(dir.read("smlmove.dat"), "");
+    EXPECT_EQ(dir.read("smlclock.dat"), "");
+    EXPECT_EQ(game->bestMoves, 0);
+    EXPECT_EQ(game->bestTimeText, std::string(5, '\0'));
+    EXPECT_FALSE(dir.exists("bigmove.dat"));
+    EXPECT_FALSE(dir.exists("bigclock.dat"));
+}
+
+TEST_F(SmallRecords, ResetWritesTheInitialRecordsToTheSmallFilesOnly) {
+    patterns();
+    largeRecords();
+    dir.write("smlmove.dat", std::string("\x07\x00  ", 4));
+    dir.write("smlclock.dat", "00:41");
+    fp.keys.fn(10, SECOND);
+    fp.keys.typeChar('x', SECOND);
+    EXPECT_EQ(run(), "keys");
+    EXPECT_EQ(dir.read("smlmove.dat"), std::string("\x0F\x27  ", 4));
+    EXPECT_EQ(dir.read("smlclock.dat"), "59:59");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 11, 3, 5), " 9999");
+    EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 16, 3, 5), "59:59");
+    expectLargeRecordsUntouched();
+}
+
+}  // namespace
+}  // namespace smallpuzzle::testing

@@ -366,7 +366,7 @@ TEST(SoakTest, RandomKeysThroughEveryShippedPatternFile) {
     std::mt19937 random(seed);
     SCOPED_TRACE("SOAK_SEED=" + std::to_string(seed) + " SOAK_KEYS=" + std::to_string(totalKeys));
 
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakeClock clock;
     fake::FakeDisplay display;
     CountingAudio audio;

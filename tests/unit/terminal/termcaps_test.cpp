@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "console/terminal/colors.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(TermCaps, FlagsForErasingAndDirectColour) {
 // Entries compiled here with tic: one that says direct colour only by the Tc flag
 // (as tmux's users add it), one only by RGB, and one by neither.
 TEST(TermCaps, EitherDirectColourFlagAloneIsEnough) {
-    const fake::TempDir dir;
+    const support::ScratchDir dir;
     dir.write("entries.src",
               "tc-only|direct colour by Tc alone,\n\tTc, use=xterm-256color,\n"
               "rgb-only|direct colour by RGB alone,\n\tRGB, use=xterm-256color,\n"

@@ -42,11 +42,7 @@ inline std::string lettersWithHole(int hole) {
 
 // BoardFixture::constructBoard builds the board of whichever game it is given.
 struct SmallFixture : BoardFixture {
-    // brenquo is in this game directory, so it can start itself again.
-    SmallFixture() {
-        fp.launcher.missing.erase("brenquo");
-        resetSmall();
-    }
+    SmallFixture() { resetSmall(); }
 
     void resetSmall() {
         reset();
