@@ -29,15 +29,12 @@ int runWindow(const px::CodePageFont& font, const HookFactory& makeHook) {
         WindowKeyboard keyboard(view, clock, endSignals, hook.get());
         SDL_StartTextInput();
         con::hosted::ProgramHost host(suite::programs(), {clock, keyboard, view, *audio});
-        int status = 0;
-        try {
-            status = host.run(suite::FIRST_PROGRAM);
-        } catch (const SessionEnded& end) {
-            status = end.status;
-        }
+        const int status = host.run(suite::FIRST_PROGRAM);
         // Gone from the desktop at once; what is left is letting go of the devices.
         view.hide();
-        return status;
+        // Ended from outside, the program ended as at a hang-up (status 1); the
+        // window program ends as it was asked to.
+        return keyboard.endStatus().value_or(status);
     } catch (const std::exception& e) {
         showError(e.what());
         return 1;

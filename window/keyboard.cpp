@@ -41,7 +41,7 @@ WindowKeyboard::WindowKeyboard(WindowView& view, con::Clock& clock, int endSigna
 std::optional<con::Input> WindowKeyboard::nextInput(con::Micros deadline) {
     for (;;) {
         pump();
-        if (end_) throw SessionEnded{*end_};
+        if (end_) return std::nullopt;
         const std::optional<con::Micros> blink = view_.tick();
         if (!inputs_.empty()) {
             const con::Input input = inputs_.front();

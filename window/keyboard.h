@@ -16,13 +16,7 @@
 
 namespace win {
 
-// Thrown out of the keyboard when the session has ended from outside, with the
-// status the window program ends with; it unwinds the running program as a
-// hang-up ends a terminal program, its files closed on the way.
-struct SessionEnded {
-    int status;
-};
-
+// The status the window program ends with when the session ended from outside.
 inline constexpr int STATUS_CLOSED = 0;        // the window closed, or asked to end
 inline constexpr int STATUS_INTERRUPTED = 130;  // Ctrl+C, as SIGINT ends a terminal program
 
@@ -32,11 +26,15 @@ public:
     // window program to end (-1: none); hook: the test build's, or null.
     WindowKeyboard(WindowView& view, con::Clock& clock, int endSignals, WindowHook* hook);
 
+    // Once the session has ended from outside: nothing, at once, and the console
+    // ends the running program in order as at a hang-up (a won game's records
+    // saved first).
     std::optional<con::Input> nextInput(con::Micros deadline) override;
     void discardPending() override;
+    bool sessionEnded() override { return end_.has_value(); }
 
-    // Whether the session has ended from outside, for good.
-    bool ended() const { return end_.has_value(); }
+    // How the window program ends after an end from outside, if there was one.
+    std::optional<int> endStatus() const { return end_; }
 
 private:
     void pump();

@@ -112,7 +112,7 @@ double statusKb(pid_t pid, const std::string& field) {
 }
 
 struct Figures {
-    std::vector<double> startMs, keyMs;
+    std::vector<double> startMs, keyMs, quitMs, closeMs;
     double idleMenu = NAN, idlePlaying = NAN, rssMb = NAN, peakMb = NAN;
 };
 
@@ -125,6 +125,14 @@ double idleShare(pid_t pid) {
     return (after - before) / std::chrono::duration<double>(Clock::now() - t0).count() * 100;
 }
 
+// From a key or a close to the window program's end (the window is gone then).
+double msToEnd(Watched& w, const std::string& command) {
+    const auto sent = Clock::now();
+    w.window().command(command);
+    if (!w.window().waitExit(10s)) throw std::runtime_error("the window did not end after " + command);
+    return ms(Clock::now() - sent);
+}
+
 Figures measure(const std::vector<std::pair<std::string, std::string>>& env) {
     Figures f;
     for (int i = 0; i < STARTS; ++i) {
@@ -133,6 +141,18 @@ Figures measure(const std::vector<std::pair<std::string, std::string>>& env) {
         Watched w(dir, env);
         const auto shown = w.until(menuMismatches);
         f.startMs.push_back(ms(shown - w.started()));
+        // Choice 3 ends the programs and the window with them; every other start
+        // closes the window instead.
+        f.quitMs.push_back(msToEnd(w, "text 3"));
+    }
+    for (int i = 0; i < STARTS; ++i) {
+        e2e::ScratchDir dir;
+        fixtures::layOut(dir);
+        Watched w(dir, env);
+        w.until(menuMismatches);
+        w.window().command("text 2");
+        w.until([&](const wt::Picture& p) { return wt::mismatches(p, fixtures::playingScreen(Board{}, "   0")); });
+        f.closeMs.push_back(msToEnd(w, "close"));
     }
 
     e2e::ScratchDir dir;
@@ -178,6 +198,11 @@ void report(bench::Report& r, const std::string& where, const Figures& f) {
     row("key to pixels, 99th percentile", bench::percentile(f.keyMs, 0.99), "ms", 2);
     row("idle CPU at the menu (cursor blinking)", f.idleMenu, "%", 3, bench::Target{0.5, false});
     row("idle CPU at the playing screen (clock)", f.idlePlaying, "%", 3, bench::Target{0.5, false});
+    row("choice 3 in the menu to the window program's end, median", bench::median(f.quitMs), "ms", 1,
+        bench::Target{300, false});
+    row("choice 3 to the end, max", bench::maximum(f.quitMs), "ms", 1);
+    row("window closed while playing to the program's end, median", bench::median(f.closeMs), "ms", 1,
+        bench::Target{300, false});
     row("resident memory", f.rssMb, "MB", 1, bench::Target{40, false});
     row("resident memory, peak", f.peakMb, "MB", 1);
 }
@@ -185,7 +210,7 @@ void report(bench::Report& r, const std::string& where, const Figures& f) {
 }  // namespace
 
 int main() {
-    std::printf("\ntesselmoravine-window hosting zembrak and vorlith: %d starts, %d moves one every %lld ms, "
+    std::printf("\ntesselmoravine-window, the programs in its own process: %d starts, %d moves one every %lld ms, "
                 "idle over %lld s (scheduler run time / wall, the window program alone)\n",
                 STARTS, MOVES, static_cast<long long>(MOVE_PACE.count()),
                 static_cast<long long>(IDLE_SPAN.count()));

@@ -91,7 +91,7 @@ TEST_P(Presses, SlideSquaresAndPressTheHelpLegend) {
     const auto status = s.waitExit(5s);
     ASSERT_TRUE(status) << s.dump();
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
-    EXPECT_FALSE(s.mouseReporting());
+    EXPECT_TRUE(s.waitFor([&] { return !s.mouseReporting(); })) << "its last bytes switch reporting off";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Presses,
@@ -182,9 +182,8 @@ TEST_P(WaysOut, TheTerminalIsLeftWithMouseReportingOff) {
         EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, signal})) << e2e::describe(*status);
     else  // an end by the error report is an end by error
         EXPECT_EQ(*status, (e2e::ExitStatus{true, way == Way::ErrorReport ? 1 : 0, 0})) << e2e::describe(*status);
-    s.waitFor([] { return false; }, 500ms);  // the last bytes read
-    EXPECT_FALSE(s.mouseReporting()) << s.dump();
-    EXPECT_FALSE(s.altScreen());
+    EXPECT_TRUE(s.waitFor([&] { return !s.mouseReporting(); })) << s.dump();
+    EXPECT_TRUE(s.waitFor([&] { return !s.altScreen(); })) << s.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaysOut,

@@ -11,7 +11,7 @@ set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_itemreader fuzz_board fuzz_records fuzz_handover)
+targets=(fuzz_itemreader fuzz_board fuzz_records fuzz_handover fuzz_font fuzz_keydecoder)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DFUZZ=ON -DBUILD_TESTS=ON >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"

@@ -187,20 +187,24 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
     return out;
 }
 
-bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
+std::optional<std::uint32_t> underlineColour(const Picture& p, int row, int col) {
     const px::Scaler sc(p.width, p.height);
     const int x0 = (col - 1) * px::CELL_WIDTH, y0 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_FIRST_LINE;
     const int x1 = x0 + px::CELL_WIDTH, y1 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_LAST_LINE + 1;
     const px::Rect r = sc.windowRectOf(x0, y0, x1, y1);
-    // The window pixels made of the underline's two scan lines alone: all in one
-    // colour, not the background.
+    // The window pixels made of the underline's two scan lines alone, all in one colour.
     std::optional<std::uint32_t> colour;
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
             if (!madeOnlyOf(sc, x, y, x0, y0, x1, y1)) continue;
             if (!colour) colour = p.at(x, y);
-            if (p.at(x, y) != *colour) return false;
+            if (p.at(x, y) != *colour) return std::nullopt;
         }
+    return colour;
+}
+
+bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
+    const auto colour = underlineColour(p, row, col);
     return colour && *colour != background;
 }
 

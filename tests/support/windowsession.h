@@ -68,6 +68,8 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
 // Whether the cursor's underline (its last two scan lines, in one colour other
 // than the cell's background) is showing in the cell (counted from 1).
 bool underlineShown(const Picture& p, int row, int col, std::uint32_t background);
+// The one colour the cell's last two scan lines show (counted from 1), if they show one.
+std::optional<std::uint32_t> underlineColour(const Picture& p, int row, int col);
 
 // The colour a glyph pixel (by default row 8, column 3) of a cell (counted from 1)
 // shows in: a window pixel made of it alone (or of it and the glyph pixels below

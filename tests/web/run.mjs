@@ -147,7 +147,7 @@ test('keys the browser keeps: F1-F12, Ctrl+R, Space, Tab and PageDown neither re
     await game.close();
 });
 
-test('small puzzle won in the page: celebration tones, verdict, records saved and shown after a reload and a browser restart', async () => {
+test('small puzzle won in the page: celebration tones, verdict, records saved and shown after a reload, a browser restart and in a second tab, whose reset wins', async () => {
     const profile = freshProfile();
     let own = await launch({ profile });
     const open = async () => {
@@ -213,13 +213,43 @@ test('small puzzle won in the page: celebration tones, verdict, records saved an
         await game.waitFor('the records after a browser restart', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, movesText, 14, 0)) ?? true);
         const note = await game.note('storage-note');
         check(note === '', `storage note where storage works: ${note}`);
+
+        // A second tab: its puzzle starts with the first tab's records, and its
+        // reset is what the first tab's next game finds: the later write wins.
+        const other = await open();
+        await other.waitFor('the menu in a second tab', menuShown);
+        await other.press('1');
+        await other.waitFor('the records in the second tab', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, movesText, 14, 0)) ?? true);
+        await other.press('F10');
+        await other.waitFor('the records reset', (s) => s.mismatch(11, 3, ' 9999', 14, 0) ?? s.mismatch(16, 3, '59:59', 14, 0) ?? true);
+        await game.page.bringToFront();
+        await game.press('Escape');
+        await game.waitFor('the menu', menuShown);
+        await game.press('1');
+        await game.waitFor('the reset records in the first tab', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, ' 9999', 14, 0)) ?? true);
+        // Each stored file is whole: a record of its file's length.
+        const stored = await game.page.evaluate(() => new Promise((resolve) => {
+            const request = indexedDB.open('tesselmoravine', 1);
+            request.onsuccess = () => {
+                const files = {};
+                const cursor = request.result.transaction('files').objectStore('files').openCursor();
+                cursor.onsuccess = () => {
+                    const c = cursor.result;
+                    if (!c) return resolve(files);
+                    files[c.key] = Array.from(c.value);
+                    c.continue();
+                };
+            };
+        }));
+        check(stored['smlmove.dat']?.length === 4 && String.fromCharCode(...stored['smlclock.dat'] ?? []) === '59:59',
+            `stored files ${JSON.stringify(stored)}`);
     } finally {
         await own.close();
         fs.rmSync(profile, { recursive: true, force: true });
     }
 });
 
-test('phone: portrait fit, the key strip plays a move and opens the help page, and hides', async () => {
+test('phone: portrait fit, the key strip plays a move and opens the help page, a swipe moves, a tap closes help, the strip hides', async () => {
     const game = await freshGame({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
@@ -235,8 +265,27 @@ test('phone: portrait fit, the key strip plays a move and opens the help page, a
     await tap('1');
     await game.waitFor('the small playing screen', playingShown(SMALL_FRAME));
     await playOneMove(game, tap);
+    // A finger drawn across the board: the arrow of its direction, from where it began.
+    const board = await cellCentre(game, 10, 20);
+    let swiped = false;
+    for (const [dx, dy] of [[0, 60], [0, -60], [60, 0], [-60, 0]]) {
+        const count = moveCount(await game.screen());
+        await game.page.touchscreen.touchStart(board.x, board.y);
+        await game.page.touchscreen.touchMove(board.x + dx / 2, board.y + dy / 2);
+        await game.page.touchscreen.touchMove(board.x + dx, board.y + dy);
+        await game.page.touchscreen.touchEnd();
+        try {
+            await game.waitFor('the swipe counted', (s) => moveCount(s) === count + 1, 1500);
+            swiped = true;
+            break;
+        } catch { /* against the edge: the next direction */ }
+    }
+    check(swiped, 'no swipe moved a square');
     await tap('F1');
     await game.waitForText(1, 1, 'Press F2 to see the finished picture,', 2, 0);
+    const anywhere = await cellCentre(game, 12, 20);
+    await game.page.touchscreen.tap(anywhere.x, anywhere.y);
+    await game.waitFor('the playing screen after a tap', playingShown(SMALL_FRAME));
     await game.page.tap('#strip-toggle');
     check(await game.page.evaluate(() => document.getElementById('key-strip').hidden), 'the strip hides');
     await game.close();
@@ -252,6 +301,46 @@ test('desktop: no key strip, the picture 4:3 between black bars, filling the win
     check(!layout.strip && !layout.toggle, 'no key strip without a touch screen');
     check(Math.abs(layout.width / layout.height - 4 / 3) < 0.01 && layout.height > 560, `4:3 filling the height: ${JSON.stringify(layout)}`);
     check(Math.abs(layout.left - (1280 - layout.width) / 2) <= 1, 'centred between bars');
+    await game.close();
+});
+
+// The CSS pixel at the middle of page cell row, col.
+async function cellCentre(game, row, col) {
+    const box = await game.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+    return { x: box.left + (col - 0.5) * box.width / 40, y: box.top + (row - 0.5) * box.height / 25 };
+}
+
+// The large board's hole, and a square beside it on the board.
+function holeAndNeighbour(s) {
+    for (let i = 0; i < 5; ++i) {
+        for (let j = 0; j < 5; ++j) {
+            if (s.colour(7 + 2 * i, 17 + 2 * j) !== 0) continue;
+            const col = j > 0 ? 17 + 2 * (j - 1) : 17 + 2 * (j + 1);
+            return { hole: { row: 7 + 2 * i, col: 17 + 2 * j }, square: { row: 7 + 2 * i, col } };
+        }
+    }
+    throw new Error('no hole on the board');
+}
+
+test('mouse: a click on a menu line chooses it, on a square beside the hole slides it, on F1 = HELP opens help, anywhere closes it', async () => {
+    const game = await freshGame();
+    await game.waitFor('the menu', menuShown);
+    const click = async (row, col) => {
+        const p = await cellCentre(game, row, col);
+        await game.page.mouse.click(p.x, p.y);
+    };
+    await click(12, 16);  // "2..LARGE PUZZLE"
+    const start = await game.waitFor('the large playing screen', playingShown(LARGE_FRAME));
+    const { hole, square } = holeAndNeighbour(start);
+    const colour = start.colour(square.row, square.col);
+    await click(square.row, square.col);
+    const moved = await game.waitFor('the square slid', (s) => moveCount(s) === 1);
+    check(moved.colour(hole.row, hole.col) === colour && moved.colour(square.row, square.col) === 0,
+        `the square into the hole: ${moved.colour(hole.row, hole.col)} / ${moved.colour(square.row, square.col)}`);
+    await click(19, 3);  // "F1 = HELP"
+    await game.waitForText(1, 1, 'Use the F2 key to view the finished', 2, 0);
+    await click(12, 20);
+    await game.waitFor('the playing screen again', playingShown(LARGE_FRAME));
     await game.close();
 });
 

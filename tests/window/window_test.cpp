@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/speaker/audio.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/samples.h"
 #include "tests/support/windowsession.h"
 
 namespace {
@@ -47,7 +51,19 @@ struct Game {
         return window.waitFor([&](const Picture& p) { return playMismatches(p, board, count).empty(); });
     }
     std::string records() const { return dir.read("bigmove.dat") + "|" + dir.read("bigclock.dat"); }
+    // The menu shown, the window resized, and the menu shown at its new size.
+    bool menuAtSize(int width, int height) {
+        if (!menuShown()) return false;
+        window.command("size " + std::to_string(width) + " " + std::to_string(height));
+        return window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }) &&
+               menuShown();
+    }
 };
+
+// Window sizes as test names.
+std::string sizeName(const testing::TestParamInfo<std::pair<int, int>>& info) {
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
 
 TEST(WindowScreen, TheMenuShowsEveryCellInTheFontsGlyphsAndTheCgaColours) {
     Game g;
@@ -113,11 +129,7 @@ class WindowPointer : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
     Game g;
-    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
-    const auto [width, height] = GetParam();
-    g.window.command("size " + std::to_string(width) + " " + std::to_string(height));
-    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return p.width == width && p.height == height; }));
-    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    ASSERT_TRUE(g.menuAtSize(GetParam().first, GetParam().second)) << g.menuMismatches(g.window.last());
     g.window.command(pressAt(g.window.last(), 12, 20));  // "2..LARGE PUZZLE"
     Board board;
     ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
@@ -134,9 +146,33 @@ TEST_P(WindowPointer, PressesChooseInTheMenuAndSlideSquares) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowPointer, testing::Values(std::pair{640, 480}, std::pair{1000, 500}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         sizeName);
+
+// The window's sound is the speaker's, recorded by SDL's disk driver: the large
+// puzzle's start-up tone in its frequency and length (the menu's tone for the
+// choice is cut by the hand-over at once, as in a terminal).
+TEST(WindowSound, ThePuzzlesStartUpToneSoundsInItsFrequencyAndLength) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    const std::string audio = dir.file("window.raw");
+    wt::WindowSession w({.workdir = dir.path(),
+                         .env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}, {"SDL_DISKAUDIODELAY", ""}}});
+    ASSERT_TRUE(w.waitFor([&](const Picture& p) { return wt::mismatches(p, MENU_SCREEN, 25, MENU_CURSOR).empty(); }))
+        << wt::mismatches(w.last(), MENU_SCREEN, 25, MENU_CURSOR);
+    w.command("text 2");
+    ASSERT_TRUE(w.waitFor([&](const Picture& p) { return wt::mismatches(p, playingScreen(Board{}, "   0")).empty(); }));
+    std::this_thread::sleep_for(1s);  // the start-up tone played out
+    w.command("close");
+    ASSERT_TRUE(w.waitExit(3s));
+    const std::vector<std::int16_t> rec = samples::loadRawS16(audio);
+    const std::vector<samples::Tone> tones = samples::findTones(rec, con::AUDIO_RATE);
+    std::string heard;
+    for (const samples::Tone& t : tones)
+        heard += " " + std::to_string(static_cast<int>(t.hz)) + " Hz for " + std::to_string(t.span.length) + ";";
+    ASSERT_EQ(tones.size(), 1u) << "tones heard:" << heard;
+    EXPECT_NEAR(tones[0].hz, 5000, 100);
+    EXPECT_NEAR(static_cast<double>(tones[0].span.length) / con::AUDIO_RATE, 4 / 18.2, 0.01);
+}
 
 // F2 shows the finished picture and F2 again the game; Alt+2 does the same, as
 // in a terminal (the "2" a desktop types along with it goes no further).
@@ -165,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowPeek,
                                          std::vector<const char*>{"key alt 2", "text 2"}),
                          [](const auto& info) { return info.index == 0 ? "F2" : "AltTwoWithItsText"; });
 
-TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
+TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColourThatBlinksAndNothingElseChanges) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
     const std::uint32_t black = wt::cga(0);
@@ -176,6 +212,9 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineThatBlinksAndNothingElseChanges) {
     })) << "the cursor's underline was " << (on ? "only on" : "never on");
     EXPECT_EQ(g.menuMismatches(*on), "");
     EXPECT_EQ(g.menuMismatches(*off), "");
+    // In the colour of the blank under it, as the hardware cursor: the menu clears
+    // its page red on black.
+    EXPECT_EQ(wt::underlineColour(*on, MENU_CURSOR.row, MENU_CURSOR.col), wt::cga(4));
     // Off, the cursor cell is wholly the background; nothing else differs.
     for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
         for (int gx = 0; gx < px::GLYPH_WIDTH; ++gx)
@@ -214,6 +253,69 @@ TEST(WindowScaling, ANarrowWindowKeepsThePictureAt4To3WithBlackBarsBesideIt) {
     }
     EXPECT_EQ(p.at(166 + 667 * 11 * 16 / 640 + 2, 500 * 16 / 400 + 8), wt::cga(6));
 }
+
+// The widths of the blue strokes across one line of window pixels of the menu's
+// title box (blue on brown): each run of pixels with any blue in it, summed by
+// how blue each is, so a pixel half blue counts half.
+std::vector<double> blueStrokes(const Picture& p, int fromX, int fromY, int stepX, int stepY, int count) {
+    const double brownRed = 0xAA;  // blue has no red
+    std::vector<double> widths;
+    bool inStroke = false;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t px = p.at(fromX + i * stepX, fromY + i * stepY);
+        const double blue = (brownRed - static_cast<double>(px >> 16 & 0xFF)) / brownRed;
+        if (blue > 0.001) {
+            if (!inStroke) widths.push_back(0);
+            widths.back() += blue;
+        }
+        inStroke = blue > 0.001;
+    }
+    return widths;
+}
+
+// Sharp bilinear scaling: at sizes that are no whole multiple of the picture's,
+// every line of the box's frame is as wide as every other.
+class WindowStrokes : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowStrokes, TheTitleBoxsFrameLinesHaveEqualWidths) {
+    Game g;
+    ASSERT_TRUE(g.menuAtSize(GetParam().first, GetParam().second)) << g.menuMismatches(g.window.last());
+    const Picture& p = g.window.last();
+    const px::Scaler sc(p.width, p.height);
+    // The window pixels made of one cell's pixels alone (none mixed with a neighbour's).
+    const auto cell = [&](int row, int col) {
+        px::Rect r = sc.windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+        const int x0 = (col - 1) * px::CELL_WIDTH, y0 = (row - 1) * px::CELL_HEIGHT;
+        while (sc.tapX(r.x).first < x0) ++r.x, --r.w;
+        while (sc.tapX(r.x + r.w - 1).second >= x0 + px::CELL_WIDTH) --r.w;
+        while (sc.tapY(r.y).first < y0) ++r.y, --r.h;
+        while (sc.tapY(r.y + r.h - 1).second >= y0 + px::CELL_HEIGHT) --r.h;
+        return r;
+    };
+    // ═ of the top and bottom rows (two lines each), down a column through each.
+    std::vector<double> across;
+    for (int row : {1, 5})
+        for (int col : {14, 20, 27}) {
+            const px::Rect r = cell(row, col);
+            for (double w : blueStrokes(p, r.x + r.w / 2, r.y, 0, 1, r.h)) across.push_back(w);
+        }
+    // ║ of the sides (two lines each), along a line through each.
+    std::vector<double> down;
+    for (int row : {2, 3, 4})
+        for (int col : {12, 29}) {
+            const px::Rect r = cell(row, col);
+            for (double w : blueStrokes(p, r.x, r.y + r.h / 2, 1, 0, r.w)) down.push_back(w);
+        }
+    for (const auto& [name, widths] : {std::pair{"horizontal", across}, std::pair{"vertical", down}}) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(widths.size(), 6u);
+        const auto [lo, hi] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LT(*hi - *lo, 0.1) << "strokes from " << *lo << " to " << *hi << " pixels wide";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowStrokes, testing::Values(std::pair{900, 1000}, std::pair{1280, 1024}),
+                         sizeName);
 
 TEST(WindowScaling, F11AndAltReturnToggleFullScreen) {
     Game g;
@@ -286,6 +388,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed, testing::Values("close", "SIGTERM",
     const std::string way = info.param;
     return way == "close" ? std::string("CloseButton") : way;
 });
+
+// A game won just before the window closes keeps its records: they are saved as
+// the choice after the verdict would have saved them, before the programs end.
+TEST(WindowEnds, ClosedDuringTheCelebrationAWonGamesRecordsAreSaved) {
+    fixtures::Game layout;
+    layout.start = fixtures::ONE_MOVE_FROM_SOLVED;
+    Game g({}, layout);
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command("text 2");
+    const Board board{fixtures::ONE_MOVE_FROM_SOLVED, 24};
+    ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
+    g.window.command("key - Left");
+    // The celebration's colour pages take seconds; close while they show.
+    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return !g.playMismatches(p, board, "   0").empty(); }));
+    g.window.command("close");
+    const auto status = g.window.waitExit(3s);
+    ASSERT_TRUE(status) << "the window program still runs";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0}));
+    EXPECT_EQ(g.dir.read("bigmove.dat"), fixtures::movesRecord(1));
+    EXPECT_TRUE(g.dir.read("bigclock.dat").starts_with("00:0")) << g.dir.read("bigclock.dat");
+}
 
 TEST(WindowEnds, CtrlCEndsTheProgramsAsAnInterruptDoes) {
     Game g;

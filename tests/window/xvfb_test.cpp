@@ -5,15 +5,21 @@
 //
 // Skipped only where no Xvfb is installed; where it is, xdotool and ImageMagick
 // must be too.
+//
+// Also the error box on a real display: SDL shows it through zenity where that
+// is installed; a stand-in zenity on the PATH records how it was asked and stays
+// up until it is ended.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,5 +133,59 @@ TEST(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
     run(player.x("import -window root '" + shots + "/window-4-closed.png'"));
     EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records);
 }
+
+// The stand-in zenity: its arguments, one a line, and its pid, then it waits.
+constexpr const char* FAKE_ZENITY = R"(#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a"; done > "$ZENITY_LOG.tmp"
+echo $$ > "$ZENITY_LOG.pid"
+mv "$ZENITY_LOG.tmp" "$ZENITY_LOG"
+exec sleep 60
+)";
+
+class WindowErrorBox : public testing::TestWithParam<int> {};
+
+TEST_P(WindowErrorBox, IsNarrowerThanTheScreenAndGoesWhenTheWindowProgramIsEnded) {
+    if (!wt::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    wt::Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir);
+    std::filesystem::create_directories(dir.file("bin"));
+    dir.write("bin/zenity", FAKE_ZENITY);
+    ASSERT_EQ(chmod(dir.file("bin/zenity").c_str(), 0755), 0);
+    const std::string log = dir.file("zenity.log");
+    // The font cannot be read: the window program shows why and waits for the player.
+    wt::WindowSession window({.workdir = dir.path(),
+                              .env = {{"DISPLAY", server.display()},
+                                      {"SDL_VIDEODRIVER", "x11"},
+                                      {"TESSELMORAVINE_FONT", dir.file("no-such-font.psf.gz")},
+                                      {"ZENITY_LOG", log},
+                                      {"PATH", dir.file("bin") + ":" + std::getenv("PATH")}}});
+    const auto deadline = e2e::Clock::now() + 10s;
+    while (!std::filesystem::exists(log) && e2e::Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(log)) << "no box was asked for: " << window.errors();
+    const pid_t box = std::stoi(dir.read("zenity.log.pid"));
+    // The message, every line of it short enough for a 1280-pixel screen.
+    std::istringstream args(dir.read("zenity.log"));
+    std::string text;
+    for (std::string a; std::getline(args, a);)
+        if (a == "--text") std::getline(args, text, '\0');
+    EXPECT_NE(text.find("no-such-font.psf.gz"), std::string::npos) << text;
+    EXPECT_NE(text.find('\n'), std::string::npos) << "one long line: " << text;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_FALSE(window.waitExit(300ms)) << "the box did not wait for the player";
+
+    kill(window.pid(), GetParam());
+    const auto status = window.waitExit(3s);
+    ASSERT_TRUE(status) << "the window program did not end while its box was up";
+    if (GetParam() == SIGTERM) {
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
+    }
+    EXPECT_TRUE(wt::waitGone(box, 3s)) << "the box " << box << " outlived the window program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowErrorBox, testing::Values(SIGTERM, SIGKILL),
+                         [](const auto& info) { return info.param == SIGTERM ? "Sigterm" : "Sigkill"; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,63 @@ TEST(Host, ASeamsOwnStopPassesThrough) {
     run.fp.keys.tail = 5 * SECOND;
     EXPECT_THROW(run.host.run(suite::FIRST_PROGRAM), fake::KeysExhausted);
     EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak", "vorlith"}));
+}
+
+TEST(Host, ASessionEndedFromOutsideEndsTheRunningProgramAndTheLoop) {
+    // A hang-up (a closed window) while the large puzzle plays: it ends in order,
+    // status 1, and no program is started after it.
+    HostRun run;
+    run.fp.keys.typeChar('2', SECOND);
+    run.fp.keys.hangUpAt = 5 * SECOND;
+    EXPECT_EQ(run.host.run(suite::FIRST_PROGRAM), 1);
+    EXPECT_EQ(run.host.started(), (std::vector<std::string>{"zembrak", "vorlith"}));
+}
+
+// A machine keyboard whose inputs a test puts there as it goes; waiting for one
+// that is not there moves the fake clock to the deadline.
+struct QueueKeyboard : con::Keyboard {
+    explicit QueueKeyboard(fake::FakeClock& clock) : clock(clock) {}
+    fake::FakeClock& clock;
+    std::deque<con::Input> inputs;
+    std::optional<con::Input> nextInput(con::Micros deadline) override {
+        if (inputs.empty()) {
+            clock.advanceTo(deadline);
+            return std::nullopt;
+        }
+        con::Input input = inputs.front();
+        inputs.pop_front();
+        return input;
+    }
+    void discardPending() override { inputs.clear(); }
+};
+
+TEST(Host, PressesMadeBeforeAProgramStartsAreDroppedAndItsKeysKept) {
+    // While "first" hands over, a press and a key come in that it never reads:
+    // "second" gets the key, not the press made on the screen before its own.
+    support::ScratchDir dir;
+    fake::FakePlatform fp;
+    QueueKeyboard keys(fp.clock);
+    std::vector<con::Input> read;
+    con::hosted::ProgramTable programs{
+        {"first",
+         [&](con::Console& console) {
+             keys.inputs = {con::Press::at(10, 13), con::Key::character('x')};
+             console.runProgram("second");
+         }},
+        {"second",
+         [&](con::Console& console) {
+             keys.inputs.push_back(con::Press::at(12, 13));  // made on second's own screen
+             for (int i = 0; i < 2; ++i) {
+                 console.pause(1000);
+                 const std::string key = console.pollKey();
+                 if (!key.empty()) read.push_back(con::Key::character(static_cast<std::uint8_t>(key[0])));
+                 if (auto press = console.lastPress()) read.push_back(*press);
+             }
+         }},
+    };
+    con::hosted::ProgramHost host(std::move(programs), {fp.clock, keys, fp.display, fp.audio}, dir.path());
+    EXPECT_EQ(host.run("first"), 0);
+    EXPECT_EQ(read, (std::vector<con::Input>{con::Key::character('x'), con::Press::at(12, 13)}));
 }
 
 TEST(Host, AnUnknownFirstProgramIsRefused) {

@@ -167,7 +167,10 @@ TEST_P(StrokeWidths, EveryOnePixelLineShowsTheSameWidthAtSizesThatAreNoWholeMult
 
 INSTANTIATE_TEST_SUITE_P(Windows, StrokeWidths,
                          testing::Values(Fit{900, 1000, {}}, Fit{1280, 1024, {}}, Fit{1000, 750, {}},
-                                         Fit{640, 480, {}}));
+                                         Fit{640, 480, {}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // Where a direction is enlarged by a whole factor, nothing is mixed along it:
 // every window pixel is the picture pixel under it.

@@ -76,14 +76,11 @@ TEST_P(LegendPress, EveryCellOfTheLegendActsAsItsKey) {
         EXPECT_EQ(game->moveCount, 0);
         if (c.text == "F1 = HELP") {
             EXPECT_TRUE(shown(23, 1, "Press the F1 key to begin"));
-        }
-        if (c.text == "F2 = PEEK") {
+        } else if (c.text == "F2 = PEEK") {
             EXPECT_TRUE(shown(20, 29, "F2 = RETURN"));
-        }
-        if (c.text == "F9 = TIME-OUT") {
+        } else if (c.text == "F9 = TIME-OUT") {
             EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14) << "the clock goes on";
-        }
-        if (c.text == "F10 = RESET" || c.text == "RECORDS") {
+        } else if (c.text == "F10 = RESET" || c.text == "RECORDS") {
             EXPECT_EQ(dir.read("bigclock.dat"), "59:59");
         }
         reset();
