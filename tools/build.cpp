@@ -22,9 +22,9 @@ std::string buildPatternFile(const Picture& picture, std::uint64_t seed) {
         int walks = 0;
         do {
             if (++walks > MAX_WALKS)
-                throw BuildError("record " + std::to_string(made.size() + 2) + ": no start worth solving in " +
-                                 std::to_string(MAX_WALKS) + " walks (the " + rating.measure() +
-                                 " stays below two thirds of the picture's average " +
+                throw BuildError("record " + std::to_string(made.size() + 2) +
+                                 ": no start worth solving in " + std::to_string(MAX_WALKS) + " walks (the " +
+                                 rating.measure() + " stays below two thirds of the picture's average " +
                                  std::to_string(rating.average()) + ")");
             a = solved;
             scramble(a, moves, random);

@@ -16,8 +16,9 @@ namespace tool {
 
 // Slides of the hole for records 2 to 24: a little more each time, all of them
 // enough to leave a random-looking deal.
-inline constexpr std::array<int, RECORDS - 1> SCRAMBLE_LENGTHS = {
-    300, 310, 320, 330, 340, 350, 360, 370, 380, 390, 400, 410, 420, 430, 440, 450, 460, 470, 480, 490, 500, 510, 520};
+inline constexpr std::array<int, RECORDS - 1> SCRAMBLE_LENGTHS = {300, 310, 320, 330, 340, 350, 360, 370,
+                                                                  380, 390, 400, 410, 420, 430, 440, 450,
+                                                                  460, 470, 480, 490, 500, 510, 520};
 inline constexpr std::array<int, RECORDS - 1> SMALL_SCRAMBLE_LENGTHS = {
     40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 84};
 

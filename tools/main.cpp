@@ -80,8 +80,8 @@ int check(int count, char** paths) {
         const auto problems = tool::checkPatternFile(bytes, &figures);
         if (!figures.starts.empty()) {
             std::cout << paths[i] << ": " << figures.measure << " of a random deal, on average "
-                      << tool::oneDecimal(figures.average) << " (two thirds: " << tool::oneDecimal(figures.average * 2 / 3)
-                      << ")\n";
+                      << tool::oneDecimal(figures.average)
+                      << " (two thirds: " << tool::oneDecimal(figures.average * 2 / 3) << ")\n";
             for (const auto& [record, figure] : figures.starts)
                 std::cout << paths[i] << ": record " << record << ": " << figures.measure << " " << figure
                           << (figures.worthSolving(figure) ? "" : "  BELOW TWO THIRDS") << '\n';

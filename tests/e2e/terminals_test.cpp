@@ -300,11 +300,13 @@ struct Puzzle {
 // top left, the size needed among them, and nothing else on the screen.
 std::string enlargeRequestShown(e2e::Session& s, Size size) {
     const std::vector<std::string> lines = con::enlargeRequestLines(size.rows, size.cols);
-    if (!s.waitFor([&] { return !lines.empty() && s.rowText(1, 1, static_cast<int>(lines[0].size())) == lines[0]; }))
+    if (!s.waitFor(
+            [&] { return !lines.empty() && s.rowText(1, 1, static_cast<int>(lines[0].size())) == lines[0]; }))
         return "the request's first line never came";
     std::string all, out;
     for (int row = 1; row <= size.rows; ++row) {
-        const std::string want = row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
+        const std::string want =
+            row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
         const std::string padded = want + std::string(static_cast<std::size_t>(size.cols) - want.size(), ' ');
         if (s.rowText(row) != padded) out += "row " + std::to_string(row) + ": \"" + s.rowText(row) + "\"\n";
         all += want + " ";
