@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bytes.h"
+#include "bench/flashes.h"
 #include "bench/measures.h"
 #include "bench/report.h"
 #include "bench/smallpuzzle.h"
@@ -141,6 +142,8 @@ int main() {
                       bench::maximum(naiveErrors), "ms", 3, bench::Target{1, false});
         report.note("recorded with SDL's disk driver and measured from the samples");
     });
+
+    ok &= part("celebration", [&] { bench::reportCelebrationFlashes(report); });
 
     ok &= part("brenquo", [&] { bench::smallPuzzleRows(report, IDLE_SPAN, MOVES, MOVE_PACE); });
 

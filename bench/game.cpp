@@ -36,7 +36,7 @@ bool boardShown(const Replay& r, const Board& board, const std::string& count) {
     for (int k = 1; k <= 25; ++k) {
         const int row = fixtures::cellRow(k), col = fixtures::cellCol(k);
         const int want = k == board.hole ? 0 : board.colours[k - 1];
-        if (r.pageText(row, col) != "█" || r.pageFg(row, col) != want) return false;
+        if (r.pageSolid(row, col) != want) return false;
     }
     return true;
 }

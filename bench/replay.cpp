@@ -15,4 +15,11 @@ int Replay::pageBg(int row, int col) const {
     return e2e::nearestCga(screen_.bg(terminalRow(row), column(col)));
 }
 
+int Replay::pageSolid(int row, int col) const {
+    const std::string glyph = pageText(row, col);
+    if (glyph == "█") return pageFg(row, col);
+    if (glyph == " ") return pageBg(row, col);
+    return -1;
+}
+
 }  // namespace bench

@@ -24,6 +24,9 @@ public:
     std::string pageText(int row, int col, int count = 1) const;
     int pageFg(int row, int col) const;
     int pageBg(int row, int col) const;
+    // The colour the cell shows all over: a full block's foreground, or a blank's
+    // background (a steady block is drawn so); -1 for any other glyph.
+    int pageSolid(int row, int col) const;
 
 private:
     int width() const { return screen_.cols() >= 80 ? 80 : 40; }

@@ -17,8 +17,10 @@ std::vector<double> measureStartup(Form form, int runs) {
         // chunk after which everything is there.
         const int holeRow = fixtures::cellRow(fixtures::START_HOLE),
                   holeCol = fixtures::cellCol(fixtures::START_HOLE);
-        if (!s.waitFor(
-                [&] { return s.pageText(23, 29, 10) == "Esc = MENU" && s.pageFg(holeRow, holeCol) == 0; }))
+        if (!s.waitFor([&] {
+                return s.pageText(23, 29, 10) == "Esc = MENU" &&
+                       fixtures::solidColour(s, holeRow, holeCol) == 0;
+            }))
             throw std::runtime_error("vorlith did not draw its playing screen:\n" + s.dump());
         Replay replay(ROWS, COLS);
         bool found = false;

@@ -49,3 +49,5 @@ else()
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tesselmoravine.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The licence, in the place Debian looks for a package's copyright file.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tesselmoravine)

@@ -30,8 +30,11 @@ inline constexpr int FULL_BLOCK = 219;
 inline constexpr int MAX_CELLS = 25;
 inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
-// The counted empty loops of the original, as fixed durations.
-inline constexpr con::Micros PAUSE_300 = 50'000;
+// The counted empty loops of the original, as fixed durations. The 300 counts
+// before each colour page of the celebration are a third of a second and a little
+// more, so that no second holds more than three page changes (photosensitivity
+// guidelines allow no more flashes than that).
+inline constexpr con::Micros PAUSE_300 = 334'000;
 inline constexpr con::Micros PAUSE_2000 = 150'000;
 inline constexpr con::Micros PAUSE_5000 = 2'000'000;
 

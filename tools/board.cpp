@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "largepuzzle/largepuzzle.h"
+#include "smallpuzzle/smallpuzzle.h"
 #include "tools/palette.h"
 
 namespace tool {
+
+const puzzle::PuzzleKind& largeBoard() { return largepuzzle::LARGE_PUZZLE; }
+const puzzle::PuzzleKind& smallBoard() { return smallpuzzle::SMALL_PUZZLE; }
+const puzzle::PuzzleKind& boardOfSide(int side) { return side == smallBoard().side ? smallBoard() : largeBoard(); }
 
 Arrangement solvedArrangement(const Colours& picture, int side) {
     Arrangement a{picture, homeOfHole(side), side};
@@ -37,7 +43,7 @@ bool solvableBySliding(const Colours& picture, const Arrangement& a) {
         return true;
 
     // Distinct colours: each square has exactly one home.
-    std::array<int, CELLS> home{};
+    std::array<int, MAX_CELLS> home{};
     for (int cell = 0; cell < cells; ++cell) {
         if (cell == a.hole) {
             home[cell] = homeHole;
@@ -48,7 +54,7 @@ bool solvableBySliding(const Colours& picture, const Arrangement& a) {
         home[cell] = static_cast<int>(at - picture.begin());
     }
     int cycles = 0;
-    std::array<bool, CELLS> seen{};
+    std::array<bool, MAX_CELLS> seen{};
     for (int start = 0; start < cells; ++start) {
         if (seen[start]) continue;
         ++cycles;

@@ -6,19 +6,30 @@
 #include <array>
 #include <cstdint>
 
+#include "puzzle/kind.h"
+
 namespace tool {
 
-inline constexpr int SIDE = 5;        // the large puzzle
-inline constexpr int SMALL_SIDE = 3;  // the small puzzle
-inline constexpr int CELLS = SIDE * SIDE;
-inline constexpr int HOME_OF_HOLE = CELLS - 1;  // the hole belongs bottom right (cell 25)
+// The boards as the puzzles themselves define them.
+const puzzle::PuzzleKind& largeBoard();
+const puzzle::PuzzleKind& smallBoard();
+// The puzzle whose board has this side (the large one unless it is the small one's).
+const puzzle::PuzzleKind& boardOfSide(int side);
 
-constexpr int cellsOf(int side) { return side * side; }
-constexpr int homeOfHole(int side) { return side * side - 1; }
+inline const int SIDE = largeBoard().side;        // the large puzzle
+inline const int SMALL_SIDE = smallBoard().side;  // the small puzzle
+inline const int CELLS = largeBoard().cells();
+inline const int HOME_OF_HOLE = largeBoard().holeCell() - 1;  // the hole belongs bottom right (cell 25)
+
+inline int cellsOf(int side) { return boardOfSide(side).cells(); }
+inline int homeOfHole(int side) { return boardOfSide(side).holeCell() - 1; }
+
+// Room for the cells of the larger board (a test checks it against the puzzles).
+inline constexpr int MAX_CELLS = 25;
 
 // Cells are indexed 0-24 row by row; messages call them cells 1-25. A 3 x 3 board
 // uses entries 0-8 and leaves the rest 0.
-using Colours = std::array<int, CELLS>;
+using Colours = std::array<int, MAX_CELLS>;
 
 struct Arrangement {
     Colours colours{};  // colours[hole] is the hole mark

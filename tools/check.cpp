@@ -4,10 +4,12 @@
 #include "tools/check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 
 #include "tools/board.h"
+#include "tools/difficulty.h"
 #include "tools/palette.h"
 #include "tools/reading.h"
 #include "tools/record.h"
@@ -115,8 +117,15 @@ std::string describe(const Problem& p) {
     return p.record == 0 ? p.fault : "record " + std::to_string(p.record) + ": " + p.fault;
 }
 
-std::vector<Problem> checkPatternFile(std::string_view bytes) {
+std::string oneDecimal(double value) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.1f", value);
+    return s;
+}
+
+std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figures) {
     std::vector<Problem> out;
+    std::optional<StartRating> rating;  // made once the picture is known
 
     const Reading reading = readLikeTheGame(bytes);
     const auto& records = reading.records;
@@ -169,7 +178,21 @@ std::vector<Problem> checkPatternFile(std::string_view bytes) {
             out.push_back({number, "colours do not match the picture's: " + countDifference(here, wanted)});
             continue;
         }
-        if (!solvableBySliding(*picture, a)) out.push_back({number, "cannot be solved by sliding"});
+        if (!solvableBySliding(*picture, a)) {
+            out.push_back({number, "cannot be solved by sliding"});
+        } else {
+            if (!rating) rating.emplace(*picture, side);
+            const int figure = rating->figure(a);
+            if (figures) {
+                figures->measure = rating->measure();
+                figures->average = rating->average();
+                figures->starts.emplace_back(number, figure);
+            }
+            if (!rating->worthSolving(figure))
+                out.push_back({number, std::string(rating->measure()) + " " + std::to_string(figure) +
+                                           " is below two thirds of a random deal's average " +
+                                           oneDecimal(rating->average()) + ": not worth solving"});
+        }
         if (a == solvedArrangement(*picture, side)) out.push_back({number, "is the finished picture already"});
         const auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == a; });
         if (same != seen.end())

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tool {
@@ -14,7 +15,20 @@ struct Problem {
     std::string fault;
 };
 
-std::vector<Problem> checkPatternFile(std::string_view bytes);
+// How hard each well-formed start is (difficulty.h): its figure beside the
+// picture's average; a start below two thirds of it is also one of the problems.
+struct StartFigures {
+    std::string measure;  // "shortest solution" or "lower bound"
+    double average = 0;
+    std::vector<std::pair<int, int>> starts;  // record number, figure
+    bool worthSolving(int figure) const { return 3 * figure >= 2 * average; }
+};
+
+// figures, when given, receives the starts' figures.
+std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figures = nullptr);
+
+// A number with one decimal, as the check prints averages.
+std::string oneDecimal(double value);
 
 // "record 7: no hole mark (colour 8)", or the bare fault for the whole file.
 std::string describe(const Problem& p);

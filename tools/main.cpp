@@ -1,7 +1,7 @@
 // patterntool: builds, checks and shows the pattern files of the large puzzle and
 // of the small one; a picture source's rows and a file's first record tell which.
 //   patterntool build <source> <seed> <out.dat>
-//   patterntool check <file>...
+//   patterntool check <file>...   (each start's figure beside the picture's average)
 //   patterntool show <file>
 #include <charconv>
 #include <cstdint>
@@ -50,8 +50,15 @@ int build(const std::string& source, const std::string& seedText, const std::str
         std::cerr << source << ": " << e.what() << '\n';
         return 1;
     }
+    std::string file;
+    try {
+        file = tool::buildPatternFile(picture, seed);
+    } catch (const tool::BuildError& e) {
+        std::cerr << source << ": refused: " << e.what() << '\n';
+        return 1;
+    }
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out << tool::buildPatternFile(picture, seed);
+    out << file;
     out.close();
     if (!out) {
         std::cerr << "patterntool: cannot write " << outPath << '\n';
@@ -69,7 +76,16 @@ int check(int count, char** paths) {
             ++faulty;
             continue;
         }
-        const auto problems = tool::checkPatternFile(bytes);
+        tool::StartFigures figures;
+        const auto problems = tool::checkPatternFile(bytes, &figures);
+        if (!figures.starts.empty()) {
+            std::cout << paths[i] << ": " << figures.measure << " of a random deal, on average "
+                      << tool::oneDecimal(figures.average)
+                      << " (two thirds: " << tool::oneDecimal(figures.average * 2 / 3) << ")\n";
+            for (const auto& [record, figure] : figures.starts)
+                std::cout << paths[i] << ": record " << record << ": " << figures.measure << " " << figure
+                          << (figures.worthSolving(figure) ? "" : "  BELOW TWO THIRDS") << '\n';
+        }
         for (const auto& p : problems) std::cout << paths[i] << ": " << tool::describe(p) << '\n';
         if (problems.empty())
             std::cout << paths[i] << ": good\n";

@@ -1,4 +1,4 @@
-// Colour letters and terminal colours of the palette.
+// Colour letters of the palette.
 #include "tools/palette.h"
 
 #include <array>
@@ -10,13 +10,6 @@ namespace {
 // Index: colour code. The hole mark and the codes a record cannot carry have no letter.
 constexpr std::array<char, 16> LETTERS = {'\0', 'b', 'g', 'c', 'r', 'm', 'n', 'w',
                                           '\0', 'B', '\0', 'C', 'R', '\0', 'y', 'W'};
-
-constexpr std::array<Rgb, 16> RGB = {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00},
-                                      {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
-                                      {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55},
-                                      {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-                                      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55},
-                                      {0xFF, 0xFF, 0xFF}}};
 
 }  // namespace
 
@@ -34,10 +27,6 @@ std::optional<int> colourOfLetter(char letter) {
 char letterOfColour(int code) {
     if (code < 0 || code > 15 || LETTERS[code] == '\0') return '?';
     return LETTERS[code];
-}
-
-Rgb rgbOf(int code) {
-    return RGB[code & 15];
 }
 
 }  // namespace tool

@@ -1,13 +1,17 @@
 // The sixteen colours as pattern files carry them: which codes a record can hold,
-// the letters picture sources name them by, and how a terminal shows them.
+// the letters picture sources name them by, and how a terminal shows them (the
+// console's own CGA palette).
 #pragma once
 
 #include <optional>
 
+#include "console/palette.h"
+#include "puzzle/game.h"
+
 namespace tool {
 
-inline constexpr int HOLE_MARK = 8;        // dark grey marks the hole in an arrangement
-inline constexpr int SQUARE_CHAR = 219;    // the full block every square is drawn with
+using puzzle::HOLE_MARK;                   // dark grey marks the hole in an arrangement
+inline constexpr int SQUARE_CHAR = puzzle::FULL_BLOCK;  // every square is drawn with it
 inline constexpr int MAX_SQUARE_CHAR = 220;  // the miniature draws char + 35, which must stay a byte
 
 // Colour codes 0-15 that survive the game's record reader as a colour byte:
@@ -19,9 +23,6 @@ bool carriedColour(int code);
 std::optional<int> colourOfLetter(char letter);
 char letterOfColour(int code);  // '?' for a colour without a letter
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb rgbOf(int code);  // code 0-15
+inline con::Rgb rgbOf(int code) { return con::cgaRgb(code); }  // code 0-15
 
 }  // namespace tool

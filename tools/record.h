@@ -9,8 +9,8 @@
 
 namespace tool {
 
-inline constexpr int RECORD_LENGTH = 2 * CELLS;
-constexpr int recordLengthOf(int side) { return 2 * cellsOf(side); }
+inline const int RECORD_LENGTH = largeBoard().recordLength();
+inline int recordLengthOf(int side) { return boardOfSide(side).recordLength(); }
 
 // A file is of the small board when its first record, the picture, has 18 bytes.
 int sideOfPicture(const std::string& firstRecord);

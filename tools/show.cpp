@@ -20,7 +20,7 @@ constexpr std::size_t BOARDS_PER_ROW = 6;
 constexpr const char* RESET = "\x1b[0m";
 
 std::string colourEscape(int code) {
-    const Rgb c = rgbOf(code);
+    const con::Rgb c = rgbOf(code);
     return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
 }
 

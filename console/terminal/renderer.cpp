@@ -1,11 +1,13 @@
 // The frame renderer: whole redraws on start and resize, and otherwise only the
-// cells that changed, each reached with the shortest cursor motion the terminal
-// offers and drawn with only the colour changes it needs.
+// cells that changed, found as runs of one pen and then written, each reached with
+// the shortest cursor motion the terminal offers and drawn with only the colour
+// changes it needs.
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <utility>
@@ -29,8 +31,47 @@ const std::string& glyph(std::uint8_t code) {
 
 constexpr std::uint8_t SINGLE_HORIZONTAL = 0xC4;  // ─
 constexpr std::uint8_t DOUBLE_HORIZONTAL = 0xCD;  // ═
+constexpr std::uint8_t FULL_BLOCK = 0xDB;         // █
+
+// Words of the request to enlarge the terminal; the size is one word, never split.
+std::vector<std::string> words(const std::string& size, std::initializer_list<const char*> before) {
+    std::vector<std::string> w(before.begin(), before.end());
+    w.push_back(size);
+    return w;
+}
+
+// The words laid into lines of at most width characters; empty when one is too long.
+std::vector<std::string> wrap(const std::vector<std::string>& words, int width) {
+    std::vector<std::string> lines;
+    for (const std::string& w : words) {
+        if (static_cast<int>(w.size()) > width) return {};
+        if (!lines.empty() && static_cast<int>(lines.back().size() + 1 + w.size()) <= width)
+            lines.back() += ' ' + w;
+        else
+            lines.push_back(w);
+    }
+    return lines;
+}
 
 }  // namespace
+
+std::vector<std::string> enlargeRequestLines(int rows, int cols) {
+    const std::string size = std::to_string(MIN_TERMINAL_COLS) + " x " + std::to_string(MIN_TERMINAL_ROWS);
+    // From the whole sentence (ENLARGE_REQUEST) down to the size alone.
+    const std::vector<std::string> wordings[] = {
+        words(size, {"Please", "enlarge", "the", "terminal", "to", "at", "least"}),
+        words(size, {"Please", "enlarge", "the", "terminal", "to"}),
+        words(size, {"Enlarge", "to"}),
+        words(size, {}),
+    };
+    for (const auto& w : wordings) {
+        const std::vector<std::string> lines = wrap(w, cols);
+        if (!lines.empty() && static_cast<int>(lines.size()) <= rows) return lines;
+    }
+    // Narrower than the size itself: as much of it as fits.
+    if (rows < 1 || cols < 1) return {};
+    return {size.substr(0, static_cast<std::size_t>(cols))};
+}
 
 std::uint8_t continuationOf(std::uint8_t code) {
     switch (code) {
@@ -54,12 +95,11 @@ std::uint8_t continuationOf(std::uint8_t code) {
 }
 
 Renderer::Renderer(TermCaps caps, ColorMode mode, int rows, int cols)
-    : caps_(std::move(caps)), mode_(mode), rows_(rows), cols_(cols) {}
+    : caps_(std::move(caps)), mode_(mode), planner_(caps_), rows_(rows), cols_(cols) {}
 
 void Renderer::resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
-    cupLength_.clear();
     invalidate();
 }
 
@@ -71,13 +111,20 @@ void Renderer::invalidate() {
     cursorShown_.reset();
 }
 
-Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) {
+Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) const {
     Drawn d;
     d.ch = cell.ch == 0 ? ' ' : cell.ch;  // 0 shows as a blank
     d.bg = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
     d.fg = static_cast<std::uint8_t>(cell.attr & 15);
+    const bool blinks = (cell.attr & 0x80) != 0;
     // Blinking is ours to draw: in the off phase only the background shows.
-    if ((cell.attr & 0x80) && !blinkOn) d.fg = d.bg;
+    if (blinks && !blinkOn) d.fg = d.bg;
+    // A steady full block is its colour all over: a blank in that background has
+    // no seams. Eight-colour terminals have no bright backgrounds.
+    if (d.ch == FULL_BLOCK && !blinks && (mode_ != ColorMode::Ansi8 || d.fg < 8)) {
+        d.ch = ' ';
+        d.bg = d.fg;
+    }
     // A blank shows only its background, whatever its foreground.
     if (blank(d)) d.fg = 0;
     return d;
@@ -85,12 +132,14 @@ Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) {
 
 std::string Renderer::render(const Frame& frame) {
     if (tooSmall()) return renderRequest();
+    for (int r = 1; r <= ROWS; ++r)
+        for (int c = 1; c <= COLS; ++c) at(want_, r, c) = appearance(frame.at(r, c), frame.blinkOn);
     std::string out;
     if (fullRedraw_ || (whole_ && (!erases() || caps_.clear.empty()))) {
-        paintEverything(out, frame);
+        paintEverything(out);
     } else {
-        clearBeforeChanges(out, frame, whole_);
-        drawChanges(out, frame);
+        clearBeforeChanges(out, whole_);
+        writeRuns(out, findRuns());
     }
     whole_ = false;
     requestShown_ = false;
@@ -105,9 +154,11 @@ std::string Renderer::renderRequest() {
     if (cursorShown_ != false) out += caps_.civis;
     cursorShown_ = false;
     out += caps_.clear;
-    out += caps_.moveTo(1, 1);
-    const std::string text = ENLARGE_REQUEST;
-    out += text.substr(0, cols_ > 0 ? static_cast<std::size_t>(cols_) : 0);
+    const std::vector<std::string> lines = enlargeRequestLines(rows_, cols_);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += caps_.moveTo(static_cast<int>(i) + 1, 1);
+        out += lines[i];
+    }
     cursorKnown_ = false;
     requestShown_ = true;
     whole_ = true;  // once the terminal is large enough again
@@ -116,7 +167,7 @@ std::string Renderer::renderRequest() {
 
 // Every terminal cell written, the margin as black blanks: for terminals that
 // erase in their default colours, and for the naive form.
-void Renderer::paintEverything(std::string& out, const Frame& frame) {
+void Renderer::paintEverything(std::string& out) {
     resetPen(out);
     const int right = left() + pageWidth() + 1;
     for (int tr = 1; tr <= rows_; ++tr) {
@@ -126,7 +177,7 @@ void Renderer::paintEverything(std::string& out, const Frame& frame) {
             continue;
         }
         paintMargin(out, tr, 1, left());
-        for (int c = 1; c <= COLS; ++c) drawCell(out, r, c, appearance(frame.at(r, c), frame.blinkOn));
+        for (int c = 1; c <= COLS; ++c) drawCell(out, r, c, wanted(r, c));
         paintMargin(out, tr, right, cols_);
     }
 }
@@ -143,19 +194,19 @@ void Renderer::paintMargin(std::string& out, int row, int fromCol, int toCol) {
 // A screen that is mostly one blank colour (a colour page, a page of a few texts
 // on black) is cheapest cleared in that colour, and only the rest drawn. Only black
 // may reach into a margin. Drawn whole, the page is always cleared first.
-void Renderer::clearBeforeChanges(std::string& out, const Frame& frame, bool whole) {
+void Renderer::clearBeforeChanges(std::string& out, bool whole) {
     constexpr int CLEAR_COST = 16;  // the clear and its colour, in cells' worth of bytes
-    std::array<int, 8> blanks{};
+    std::array<int, 16> blanks{};
     int differ = 0;
     for (int r = 1; r <= visibleRows(); ++r)
         for (int c = 1; c <= COLS; ++c) {
-            const Drawn d = appearance(frame.at(r, c), frame.blinkOn);
+            const Drawn& d = wanted(r, c);
             if (blank(d)) ++blanks[d.bg];
             if (d != drawnAt(r, c)) ++differ;
         }
     int bg = 0;
     if (!hasMargin())
-        for (int b = 1; b < 8; ++b)
+        for (int b = 1; b < 16; ++b)
             if (blanks[b] > blanks[bg]) bg = b;
     const int toDraw = visibleRows() * COLS - blanks[bg];
     if (!whole && (caps_.clear.empty() || !erases() || toDraw + CLEAR_COST >= differ)) return;
@@ -167,28 +218,28 @@ void Renderer::clearBeforeChanges(std::string& out, const Frame& frame, bool who
     drawn_.fill(Drawn{' ', 0, static_cast<std::uint8_t>(bg)});
 }
 
-void Renderer::drawChanges(std::string& out, const Frame& frame) {
+std::vector<Renderer::Run> Renderer::findRuns() const {
     // Below this many terminal columns, blanks are cheaper written than erased.
     constexpr int MIN_ERASE_COLUMNS = 6;
     const int w = cellWidth();
-    const auto want = [&](int r, int c) { return appearance(frame.at(r, c), frame.blinkOn); };
-    std::vector<Job> jobs;
+    const auto shown = [&](int r, int c) { return at(drawn_, r, c); };
+    std::vector<Run> runs;
     for (int r = 1; r <= visibleRows(); ++r)
         for (int c = 1; c <= COLS; ++c) {
-            const Drawn d = want(r, c);
-            if (d == drawnAt(r, c)) continue;
+            const Drawn d = wanted(r, c);
+            if (d == shown(r, c)) continue;
             if (blank(d) && erases()) {
                 // The run of blanks in this colour, up to its last cell that changes.
                 int end = c, lastChange = c;
                 while (end < COLS) {
-                    const Drawn next = want(r, end + 1);
+                    const Drawn& next = wanted(r, end + 1);
                     if (next != d) break;
                     ++end;
-                    if (next != drawnAt(r, end)) lastChange = end;
+                    if (next != shown(r, end)) lastChange = end;
                 }
                 if ((lastChange - c + 1) * w >= MIN_ERASE_COLUMNS || (end == COLS && lastChange > c)) {
                     const int to = end == COLS ? end : lastChange;
-                    jobs.push_back({r, c, to, true, ANY_FG, d.bg});
+                    runs.push_back({r, c, to, true, ANY_FG, d.bg});
                     c = to;
                     continue;
                 }
@@ -197,23 +248,27 @@ void Renderer::drawChanges(std::string& out, const Frame& frame) {
             int fg = blank(d) ? ANY_FG : d.fg;
             int end = c;
             while (end < COLS) {
-                const Drawn next = want(r, end + 1);
-                if (next == drawnAt(r, end + 1) || next.bg != d.bg) break;
+                const Drawn& next = wanted(r, end + 1);
+                if (next == shown(r, end + 1) || next.bg != d.bg) break;
                 if (!blank(next)) {
                     if (fg != ANY_FG && next.fg != fg) break;
                     fg = next.fg;
                 }
                 ++end;
             }
-            jobs.push_back({r, c, end, false, fg, d.bg});
+            runs.push_back({r, c, end, false, fg, d.bg});
             c = end;
         }
-    // Colour changes cost more than cursor motions: the next run is the next one in
-    // reading order, unless the first one left in the pen now set is cheaper to reach
-    // and draw. The runs of each pen wait in reading order.
+    return runs;
+}
+
+// Colour changes cost more than cursor motions: the next run is the next one in
+// reading order, unless the first one left in the pen now set is cheaper to reach
+// and draw. The runs of each pen wait in reading order.
+void Renderer::writeRuns(std::string& out, const std::vector<Run>& runs) {
     std::map<std::pair<int, int>, std::deque<std::size_t>> byPen;
-    for (std::size_t i = 0; i < jobs.size(); ++i) byPen[{jobs[i].fg, jobs[i].bg}].push_back(i);
-    std::vector<bool> done(jobs.size(), false);
+    for (std::size_t i = 0; i < runs.size(); ++i) byPen[{runs[i].fg, runs[i].bg}].push_back(i);
+    std::vector<bool> done(runs.size(), false);
     const auto firstLeft = [&](int fg, int bg) -> std::optional<std::size_t> {
         const auto it = byPen.find({fg, bg});
         if (it == byPen.end()) return std::nullopt;
@@ -222,12 +277,13 @@ void Renderer::drawChanges(std::string& out, const Frame& frame) {
         return it->second.front();
     };
     const auto cost = [&](std::size_t i) {
-        const Job& j = jobs[i];
-        return motionCost(terminalRow(j.row), terminalColumn(j.from)) + penCost(j.fg, j.bg);
+        const Run& run = runs[i];
+        return static_cast<int>(motionTo(terminalRow(run.row), terminalColumn(run.from)).size()) +
+               penCost(run.fg, run.bg);
     };
     for (std::size_t next = 0;;) {
-        while (next < jobs.size() && done[next]) ++next;
-        if (next == jobs.size()) break;
+        while (next < runs.size() && done[next]) ++next;
+        if (next == runs.size()) break;
         std::size_t best = next;
         int bestCost = cost(next);
         if (bestCost > 0 && penBg_ >= 0) {
@@ -242,11 +298,10 @@ void Renderer::drawChanges(std::string& out, const Frame& frame) {
             }
         }
         done[best] = true;
-        const Job& j = jobs[best];
-        if (j.erase)
-            eraseRun(out, j.row, j.from, j.to, j.bg);
+        if (runs[best].erase)
+            eraseRun(out, runs[best]);
         else
-            drawRun(out, j.row, j.from, j.to, j.fg, frame);
+            drawRun(out, runs[best]);
     }
 }
 
@@ -257,85 +312,62 @@ int Renderer::penCost(int fg, int bg) const {
     return n ? static_cast<int>(n) + 3 : 0;
 }
 
-// The length of the motion moveTo would choose, from lengths worked out once.
-int Renderer::motionCost(int row, int col) {
-    if (cursorKnown_ && row == curRow_ && col == curCol_) return 0;
-    const auto length = [](std::vector<int>& cache, std::size_t i, auto make) {
-        if (cache.size() <= i) cache.resize(i + 1, -1);
-        if (cache[i] < 0) cache[i] = static_cast<int>(make().size());
-        return cache[i];
-    };
-    constexpr int NONE = 1 << 20;  // a capability the terminal lacks
-    const auto orNone = [](int n) { return n > 0 ? n : NONE; };
-    int best = length(cupLength_, static_cast<std::size_t>((row - 1) * cols_ + (col - 1)),
-                      [&] { return caps_.moveTo(row, col); });
-    if (!cursorKnown_) return best;
-    int vertical = 0, horizontal = 0;
-    if (row != curRow_) {
-        const int d = row - curRow_;
-        vertical = std::min(
-            orNone(length(vpaLength_, static_cast<std::size_t>(row), [&] { return caps_.row(row); })),
-            orNone(d > 0 ? length(downLength_, static_cast<std::size_t>(d), [&] { return caps_.down(d); })
-                         : length(upLength_, static_cast<std::size_t>(-d), [&] { return caps_.up(-d); })));
-    }
-    if (col != curCol_) {
-        const int d = col - curCol_;
-        horizontal = std::min(
-            orNone(length(hpaLength_, static_cast<std::size_t>(col), [&] { return caps_.column(col); })),
-            orNone(d > 0
-                       ? length(rightLength_, static_cast<std::size_t>(d), [&] { return caps_.right(d); })
-                       : length(leftLength_, static_cast<std::size_t>(-d), [&] { return caps_.left(-d); })));
-    }
-    return std::min(best, vertical + horizontal);
-}
-
-// Cells fromCol..toCol of a row in one pen; a glyph that repeats is written once
-// and repeated where the terminal can (rep), as in the lines of boxes and blocks.
-void Renderer::drawRun(std::string& out, int row, int fromCol, int toCol, int fg, const Frame& frame) {
-    moveTo(out, terminalRow(row), terminalColumn(fromCol));
-    const Drawn first = appearance(frame.at(row, fromCol), frame.blinkOn);
-    setPen(out, fg, first.bg);
+// Cells of a row in one pen. A glyph that repeats is written once and repeated
+// where the terminal can (rep), but only an ASCII one: terminals that claim xterm
+// but repeat only ASCII, or nothing, would otherwise show one stroke of a line.
+void Renderer::drawRun(std::string& out, const Run& run) {
+    moveTo(out, terminalRow(run.row), terminalColumn(run.from));
+    setPen(out, run.fg, wanted(run.row, run.from).bg);
+    // The last cell's second column is left alone when it shows the blank it
+    // needs already (after a clear, most do).
+    const Drawn lastBefore = drawnAt(run.row, run.to);
+    const Drawn& last = wanted(run.row, run.to);
+    const bool keepLastHalf = cellWidth() == 2 && continuationOf(last.ch) == ' ' &&
+                              continuationOf(lastBefore.ch) == ' ' && lastBefore.bg == last.bg;
     std::vector<std::uint8_t> codes;
-    for (int c = fromCol; c <= toCol; ++c) {
-        const Drawn d = appearance(frame.at(row, c), frame.blinkOn);
+    for (int c = run.from; c <= run.to; ++c) {
+        const Drawn& d = wanted(run.row, c);
         codes.push_back(d.ch);
         if (cellWidth() == 2) codes.push_back(continuationOf(d.ch));
-        drawnAt(row, c) = d;
+        drawnAt(run.row, c) = d;
     }
+    if (keepLastHalf) codes.pop_back();
     for (std::size_t i = 0; i < codes.size();) {
         std::size_t n = 1;
         while (i + n < codes.size() && codes[i + n] == codes[i]) ++n;
         const std::string& g = glyph(codes[i]);
         out += g;
-        const std::string repeat = n > 1 ? caps_.repeatLast(static_cast<int>(n - 1)) : std::string{};
-        if (!repeat.empty() && repeat.size() < (n - 1) * g.size()) {
+        const bool ascii = g.size() == 1 && static_cast<unsigned char>(g[0]) < 0x80;
+        const std::string repeat = n > 1 && ascii ? caps_.repeatLast(static_cast<int>(n - 1)) : std::string{};
+        if (!repeat.empty() && repeat.size() < n - 1) {
             out += repeat;
         } else {
             for (std::size_t k = 1; k < n; ++k) out += g;
         }
         i += n;
     }
-    curCol_ += (toCol - fromCol + 1) * cellWidth();
+    curCol_ += static_cast<int>(codes.size());
     // Past the last column the terminal waits to wrap: where the cursor is depends
     // on the terminal, so the next motion is absolute.
     if (curCol_ > cols_) cursorKnown_ = false;
 }
 
-// Erases page cells fromCol..toCol of a row in bg: to the end of the line where
-// that reaches no margin of another colour, otherwise so many characters.
-void Renderer::eraseRun(std::string& out, int row, int fromCol, int toCol, int bg) {
-    const bool toLineEnd = toCol == COLS && (bg == 0 || left() + pageWidth() >= cols_);
-    const std::string erase =
-        toLineEnd && !caps_.el.empty() ? caps_.el : caps_.eraseChars((toCol - fromCol + 1) * cellWidth());
-    const Drawn d{' ', 0, static_cast<std::uint8_t>(bg)};
+// Erases page cells of a row in the run's background: to the end of the line
+// where that reaches no margin of another colour, otherwise so many characters.
+void Renderer::eraseRun(std::string& out, const Run& run) {
+    const bool toLineEnd = run.to == COLS && (run.bg == 0 || left() + pageWidth() >= cols_);
+    const std::string erase = toLineEnd && !caps_.el.empty()
+                                  ? caps_.el
+                                  : caps_.eraseChars((run.to - run.from + 1) * cellWidth());
+    const Drawn d{' ', 0, static_cast<std::uint8_t>(run.bg)};
     if (erase.empty()) {
-        for (int c = fromCol; c <= toCol; ++c) drawCell(out, row, c, d);
+        for (int c = run.from; c <= run.to; ++c) drawCell(out, run.row, c, d);
         return;
     }
-    moveTo(out, terminalRow(row), terminalColumn(fromCol));
-    setPen(out, ANY_FG, bg);
+    moveTo(out, terminalRow(run.row), terminalColumn(run.from));
+    setPen(out, ANY_FG, run.bg);
     out += erase;  // the cursor stays where it is
-    for (int c = fromCol; c <= toCol; ++c) drawnAt(row, c) = d;
+    for (int c = run.from; c <= run.to; ++c) drawnAt(run.row, c) = d;
 }
 
 std::string Renderer::cellBytes(Drawn d) const {
@@ -384,37 +416,14 @@ std::string Renderer::rewriteBetween(int row, int fromCol, int toCol) const {
     return s;
 }
 
+Motion Renderer::motionTo(int row, int col) {
+    if (!cursorKnown_) return planner_.plan(std::nullopt, row, col);
+    rewrite_ = row == curRow_ && col > curCol_ ? rewriteBetween(row, curCol_, col) : std::string{};
+    return planner_.plan(std::pair{curRow_, curCol_}, row, col, rewrite_);
+}
+
 void Renderer::moveTo(std::string& out, int row, int col) {
-    if (cursorKnown_ && row == curRow_ && col == curCol_) return;
-    std::string best = caps_.moveTo(row, col);
-    if (cursorKnown_) {
-        std::vector<std::string> vertical, horizontal;
-        if (row == curRow_) {
-            vertical.emplace_back();
-        } else {
-            vertical.push_back(caps_.row(row));
-            vertical.push_back(row > curRow_ ? caps_.down(row - curRow_) : caps_.up(curRow_ - row));
-        }
-        if (col == curCol_) {
-            horizontal.emplace_back();
-        } else {
-            horizontal.push_back(caps_.column(col));
-            horizontal.push_back(col > curCol_ ? caps_.right(col - curCol_) : caps_.left(curCol_ - col));
-            if (!caps_.cr.empty()) {
-                const std::string rest = col == 1 ? std::string{} : caps_.right(col - 1);
-                if (col == 1 || !rest.empty()) horizontal.push_back(caps_.cr + rest);
-            }
-            if (row == curRow_ && col > curCol_) horizontal.push_back(rewriteBetween(row, curCol_, col));
-        }
-        for (const std::string& v : vertical) {
-            if (v.empty() && row != curRow_) continue;  // capability missing
-            for (const std::string& h : horizontal) {
-                if (h.empty() && col != curCol_) continue;
-                if (v.size() + h.size() < best.size()) best = v + h;
-            }
-        }
-    }
-    out += best;
+    motionTo(row, col).appendTo(out);
     curRow_ = row;
     curCol_ = col;
     cursorKnown_ = true;

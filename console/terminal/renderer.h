@@ -9,12 +9,19 @@
 // or 40 x 25) stands in the middle of a larger terminal, the spare rows and columns
 // split evenly with the odd one below and to the right, in a black margin; on a
 // 24-row terminal its row 25 is left out. A terminal smaller than 40 x 24 shows a
-// one-line request to enlarge it.
+// request to enlarge it, wrapped or shortened to fit, that always names the size.
+//
+// Appearance: a full block that does not blink is drawn as a blank in its colour
+// as background, where the terminal can show that background (not bright colours
+// on an 8-colour terminal), so rows of squares show no seams where a font's block
+// leaves a gap; the page itself is unchanged.
 //
 // Bytes: only cells that change are written, reached with the shortest cursor
-// motion. Where erasing fills with the current background (bce), blank runs are
-// erased (ECH, EL) and a page that is mostly one blank colour is cleared in it
-// first; elsewhere blanks are written as blanks.
+// motion (motion.h). Where erasing fills with the current background (bce), blank
+// runs are erased (ECH, EL) and a page that is mostly one blank colour is cleared
+// in it first; elsewhere blanks are written as blanks. A character is repeated
+// with rep only when it is ASCII: many terminals that claim xterm repeat nothing
+// else.
 #pragma once
 
 #include <array>
@@ -25,6 +32,7 @@
 
 #include "console/platform.h"
 #include "console/terminal/colors.h"
+#include "console/terminal/motion.h"
 #include "console/terminal/termcaps.h"
 
 namespace con {
@@ -36,6 +44,13 @@ inline constexpr const char* ENLARGE_REQUEST = "Please enlarge the terminal to a
 
 // The code page 437 character drawn in the second column of a double-width cell.
 std::uint8_t continuationOf(std::uint8_t code);
+
+// The request to enlarge a terminal of rows x cols, as the lines it shows from
+// its top left: the whole sentence wrapped to the width, or a shorter one where
+// that does not fit; the size needed is never split or left out. Even at 20 x 5
+// and below the lines fit (at the least the size alone, cut only where the
+// terminal is narrower than it).
+std::vector<std::string> enlargeRequestLines(int rows, int cols);
 
 class Renderer {
 public:
@@ -70,36 +85,46 @@ public:
     std::optional<Press> pressAt(int terminalRow, int terminalCol) const;
 
 private:
-    // A cell as it appears: the character and the colours after the blink phase.
+    // A cell as it appears: the character and the colours after the blink phase
+    // (a background of 8-15 only where a full block is shown as a blank).
     struct Drawn {
         std::uint8_t ch = 0;
         std::uint8_t fg = 0;
         std::uint8_t bg = 0;
         bool operator==(const Drawn&) const = default;
     };
-    static Drawn appearance(const Cell& cell, bool blinkOn);
+    Drawn appearance(const Cell& cell, bool blinkOn) const;
     static bool blank(Drawn d) { return d.ch == ' '; }
-    Drawn& drawnAt(int row, int col) { return drawn_[(row - 1) * COLS + (col - 1)]; }
+    using Cells = std::array<Drawn, ROWS * COLS>;
+    static Drawn& at(Cells& cells, int row, int col) { return cells[(row - 1) * COLS + (col - 1)]; }
+    static const Drawn& at(const Cells& cells, int row, int col) { return cells[(row - 1) * COLS + (col - 1)]; }
+    Drawn& drawnAt(int row, int col) { return at(drawn_, row, col); }
+    const Drawn& wanted(int row, int col) const { return at(want_, row, col); }
 
     std::string renderRequest();
-    void paintEverything(std::string& out, const Frame& frame);
+    void paintEverything(std::string& out);
     void paintMargin(std::string& out, int row, int fromCol, int toCol);
     bool hasMargin() const { return rows_ > ROWS || cols_ > pageWidth(); }
     bool erases() const { return caps_.bce; }
-    void clearBeforeChanges(std::string& out, const Frame& frame, bool whole);
+    void clearBeforeChanges(std::string& out, bool whole);
+
     // A run of cells of one row to draw in one pen, or to erase in its background.
-    struct Job {
+    struct Run {
         int row, from, to;
         bool erase;
         int fg, bg;
     };
-    void drawChanges(std::string& out, const Frame& frame);
+    // The runs that bring what the terminal shows to the wanted frame, in reading order.
+    std::vector<Run> findRuns() const;
+    // Writes the runs, choosing each time the cheapest next one (see there).
+    void writeRuns(std::string& out, const std::vector<Run>& runs);
     int penCost(int fg, int bg) const;
-    int motionCost(int row, int col);
     void drawCell(std::string& out, int row, int col, Drawn d);
-    void drawRun(std::string& out, int row, int fromCol, int toCol, int fg, const Frame& frame);
-    void eraseRun(std::string& out, int row, int fromCol, int toCol, int bg);
+    void drawRun(std::string& out, const Run& run);
+    void eraseRun(std::string& out, const Run& run);
     void placeCursor(std::string& out, const Frame& frame);
+    // The cheapest motion to terminal (row, col): what costing a run and writing it both use.
+    Motion motionTo(int row, int col);
     void moveTo(std::string& out, int row, int col);
     std::string rewriteBetween(int row, int fromCol, int toCol) const;
     // fg ANY_FG: whatever the pen has (the cell is a blank).
@@ -110,18 +135,19 @@ private:
 
     TermCaps caps_;
     ColorMode mode_;
+    MotionPlanner planner_;
     int rows_, cols_;
     bool whole_ = true;  // the next frame is drawn whole
     bool fullRedraw_ = false;
     bool requestShown_ = false;
-    std::array<Drawn, ROWS * COLS> drawn_{};
+    Cells drawn_{};  // what the terminal shows
+    Cells want_{};   // the frame being rendered, each cell's appearance worked out once
     // Where the terminal's cursor is (1-based); unknown after writing the last column.
     bool cursorKnown_ = false;
     int curRow_ = 1, curCol_ = 1;
     int penFg_ = -1, penBg_ = -1;     // -1: not known
     std::optional<bool> cursorShown_;  // unknown at first
-    // Lengths of motions, by position (cup) or by row, column or distance.
-    std::vector<int> cupLength_, vpaLength_, hpaLength_, upLength_, downLength_, leftLength_, rightLength_;
+    std::string rewrite_;              // the cells a motion may write over, for motionTo
 };
 
 }  // namespace con

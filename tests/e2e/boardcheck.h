@@ -1,6 +1,6 @@
 // The 25 cells of vorlith's board as the terminal shows them, against the board
 // the test expects: each square a full block in its colour, the hole a block in
-// black on black.
+// black on black (each maybe drawn as a blank in its colour, fixtures.h).
 #pragma once
 
 #include <string>
@@ -16,11 +16,10 @@ inline std::string boardMismatches(const e2e::Session& s, const Board& board) {
     for (int k = 1; k <= 25; ++k) {
         const int row = cellRow(k), col = cellCol(k);
         const int want = k == board.hole ? 0 : board.colours[k - 1];
-        const std::string glyph = s.pageText(row, col);
-        const int fg = s.pageFg(row, col), bg = s.pageBg(row, col);
-        if (glyph != "█" || fg != want || bg != 0)
-            out += "cell " + std::to_string(k) + ": want █ " + std::to_string(want) + " on 0, got \"" + glyph +
-                   "\" " + std::to_string(fg) + " on " + std::to_string(bg) + "\n";
+        if (solidColour(s, row, col) != want)
+            out += "cell " + std::to_string(k) + ": want █ " + std::to_string(want) + ", got \"" +
+                   s.pageText(row, col) + "\" " + std::to_string(s.pageFg(row, col)) + " on " +
+                   std::to_string(s.pageBg(row, col)) + "\n";
     }
     return out;
 }

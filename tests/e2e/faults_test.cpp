@@ -76,9 +76,9 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // The whole start arrangement was read: every square in its colour, the hole black.
             for (int k = 1; k <= 25; ++k) {
                 if (k == 24) continue;
-                EXPECT_EQ(s.pageFg(cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
+                EXPECT_EQ(fixtures::solidColour(s, cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
             }
-            EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), 0);
+            EXPECT_EQ(fixtures::solidColour(s, cellRow(24), cellCol(24)), 0);
             EXPECT_EQ(run.moves(), MOVES_BEFORE);
             EXPECT_EQ(run.clock(), CLOCK_BEFORE);
             break;
@@ -91,7 +91,7 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // Play goes on from the same hole.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
-            EXPECT_EQ(s.pageFg(cellRow(24), cellCol(24)), START[19 - 1]);
+            EXPECT_EQ(fixtures::solidColour(s, cellRow(24), cellCol(24)), START[19 - 1]);
             EXPECT_EQ(run.moves(), MOVES_RESET);
             EXPECT_EQ(run.clock(), CLOCK_RESET);
             break;
@@ -214,15 +214,9 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             EXPECT_EQ(s.pageText(11, 3, 5), "  300");
             EXPECT_EQ(s.pageText(16, 3, 5), "12:34");
             // The whole start arrangement was read: every square's block, the hole black.
-            // The hole is blank, so only its background shows.
             for (int k = 1; k <= 9; ++k) {
                 const int row = smallCellRow(k) + 2, col = smallCellCol(k) + 2;
-                if (k == 8) {
-                    EXPECT_EQ(s.pageText(row, col), " ") << k;
-                    EXPECT_EQ(s.pageBg(row, col), 0) << k;
-                } else {
-                    EXPECT_EQ(s.pageFg(row, col), START[k - 1]) << k;
-                }
+                EXPECT_EQ(fixtures::solidColour(s, row, col), k == 8 ? 0 : START[k - 1]) << k;
             }
             EXPECT_EQ(run.moves(), MOVES_BEFORE);
             EXPECT_EQ(run.clock(), CLOCK_BEFORE);
@@ -234,7 +228,7 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // Play goes on from the same hole: the square above slides down into it.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
-            EXPECT_EQ(s.pageFg(smallCellRow(8), smallCellCol(8)), START[4]);
+            EXPECT_EQ(fixtures::solidColour(s, smallCellRow(8), smallCellCol(8)), START[4]);
             EXPECT_EQ(run.moves(), MOVES_RESET);
             EXPECT_EQ(run.clock(), CLOCK_RESET);
             break;

@@ -89,12 +89,10 @@ std::optional<int> clockValue(const e2e::Session& s) {
 }
 
 bool showsHole(const e2e::Session& s, int k) {
-    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
-           s.pageBg(cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == 0;
 }
 bool showsSquare(const e2e::Session& s, int k, int colour) {
-    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == colour &&
-           s.pageBg(cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == colour;
 }
 std::string moveBox(const e2e::Session& s) { return s.pageText(22, 20, 4); }
 
@@ -470,8 +468,11 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
         for (const Span& sp : picture) {
             int col = sp.col;
             for (const std::string& g : fixtures::codePoints(sp.text)) {
-                if (s.pageText(sp.row, col) != g || (g != " " && s.pageFg(sp.row, col) != sp.fg) ||
-                    s.pageBg(sp.row, col) != sp.bg)
+                const bool shown = g == "█" ? fixtures::solidColour(s, sp.row, col) == sp.fg
+                                            : s.pageText(sp.row, col) == g &&
+                                                  (g == " " || s.pageFg(sp.row, col) == sp.fg) &&
+                                                  s.pageBg(sp.row, col) == sp.bg;
+                if (!shown)
                     out += "row " + std::to_string(sp.row) + " col " + std::to_string(col) + "\n";
                 ++col;
             }

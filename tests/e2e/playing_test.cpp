@@ -82,8 +82,7 @@ TEST_P(WideCells, SquaresFillBothColumnsOfTheirCell) {
     for (int k = 1; k <= 25; ++k) {
         if (k == fixtures::START_HOLE) continue;
         const int row = fixtures::cellRow(k), second = 2 * fixtures::cellCol(k);
-        EXPECT_EQ(p.session.text(row, second), "█") << "cell " << k;
-        EXPECT_EQ(p.session.fgCga(row, second), fixtures::START[k - 1]) << "cell " << k;
+        EXPECT_EQ(fixtures::solidColourAt(p.session, row, second), fixtures::START[k - 1]) << "cell " << k;
     }
 }
 
@@ -192,8 +191,7 @@ TEST_P(SmallScreen, EveryCellInItsColoursThenMovesAndRefusals) {
     if (s.cols() >= 80) {
         // Each page cell is two terminal columns: a square's block fills both.
         const int row = smallCellRow(1), second = 2 * (smallCellCol(1) + 2);
-        EXPECT_EQ(s.text(row, second), "█");
-        EXPECT_EQ(s.fgCga(row, second), fixtures::SMALL_START[0]);
+        EXPECT_EQ(fixtures::solidColourAt(s, row, second), fixtures::SMALL_START[0]);
     }
 
     // From the middle: up twice (the second finds the hole in the bottom row and

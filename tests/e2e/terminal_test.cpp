@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
 namespace {
@@ -67,7 +68,11 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
         Demo d({.cols = cols});
         ASSERT_TRUE(d.ready()) << d.session.dump();
         auto& s = d.session;
-        for (int r = 0; r < 4; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
+        // The block at the start of the last row is drawn as a blank in its colour.
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
+        const std::string lastRow = " " + std::string(BOX[3]).substr(std::string("█").size());
+        EXPECT_EQ(s.pageText(9, 1, 15).substr(0, lastRow.size()), lastRow);
+        EXPECT_EQ(fixtures::solidColour(s, 9, 1), 11);
         EXPECT_EQ(s.pageText(24, 1, 15), "q n m B T C X A");
         const int left = cols > 80 ? (cols - 80) / 2 : 0;  // the page stands in the middle
         ASSERT_EQ(s.pageLeft(), left);
@@ -81,13 +86,16 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
             };
             const Second seconds[] = {
                 {6, 1, "═"}, {6, 2, "═"}, {6, 3, "═"}, {6, 7, " "}, {6, 8, "─"}, {6, 11, " "}, {6, 12, "═"},
-                {6, 14, "─"}, {7, 1, "─"}, {7, 5, "─"}, {7, 7, " "}, {9, 1, "█"}, {9, 2, "▀"}, {9, 3, "▄"},
-                {9, 4, "░"}, {9, 7, " "}, {9, 11, "═"}, {9, 13, " "}, {3, 16, "█"}, {4, 1, " "},
+                {6, 14, "─"}, {7, 1, "─"}, {7, 5, "─"}, {7, 7, " "}, {9, 2, "▀"}, {9, 3, "▄"},
+                {9, 4, "░"}, {9, 7, " "}, {9, 11, "═"}, {9, 13, " "}, {4, 1, " "}, {9, 1, " "},
             };
             for (const Second& c : seconds)
                 EXPECT_EQ(s.text(c.row, s.pageColumn(c.pageCol) + 1), c.text)
                     << "row " << c.row << " page column " << c.pageCol;
             EXPECT_EQ(s.bgCga(4, s.pageColumn(3) + 1), 2);  // the blank half of "C" is in the cell's colours
+            // A block fills both columns, as a blank in its colour.
+            EXPECT_EQ(fixtures::solidColourAt(s, 9, s.pageColumn(1) + 1), 11);
+            EXPECT_EQ(fixtures::solidColourAt(s, 3, s.pageColumn(16) + 1), 15);
         } else {
             EXPECT_EQ(s.rowText(1, 1, 7), "CONDEMO");
         }
@@ -113,10 +121,14 @@ TEST(Terminal, ColoursReadBackAsTheirCgaColours) {
         Demo d({.env = setup.env, .term = setup.term});
         ASSERT_TRUE(d.ready()) << d.session.dump();
         auto& s = d.session;
+        // Row 3's full blocks: blanks in their colour wherever the terminal can show
+        // it as a background, which the 8 bright colours cannot on 8 colours.
         for (int c = 0; c < 16; ++c) {
-            EXPECT_EQ(s.pageFg(3, 1 + c), c) << "foreground " << c;
+            const bool asBackground = setup.term != "xterm" || setup.exact || c < 8;
+            EXPECT_EQ(s.pageText(3, 1 + c), asBackground ? " " : "█") << "colour " << c;
+            EXPECT_EQ(fixtures::solidColour(s, 3, 1 + c), c) << "colour " << c;
             if (setup.exact) {
-                EXPECT_EQ(s.fg(3, s.pageColumn(1 + c)), e2e::cgaColor(c)) << "foreground " << c;
+                EXPECT_EQ(s.bg(3, s.pageColumn(1 + c)), e2e::cgaColor(c)) << "colour " << c;
             }
         }
         for (int c = 0; c < 8; ++c) {
@@ -400,7 +412,7 @@ TEST(Terminal, MissingEntryPlaysWithAStandInAndSaysSoAtTheEnd) {
         Demo d(o);
         auto& s = d.session;
         ASSERT_TRUE(d.ready()) << s.dump();
-        EXPECT_EQ(s.pageFg(3, 5), 4);  // colours too
+        EXPECT_EQ(fixtures::solidColour(s, 3, 5), 4);  // colours too
         s.send(keys::UP);
         EXPECT_TRUE(d.waitForLog("UP")) << s.dump();
         EXPECT_FALSE(s.screenContains("no terminfo entry")) << "said before the end";

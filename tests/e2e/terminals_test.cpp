@@ -177,15 +177,24 @@ bool isClockText(const std::string& t) {
 std::string mismatches(const e2e::Session& s, const Board& board, const std::string& count) {
     std::string out;
     const int lastRow = std::min(s.rows(), 25);
+    // A full block may show as a blank in its colour; the colours are checked below.
+    const auto sameGlyphs = [](const std::string& got, const std::string& want) {
+        const auto g = fixtures::codePoints(got), w = fixtures::codePoints(want);
+        if (g.size() != w.size()) return false;
+        for (std::size_t i = 0; i < g.size(); ++i)
+            if (g[i] != w[i] && !(w[i] == "█" && g[i] == " ")) return false;
+        return true;
+    };
     for (const auto& [row, text] : keyRows(count))
-        if (row <= lastRow && s.pageRow(row) != text)
+        if (row <= lastRow && !sameGlyphs(s.pageRow(row), text))
             out += "row " + std::to_string(row) + ": \"" + s.pageRow(row) + "\", want \"" + text + "\"\n";
     if (!isClockText(s.pageText(12, 33, 5))) out += "no clock: \"" + s.pageText(12, 33, 5) + "\"\n";
 
     const auto colour = [&](int row, int col, int fg, int bg, const std::string& what) {
         if (row > lastRow) return;
         const int gotFg = s.pageFg(row, col), gotBg = s.pageBg(row, col);
-        if (gotFg != fg || gotBg != bg)
+        const bool blockAsBackground = s.pageText(row, col) == " " && gotBg == fg;
+        if (!blockAsBackground && (gotFg != fg || gotBg != bg))
             out += what + " at " + std::to_string(row) + "," + std::to_string(col) + ": " +
                    std::to_string(gotFg) + " on " + std::to_string(gotBg) + ", want " + std::to_string(fg) +
                    " on " + std::to_string(bg) + "\n";
@@ -196,11 +205,12 @@ std::string mismatches(const e2e::Session& s, const Board& board, const std::str
         const bool hole = k == board.hole;
         const int fg = hole ? 0 : board.colours[k - 1];
         const std::string what = hole ? "the hole" : "square " + std::to_string(k);
-        if (s.pageText(row, col) != "█") out += what + " shows \"" + s.pageText(row, col) + "\"\n";
-        colour(row, col, fg, 0, what);
+        if (fixtures::solidColour(s, row, col) != fg)
+            out += what + " shows \"" + s.pageText(row, col) + "\" " + std::to_string(s.pageFg(row, col)) +
+                   " on " + std::to_string(s.pageBg(row, col)) + "\n";
         // In double width the square fills the cell's second column too.
         const int tr = s.pageRowOnTerminal(row), second = s.pageColumn(col) + 1;
-        if (s.cols() >= 80 && (s.text(tr, second) != "█" || s.fgCga(tr, second) != fg))
+        if (s.cols() >= 80 && fixtures::solidColourAt(s, tr, second) != fg)
             out += what + ": second column \"" + s.text(tr, second) + "\" in " +
                    std::to_string(s.fgCga(tr, second)) + "\n";
     }
@@ -286,6 +296,25 @@ struct Puzzle {
     }
 };
 
+// The request to enlarge a terminal too small for the page: its lines from the
+// top left, the size needed among them, and nothing else on the screen.
+std::string enlargeRequestShown(e2e::Session& s, Size size) {
+    const std::vector<std::string> lines = con::enlargeRequestLines(size.rows, size.cols);
+    if (!s.waitFor(
+            [&] { return !lines.empty() && s.rowText(1, 1, static_cast<int>(lines[0].size())) == lines[0]; }))
+        return "the request's first line never came";
+    std::string all, out;
+    for (int row = 1; row <= size.rows; ++row) {
+        const std::string want =
+            row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
+        const std::string padded = want + std::string(static_cast<std::size_t>(size.cols) - want.size(), ' ');
+        if (s.rowText(row) != padded) out += "row " + std::to_string(row) + ": \"" + s.rowText(row) + "\"\n";
+        all += want + " ";
+    }
+    if (all.find("40 x 24") == std::string::npos) out += "the size needed is not named: " + all + "\n";
+    return out;
+}
+
 class Terminals : public testing::TestWithParam<std::tuple<TerminalType, Size>> {};
 
 TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
@@ -293,11 +322,7 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     Puzzle p(type, size);
     auto& s = p.session;
     if (tooSmall(size)) {
-        const std::string request =
-            std::string(con::ENLARGE_REQUEST).substr(0, static_cast<std::size_t>(size.cols));
-        ASSERT_TRUE(s.waitForText(1, 1, request)) << s.dump();
-        for (int row = 2; row <= size.rows; ++row)
-            EXPECT_EQ(s.rowText(row), std::string(static_cast<std::size_t>(size.cols), ' ')) << "row " << row;
+        ASSERT_EQ(enlargeRequestShown(s, size), "") << s.dump();
         // The game went on underneath: enlarged, the whole page comes without a key.
         s.resize(ENLARGED.rows, ENLARGED.cols);
     }
@@ -315,8 +340,9 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     if (type.truecolor || con::knownDirectColorTerminal(type.term)) {
         for (const Colour& c : PARTS) {
             if (c.row <= s.rows()) {
-                EXPECT_EQ(s.fg(s.pageRowOnTerminal(c.row), s.pageColumn(c.col)), e2e::cgaColor(c.fg))
-                    << c.what;
+                // A full block drawn as a blank shows its colour as the background.
+                const int tr = s.pageRowOnTerminal(c.row), tc = s.pageColumn(c.col);
+                EXPECT_EQ(s.text(tr, tc) == " " ? s.bg(tr, tc) : s.fg(tr, tc), e2e::cgaColor(c.fg)) << c.what;
             }
         }
     }
@@ -332,6 +358,18 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
 const auto NAME_OF_CASE = [](const auto& info) {
     return std::string(std::get<0>(info.param).name) + "_" + sizeName(std::get<1>(info.param));
 };
+// The smallest terminal the request is made for: it is wrapped to fit and names
+// the size; enlarged, the game shows the page it went on with underneath.
+TEST(TooSmallTerminal, TwentyByFiveShowsTheWholeRequest) {
+    constexpr Size SMALLEST = {5, 20};
+    Puzzle p(TERMINALS[0], SMALLEST);
+    EXPECT_EQ(enlargeRequestShown(p.session, SMALLEST), "") << p.session.dump();
+    EXPECT_EQ(p.session.rowText(3), "40 x 24             ");
+    p.session.resize(ENLARGED.rows, ENLARGED.cols);
+    Board board;
+    EXPECT_TRUE(p.shows(board, "   0")) << mismatches(p.session, board, "   0") << p.session.dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals,
                          testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
                          NAME_OF_CASE);

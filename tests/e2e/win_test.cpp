@@ -2,7 +2,7 @@
 // solved. The solving move, the celebration heard through SDL's disk driver and
 // seen on the screen, the verdict, the choice, and the record files afterwards;
 // brenquo's one-move win and its shorter celebration. Each case sits through a
-// whole celebration (about 17 s for vorlith), so there are few.
+// whole celebration (about 28 s for vorlith, 11 s for brenquo), so there are few.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,8 +46,7 @@ constexpr int CELLS = 25;
 int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
 
 bool showsHole(const e2e::Session& s, int k) {
-    return s.pageText(cellRow(k), cellCol(k)) == "█" && s.pageFg(cellRow(k), cellCol(k)) == 0 &&
-           s.pageBg(cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == 0;
 }
 
 // The playing screen before the solving move: clock running, hole in cell 24.
@@ -176,12 +175,15 @@ std::vector<Span> wellDoneScreen(const std::string& clock) {
     });
 }
 
-// The verdict is complete when the cursor shows after the footer.
+// The verdict is complete when the cursor shows after the footer. It follows the
+// last of the 40 colour pages, a third of a second apart (13 s in all).
 bool verdictShown(e2e::Session& s, const std::vector<Span>& screen) {
-    return s.waitFor([&] {
-        return fixtures::pageMismatches(s, screen, 25).empty() && s.cursorVisible() && s.cursorRow() == 23 &&
-               s.pageCursorCol() == 33;
-    });
+    return s.waitFor(
+        [&] {
+            return fixtures::pageMismatches(s, screen, 25).empty() && s.cursorVisible() && s.cursorRow() == 23 &&
+                   s.pageCursorCol() == 33;
+        },
+        30s);
 }
 
 // --- the recording ----------------------------------------------------------------

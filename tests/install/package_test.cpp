@@ -56,6 +56,20 @@ TEST_F(DebianPackage, HoldsTheLauncherTheProgramsAndTheData) {
         EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n" << contents.output;
 }
 
+// Debian's copyright file: the MIT licence of the suite, and the console font
+// the window reads from console-data and the browser page embeds, with its terms.
+TEST_F(DebianPackage, CarriesItsCopyrightFile) {
+    const std::string root = scratch_.path() + "/unpacked";
+    const auto unpack = inst::run("dpkg -x " + inst::quote(package_) + " " + inst::quote(root));
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    const auto copyright = inst::run("cat " + inst::quote(root + "/usr/share/doc/tesselmoravine/copyright"));
+    ASSERT_EQ(copyright.status, 0) << copyright.output;
+    for (const char* wanted : {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+                               "Copyright: 2026 The TESSELMORAVINE developers", "License: Expat",
+                               "default8x16", "console-data", "License: GPL-2"})
+        EXPECT_NE(copyright.output.find(wanted), std::string::npos) << wanted << "\n" << copyright.output;
+}
+
 TEST_F(DebianPackage, UnpackedAnywhereTheLauncherStartsTheMenu) {
     const std::string root = scratch_.path() + "/unpacked", home = scratch_.path() + "/home";
     fs::create_directory(home);

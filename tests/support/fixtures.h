@@ -222,6 +222,20 @@ inline std::vector<std::string> codePoints(const std::string& utf8) {
     return out;
 }
 
+// The colour a terminal cell shows all over: a full block's foreground, or a
+// blank's background, since a steady block is drawn as a blank in its colour
+// where the terminal can show it as a background; -1 for any other glyph.
+inline int solidColourAt(const e2e::Session& s, int row, int col) {
+    const std::string glyph = s.text(row, col);
+    if (glyph == "█") return s.fgCga(row, col);
+    if (glyph == " ") return s.bgCga(row, col);
+    return -1;
+}
+// The same of page cell row, col.
+inline int solidColour(const e2e::Session& s, int row, int col) {
+    return solidColourAt(s, s.pageRowOnTerminal(row), s.pageColumn(col));
+}
+
 // What one cell should show (a blank on black unless a span says otherwise).
 struct WantedCell {
     std::string glyph = " ";
@@ -230,7 +244,8 @@ struct WantedCell {
 
 // Compares rows 1..lastRow of the page with the spans; every cell no span covers
 // must be a blank on black. A blank's foreground cannot be seen, so it is not
-// compared. Returns one line per wrong cell (empty: the page is as expected).
+// compared, nor a full block's background; a full block may show as a blank in
+// its colour. Returns one line per wrong cell (empty: the page is as expected).
 inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>& spans, int lastRow) {
     std::vector<std::vector<WantedCell>> want(26, std::vector<WantedCell>(41));
     for (const Span& sp : spans) {
@@ -246,9 +261,10 @@ inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>
             const WantedCell& w = want[r][c];
             const std::string got = s.pageText(r, c);
             const int fg = s.pageFg(r, c), bg = s.pageBg(r, c);
-            const bool glyphOk = w.glyph == "?" || got == w.glyph;
-            const bool fgOk = w.glyph == " " || w.fg < 0 || fg == w.fg;
-            if (!glyphOk || !fgOk || bg != w.bg)
+            const bool block = w.glyph == "█";
+            const bool glyphOk = w.glyph == "?" || got == w.glyph || (block && got == " ");
+            const bool fgOk = w.glyph == " " || w.fg < 0 || (block ? solidColour(s, r, c) == w.fg : fg == w.fg);
+            if (!glyphOk || !fgOk || (!block && bg != w.bg))
                 out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want \"" + w.glyph + "\" " +
                        std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", got \"" + got + "\" " +
                        std::to_string(fg) + " on " + std::to_string(bg) + "\n";

@@ -40,7 +40,8 @@ TEST(Build, PictureFirstThenDistinctArrangementsOfFullBlocks) {
     EXPECT_TRUE(checkPatternFile(file).empty());
 }
 
-TEST(Build, ArrangementsGoFromAFewSlidesToThoroughScrambles) {
+// Every start a long walk of the hole, and worth solving.
+TEST(Build, ArrangementsAreThoroughScramblesWorthSolving) {
     const Colours picture = fixture::heart().colours;
     const auto records = fixture::split(buildPatternFile(fixture::heart(), 99));
     int lastMisplaced = 0;
@@ -57,8 +58,12 @@ TEST(Build, ArrangementsGoFromAFewSlidesToThoroughScrambles) {
         EXPECT_LE(misplaced, moves) << "record " << r;
         lastMisplaced = misplaced;
     }
-    // The hardest start leaves much of the heart out of place.
+    // The last start leaves much of the heart out of place.
     EXPECT_GE(lastMisplaced, 8);
+    StartFigures figures;
+    EXPECT_TRUE(checkPatternFile(fixture::join(records), &figures).empty());
+    ASSERT_EQ(figures.starts.size(), 23u);
+    for (const auto& [record, figure] : figures.starts) EXPECT_TRUE(figures.worthSolving(figure)) << record;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "tests/tools/fixtures.h"
 #include "tools/check.h"
+#include "tools/difficulty.h"
 
 namespace tool {
 namespace {
@@ -110,6 +111,31 @@ TEST(Check, APictureUsingTheHoleMarkSpoilsEveryComparison) {
     std::vector<Expected> expected = {{1, "colour 8, the hole mark, at cell 7"}};
     for (int r = 2; r <= 24; ++r) expected.push_back({r, "colours do not match"});
     expectFaults(fixture::join(records), expected);
+}
+
+// The picture's own hole cell is never a square, so the hole mark may colour it.
+TEST(Check, APictureMayUseTheHoleMarkInItsOwnHoleCell) {
+    Records records = fixture::heartRecords();
+    fixture::colourOf(records[0], 25) = 8;
+    const auto problems = checkPatternFile(fixture::join(records));
+    EXPECT_TRUE(problems.empty()) << listing(problems);
+}
+
+// Starts that leave the player little to do are named, with their figure.
+TEST(Check, StartsBelowTwoThirdsOfARandomDealAreFlagged) {
+    Records records = fixture::heartRecords();
+    records[4] = records[0];  // record 5: one slide from the picture
+    fixture::colourOf(records[4], 25) = fixture::colourOf(records[4], 20);
+    fixture::colourOf(records[4], 20) = 8;
+    StartFigures figures;
+    expectFaults(fixture::join(records), {{5, "lower bound 1 is below two thirds of a random deal's average"}});
+    checkPatternFile(fixture::join(records), &figures);
+    EXPECT_EQ(figures.measure, "lower bound");
+    EXPECT_NEAR(figures.average, StartRating(fixture::heart().colours, SIDE).average(), 1e-9);
+    ASSERT_EQ(figures.starts.size(), 23u);
+    EXPECT_EQ(figures.starts[3], (std::pair{5, 1}));
+    for (const auto& [record, figure] : figures.starts)
+        EXPECT_EQ(figures.worthSolving(figure), record != 5) << record;
 }
 
 TEST(Check, ALastLineWithoutItsLineEnd) {

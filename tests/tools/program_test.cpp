@@ -10,6 +10,7 @@
 
 #include "tests/support/scratchdir.h"
 #include "tests/tools/fixtures.h"
+#include "tools/check.h"
 
 namespace {
 
@@ -52,7 +53,50 @@ TEST_F(Program, CheckFailsNamingFileRecordAndFault) {
     const Outcome failed = run("check " + good + " " + bad);
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.output.find(bad + ": record 6: no hole mark"), std::string::npos) << failed.output;
-    EXPECT_EQ(failed.output.find(good + ": record"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find(good + ": good"), std::string::npos) << failed.output;
+    EXPECT_EQ(failed.output.find("BELOW"), std::string::npos) << failed.output;
+}
+
+// Each start's figure beside the picture's average; a start below two thirds of
+// it is flagged and fails the check.
+TEST_F(Program, CheckPrintsEachStartsFigureAndFlagsTheEasyOnes) {
+    auto records = fixture::heartRecords();
+    records[1] = records[0];  // record 2: one slide from the picture
+    fixture::colourOf(records[1], 25) = fixture::colourOf(records[1], 24);
+    fixture::colourOf(records[1], 24) = 8;
+    const std::string file = write("easy.dat", fixture::join(records));
+    tool::StartFigures figures;
+    tool::checkPatternFile(fixture::join(records), &figures);
+    ASSERT_EQ(figures.starts.size(), 23u);
+
+    const Outcome out = run("check " + file);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.output.find(file + ": lower bound of a random deal, on average " + tool::oneDecimal(figures.average) +
+                              " (two thirds: " + tool::oneDecimal(figures.average * 2 / 3) + ")\n"),
+              std::string::npos)
+        << out.output;
+    EXPECT_NE(out.output.find(file + ": record 2: lower bound 1  BELOW TWO THIRDS\n"), std::string::npos)
+        << out.output;
+    for (const auto& [record, figure] : figures.starts) {
+        if (record == 2) continue;
+        EXPECT_NE(out.output.find(file + ": record " + std::to_string(record) + ": lower bound " +
+                                  std::to_string(figure) + "\n"),
+                  std::string::npos)
+            << record << "\n" << out.output;
+    }
+    EXPECT_NE(out.output.find(file + ": record 2: lower bound 1 is below two thirds"), std::string::npos)
+        << out.output;
+}
+
+// A picture with too few arrangements for 23 different starts worth solving: the
+// build says so and writes nothing.
+TEST_F(Program, BuildRefusesAPictureItCannotScramble) {
+    const std::string source = write("plain.txt", "name plain\nb b b\nb b b\nb b b\n");
+    const std::string out = (dir_ / "plain.dat").string();
+    const Outcome refused = run("build " + source + " 3 " + out);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("refused: record"), std::string::npos) << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(Program, BuildWritesWhatTheBuilderMakes) {

@@ -120,7 +120,7 @@ TEST(SmallBoard, ParityRuleAgreesWithASearchOfEverySlide) {
     EXPECT_EQ(disagreements, 0);
 }
 
-TEST(SmallBuild, TwentyFourRecordsOfEighteenBytesFromAFewSlidesToAFewDozen) {
+TEST(SmallBuild, TwentyFourRecordsOfEighteenBytesEachStartWorthSolving) {
     const std::string file = buildPatternFile(trafficLight(), 41);
     EXPECT_EQ(file, buildPatternFile(trafficLight(), 41));
     ASSERT_EQ(file.size(), 24u * 20u);
@@ -135,9 +135,11 @@ TEST(SmallBuild, TwentyFourRecordsOfEighteenBytesFromAFewSlidesToAFewDozen) {
         EXPECT_EQ(distance % 2, moves % 2) << "record " << r;
         EXPECT_LE(distance, moves) << "record " << r;
     }
-    EXPECT_EQ(SMALL_SCRAMBLE_LENGTHS.front(), 3);
-    EXPECT_LE(SMALL_SCRAMBLE_LENGTHS.back(), 48);
-    EXPECT_TRUE(checkPatternFile(file).empty());
+    // Every start needs at least two thirds of a random deal's shortest solution.
+    StartFigures figures;
+    EXPECT_TRUE(checkPatternFile(file, &figures).empty());
+    EXPECT_EQ(figures.starts.size(), 23u);
+    for (const auto& [record, figure] : figures.starts) EXPECT_GE(3 * figure, 2 * figures.average) << record;
 }
 
 struct Expected {
@@ -176,7 +178,14 @@ TEST(SmallCheck, NamesTheFaultsOfASmallFile) {
              r[2] = r[0];
              r[2][17] = HOLE_MARK;
          },
-         {{3, "finished picture already"}}},
+         {{3, "finished picture already"}, {3, "shortest solution 0 is below two thirds"}}},
+        {"one slide from the picture",
+         [](Records& r) {
+             r[5] = r[0];
+             std::swap(r[5][17], r[5][15]);  // the hole's home and the square left of it
+             r[5][15] = HOLE_MARK;
+         },
+         {{6, "shortest solution 1 is below two thirds of a random deal's average"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 
 #include "puzzle/game.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/pagechanges.h"
 
 namespace puzzle::testing {
 

@@ -250,17 +250,20 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     }
     EXPECT_GT(blinking.size(), 0u);
 
-    // The colour pages, 50 ms each: red, green, brown, blue, ten times over. The
-    // first is selected twice and the last gives way to the verdict at once, so
-    // 39 changes reach the screen, over 40 pauses.
+    // The colour pages, a third of a second each: red, green, brown, blue, ten
+    // times over. The first is selected twice and the last gives way to the
+    // verdict at once, so 39 changes reach the screen, over 40 pauses.
     const auto [flashes, i] = colourPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 39u);
     for (std::size_t n = 0; n < flashes.size(); ++n) {
         EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
-        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * 50 * MS) << n;
+        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_300) << n;
     }
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 2 * SECOND);
+    EXPECT_EQ(display.shown[i].first, flashStart + 40 * PAUSE_300);
+    // No second, from the solving move to the verdict, holds more than three
+    // changes of the whole screen.
+    EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
 
     // The verdict, the cursor after its footer, and nothing saved before the choice.
     expectPage(verdictScreen(Verdict::TwoRecords, "", ""));
@@ -621,19 +624,21 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
     }
     EXPECT_GT(blinking.size(), 0u);
 
-    // Four cycles of red, green, brown and blue, 50 ms each: the first page is
-    // selected twice and the last gives way at once, so 15 changes are seen.
+    // Four cycles of red, green, brown and blue, a third of a second each: the
+    // first page is selected twice and the last gives way at once, so 15 changes
+    // are seen, never more than three in a second.
     const auto [flashes, i] = colourPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 15u);
     for (std::size_t n = 0; n < flashes.size(); ++n)
         EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 16 * 50 * MS);
+    EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_300);
+    EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
 
-    // About six seconds from the solving move to the verdict.
+    // About ten seconds from the solving move to the verdict.
     const double seconds = static_cast<double>(display.shown[i].first - solved) / 1e6;
-    EXPECT_GT(seconds, 5.5);
-    EXPECT_LT(seconds, 6.5);
+    EXPECT_GT(seconds, 9.5);
+    EXPECT_LT(seconds, 11.0);
 
     // The verdict: both records beaten, nothing saved before the choice.
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 6, 8, 24), "  YOU HOLD TWO RECORDS  ");

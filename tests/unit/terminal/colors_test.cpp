@@ -72,11 +72,9 @@ TEST(Colors, TerminalsKnownForDirectColourByTheTypeTheySet) {
         bool direct;
     };
     const Case cases[] = {
-        {"xterm-kitty", true},      {"foot", true},
-        {"foot-direct", true},      {"wezterm", true},
-        {"xterm-ghostty", true},    {"xterm-256color", false},
-        {"screen-256color", false}, {"linux", false},
-        {"vt220", false},           {"", false},
+        {"xterm-kitty", true},      {"kitty", true},   {"ghostty", true},       {"foot", true},
+        {"foot-direct", true},      {"wezterm", true}, {"xterm-ghostty", true}, {"xterm-256color", false},
+        {"screen-256color", false}, {"linux", false},  {"vt220", false},        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(con::knownDirectColorTerminal(c.term), c.direct) << c.term;
 }

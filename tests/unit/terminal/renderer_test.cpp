@@ -33,6 +33,14 @@ con::TermCaps bareCaps() {
     return c;
 }
 
+// The colour a terminal cell shows all over: a full block's foreground or a
+// blank's background; -1 for any other glyph.
+int solidColour(const e2e::VtScreen& s, int row, int col) {
+    if (s.codepoint(row, col) == U'█') return e2e::nearestCga(s.fg(row, col));
+    if (s.codepoint(row, col) == U' ') return e2e::nearestCga(s.bg(row, col));
+    return -1;
+}
+
 int expectedFg(const con::Cell& cell, bool blinkOn) {
     if ((cell.attr & 0x80) && !blinkOn) return (cell.attr >> 4) & 7;
     return cell.attr & 15;
@@ -52,21 +60,25 @@ std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer
             std::snprintf(where, sizeof where, "cell %d,%d (terminal %d,%d): ", row, col, tr, tc);
             const char32_t first = con::cp437ToUnicode(cell.ch);
             const char32_t second = con::cp437ToUnicode(con::continuationOf(cell.ch));
-            if (s.codepoint(tr, tc) != first)
-                return where + std::string("glyph ") + s.text(tr, tc) + " for code " +
-                       std::to_string(cell.ch);
-            if (w == 2 && s.codepoint(tr, tc + 1) != second)
-                return where + std::string("second column ") + s.text(tr, tc + 1);
             for (int k = 0; k < w; ++k) {
-                const bool blank = (k == 0 ? first : second) == U' ';
-                if (!blank && e2e::nearestCga(s.fg(tr, tc + k)) != expectedFg(cell, f.blinkOn))
-                    return where + std::string("foreground ") +
-                           std::to_string(e2e::nearestCga(s.fg(tr, tc + k)));
-                if (e2e::nearestCga(s.bg(tr, tc + k)) != ((cell.attr >> 4) & 7))
-                    return where + std::string("background ") +
-                           std::to_string(e2e::nearestCga(s.bg(tr, tc + k)));
+                const char32_t want = k == 0 ? first : second;
+                const int fg = e2e::nearestCga(s.fg(tr, tc + k)), bg = e2e::nearestCga(s.bg(tr, tc + k));
                 if (s.blinkAttribute(tr, tc + k))
                     return where + std::string("the terminal's own blink is on");
+                // A full block is one colour all over, whether drawn as the block or
+                // as a blank in that colour.
+                if (want == U'█') {
+                    if (solidColour(s, tr, tc + k) != expectedFg(cell, f.blinkOn))
+                        return where + std::string("full block shows as ") + s.text(tr, tc + k) + " " +
+                               std::to_string(fg) + " on " + std::to_string(bg);
+                    continue;
+                }
+                if (s.codepoint(tr, tc + k) != want)
+                    return where + std::string("glyph ") + s.text(tr, tc + k) + " for code " +
+                           std::to_string(cell.ch);
+                if (want != U' ' && fg != expectedFg(cell, f.blinkOn))
+                    return where + std::string("foreground ") + std::to_string(fg);
+                if (bg != ((cell.attr >> 4) & 7)) return where + std::string("background ") + std::to_string(bg);
             }
         }
     // Nothing of an earlier screen survives around the page, and the margin is black.
@@ -86,6 +98,32 @@ std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer
         (s.cursorRow() != r.terminalRow(f.cursorRow) || s.cursorCol() != r.terminalColumn(f.cursorCol)))
         return "cursor at " + std::to_string(s.cursorRow()) + "," + std::to_string(s.cursorCol());
     return {};
+}
+
+// The bytes as a terminal that repeats only ASCII characters would take them (tmux
+// before 3.5, and others that claim xterm): rep after any other character is lost.
+// What is left is what such a terminal shows, written out for the emulator.
+std::string asAsciiOnlyRepeater(const std::string& bytes) {
+    std::string out;
+    char last = 0;  // the last character written, 0 when it was not ASCII
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+            if (end < bytes.size() && bytes[end] == 'b') {
+                const int n = end > i + 2 ? std::stoi(bytes.substr(i + 2, end - i - 2)) : 1;
+                if (last) out.append(static_cast<std::size_t>(n), last);
+            } else {
+                out.append(bytes, i, end + 1 - i);
+            }
+            i = end + 1;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20) last = byte < 0x80 ? static_cast<char>(byte) : 0;
+        out += bytes[i++];
+    }
+    return out;
 }
 
 con::Cell randomCell(std::mt19937& rng) {
@@ -123,6 +161,7 @@ struct Config {
     ColorMode mode;
     int capsKind;  // 0 xterm-256color, 1 linux, 2 bare, 3 screen-256color (no bce), 4 vt220, 5 the built-in
                    // table
+    bool asciiOnlyRep = false;  // the terminal repeats only ASCII characters
 };
 
 TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
@@ -141,6 +180,8 @@ TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
         {"80x25 vt220", 25, 80, ColorMode::Ansi8, 4},
         {"200x60 built-in", 60, 200, ColorMode::Palette256, 5},
         {"61x30 built-in", 30, 61, ColorMode::Ansi16, 5},
+        {"80x25 repeating only ASCII", 25, 80, ColorMode::Palette256, 0, true},
+        {"40x24 repeating only ASCII", 24, 40, ColorMode::Ansi8, 0, true},
     };
     for (const Config& cfg : configs) {
         SCOPED_TRACE(cfg.name);
@@ -158,7 +199,8 @@ TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
         Frame f;
         for (auto& c : f.cells) c = randomCell(rng);
         for (int step = 0; step < 80; ++step) {
-            screen.feed(r.render(f));
+            const std::string out = r.render(f);
+            screen.feed(cfg.asciiOnlyRep ? asAsciiOnlyRepeater(out) : out);
             const std::string m = mismatch(screen, f, r);
             ASSERT_EQ(m, "") << "after frame " << step << "\n" << screen.dump();
             mutate(f, rng);
@@ -210,7 +252,8 @@ TEST(Renderer, MoveCostsFewBytesAndNothingInTheMargin) {
             std::printf("a move costs %zu bytes (colour mode %d, %dx%d)\n", move.size(),
                         static_cast<int>(mode), cols, rows);
             EXPECT_LT(move.size(), 160u);
-            EXPECT_EQ(screen.text(r.terminalRow(11), r.terminalColumn(23)), "█");
+            EXPECT_EQ(solidColour(screen, r.terminalRow(11), r.terminalColumn(23)), 0);
+            EXPECT_EQ(solidColour(screen, r.terminalRow(11), r.terminalColumn(21)), f.at(11, 21).attr);
             EXPECT_EQ(screen.rowText(r.terminalRow(3), r.terminalColumn(33), 8), "    1 0 ");
             // What changed lies on the page.
             for (int tr = 1; tr <= rows; ++tr) {
@@ -298,22 +341,116 @@ TEST(Renderer, FullRedrawWritesTheWholePageOnEveryChange) {
     EXPECT_LT(r.render(f).size(), 40u);
 }
 
+// However small the terminal, the request fits it and names the size needed:
+// wrapped where the sentence is too wide, shortened where its lines are too many.
+TEST(Renderer, EnlargeRequestFitsAndNamesTheSize) {
+    struct Case {
+        int rows, cols;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {24, 79 - 32, {"Please enlarge the terminal to at least 40 x 24"}},
+        {10, 39, {"Please enlarge the terminal to at least", "40 x 24"}},
+        {20, 30, {"Please enlarge the terminal to", "at least 40 x 24"}},
+        {5, 20, {"Please enlarge the", "terminal to at least", "40 x 24"}},
+        {2, 20, {"Please enlarge the", "terminal to 40 x 24"}},
+        {1, 20, {"Enlarge to 40 x 24"}},
+        {3, 12, {"Enlarge to", "40 x 24"}},
+        {1, 12, {"40 x 24"}},
+        {1, 5, {"40 x "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        const std::vector<std::string> lines = con::enlargeRequestLines(c.rows, c.cols);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows));
+        for (const std::string& l : lines) EXPECT_LE(l.size(), static_cast<std::size_t>(c.cols)) << l;
+    }
+    // Every size from 20 x 5 up to the smallest that plays shows the size in full.
+    for (int rows = 5; rows < con::MIN_TERMINAL_ROWS; ++rows)
+        for (int cols = 20; cols < con::MIN_TERMINAL_COLS + 10; ++cols) {
+            std::string all;
+            for (const std::string& l : con::enlargeRequestLines(rows, cols)) all += l + "\n";
+            EXPECT_NE(all.find("40 x 24"), std::string::npos) << cols << "x" << rows << ": " << all;
+        }
+}
+
 TEST(Renderer, TooSmallTerminalShowsTheRequestUntilEnlarged) {
     con::Renderer r(capsFor("xterm-256color"), ColorMode::Direct, 20, 30);
     e2e::VtScreen screen(20, 30);
     Frame f;
     f.at(1, 1) = {'Q', 0x1F};
     screen.feed(r.render(f));
-    EXPECT_EQ(screen.rowText(1), std::string(con::ENLARGE_REQUEST).substr(0, 30));
+    EXPECT_EQ(screen.rowText(1), "Please enlarge the terminal to");
+    EXPECT_EQ(screen.rowText(2), "at least 40 x 24              ");
     EXPECT_FALSE(screen.cursorVisible());
     f.at(2, 2) = {'R', 0x1F};
     EXPECT_EQ(r.render(f), "");  // the program goes on underneath
+
+    // Smaller still: the shorter lines replace the longer ones.
+    r.resize(5, 20);
+    screen.resize(5, 20);
+    screen.feed(r.render(f));
+    EXPECT_EQ(screen.rowText(1), "Please enlarge the  ");
+    EXPECT_EQ(screen.rowText(2), "terminal to at least");
+    EXPECT_EQ(screen.rowText(3), "40 x 24             ");
 
     r.resize(25, 80);
     screen.resize(25, 80);
     f.cursorVisible = true;
     screen.feed(r.render(f));
     EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+}
+
+// A steady full block is drawn as a blank in its colour where the terminal can
+// show that colour as a background: every colour but the bright ones on an
+// 8-colour terminal. A blinking block stays a block, so that its off phase can
+// show the background.
+TEST(Renderer, SteadyFullBlocksAreBlanksInTheirColour) {
+    for (ColorMode mode : {ColorMode::Direct, ColorMode::Palette256, ColorMode::Ansi16, ColorMode::Ansi8}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        con::Renderer r(capsFor("xterm-256color"), mode, 25, 80);
+        e2e::VtScreen screen(25, 80);
+        Frame f;
+        for (int colour = 0; colour < 16; ++colour) {
+            f.at(7, 1 + colour) = {0xDB, static_cast<std::uint8_t>(colour)};
+            f.at(9, 1 + colour) = {0xDB, static_cast<std::uint8_t>(0x80 | colour)};  // blinking
+        }
+        screen.feed(r.render(f));
+        EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+        for (int colour = 0; colour < 16; ++colour) {
+            SCOPED_TRACE(colour);
+            const bool asBackground = mode != ColorMode::Ansi8 || colour < 8;
+            for (int k = 0; k < 2; ++k) {
+                const int tc = r.terminalColumn(1 + colour) + k;
+                EXPECT_EQ(screen.text(7, tc), asBackground ? " " : "█");
+                EXPECT_EQ(e2e::nearestCga(asBackground ? screen.bg(7, tc) : screen.fg(7, tc)), colour);
+                EXPECT_EQ(screen.text(9, tc), "█");
+            }
+        }
+        // The off phase of the blinking row shows its black background.
+        f.blinkOn = false;
+        screen.feed(r.render(f));
+        EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+    }
+}
+
+// Changed cells whose pens alternate in reading order: drawn pen by pen, each
+// colour is set once rather than at every cell.
+TEST(Renderer, AlternatingPensAreDrawnPenByPen) {
+    con::Renderer r(capsFor("xterm-256color"), ColorMode::Palette256, 25, 80);
+    e2e::VtScreen screen(25, 80);
+    Frame f;
+    screen.feed(r.render(f));
+    for (int row = 5; row <= 8; ++row)
+        for (int col = 2; col <= 38; col += 4)
+            f.at(row, col) = {static_cast<std::uint8_t>('A' + col % 26),
+                              static_cast<std::uint8_t>((col / 4) % 2 ? 0x1E : 0x4A)};
+    const std::string out = r.render(f);
+    screen.feed(out);
+    EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+    std::printf("40 cells in two alternating pens cost %zu bytes\n", out.size());
+    EXPECT_LE(out.size(), 400u) << testing::PrintToString(out);  // pen at every run: about 1000
 }
 
 TEST(Renderer, ResizeRedrawsWholeForTheNewLayout) {
@@ -331,28 +468,52 @@ TEST(Renderer, ResizeRedrawsWholeForTheNewLayout) {
     }
 }
 
-// A line of one glyph, as boxes and the board's border have: written once and
-// repeated (rep) where the entry says the terminal can, written out elsewhere.
-TEST(Renderer, RepeatedGlyphsAreRepeatedWhereTheTerminalCan) {
-    for (const char* term : {"xterm-256color", "linux"}) {
-        SCOPED_TRACE(term);
-        const con::TermCaps caps = capsFor(term);
-        con::Renderer r(caps, ColorMode::Ansi16, 25, 80);
-        e2e::VtScreen screen(25, 80);
-        Frame f;
-        screen.feed(r.render(f));
-        for (int c = 1; c <= con::COLS; ++c) f.at(5, c) = {0xCD, 0x0E};  // ═ in yellow
-        f.at(5, 1) = {0xC9, 0x0E};                                       // ╔
-        f.at(5, 40) = {0xBB, 0x0E};                                      // ╗
-        const std::string out = r.render(f);
-        screen.feed(out);
-        EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
-        if (!caps.rep.empty()) {
-            EXPECT_LT(out.size(), 40u) << testing::PrintToString(out);
-        } else {
-            EXPECT_GT(out.size(), 3u * 78);
+// A line of one glyph: an ASCII one is written once and repeated (rep) where the
+// entry says the terminal can (in single width, where the cells follow each other);
+// box lines and blocks are written out, so that a terminal repeating only ASCII
+// shows the whole line too.
+TEST(Renderer, OnlyAsciiGlyphsAreRepeated) {
+    struct Case {
+        const char* name;
+        std::uint8_t line, ends;  // the line's glyph, and the glyph at each end
+        bool repeated;
+    };
+    const Case cases[] = {
+        {"double line", 0xCD, 0xC9, false},  // ╔═══
+        {"single line", 0xC4, 0xDA, false},  // ┌───
+        {"blinking blocks", 0xDB, 0xDB, false},
+        {"shade", 0xB1, 0xB1, false},
+        {"equals signs", '=', '+', true},
+        {"dots", '.', '.', true},
+    };
+    for (const char* term : {"xterm-256color", "linux"})
+        for (const int cols : {80, 40})
+            for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(term) + ", " + std::to_string(cols) + " columns, " + c.name);
+            const con::TermCaps caps = capsFor(term);
+            con::Renderer r(caps, ColorMode::Ansi16, 25, cols);
+            e2e::VtScreen screen(25, cols), asciiOnly(25, cols);
+            Frame f;
+            const std::string first = r.render(f);
+            screen.feed(first);
+            asciiOnly.feed(asAsciiOnlyRepeater(first));
+            const std::uint8_t attr = c.line == 0xDB ? 0x8E : 0x0E;  // yellow, the blocks blinking
+            // Up to column 39: libvterm loses a character written right after a
+            // repeat that ends in the row's last column but one.
+            for (int col = 1; col < con::COLS; ++col) f.at(5, col) = {c.line, attr};
+            f.at(5, 1) = f.at(5, 39) = {c.ends, attr};
+            const std::string out = r.render(f);
+            screen.feed(out);
+            asciiOnly.feed(asAsciiOnlyRepeater(out));
+            EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+            EXPECT_EQ(mismatch(asciiOnly, f, r), "") << asciiOnly.dump();
+            if (c.repeated && cols == 40 && !caps.rep.empty()) {
+                EXPECT_LT(out.size(), 30u) << testing::PrintToString(out);
+            } else {
+                const std::size_t glyphBytes = con::cp437ToUtf8(std::string(1, static_cast<char>(c.line))).size();
+                EXPECT_GT(out.size(), (cols == 80 ? 74u : 37u) * glyphBytes) << testing::PrintToString(out);
+            }
         }
-    }
 }
 
 TEST(Renderer, StrokesThatRunOnFillTheSecondColumn) {

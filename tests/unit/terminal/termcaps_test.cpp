@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
+
+#include "console/terminal/colors.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 
@@ -58,6 +63,35 @@ TEST(TermCaps, FlagsForErasingAndDirectColour) {
         EXPECT_EQ(caps->bce, c.bce) << c.term;
         EXPECT_EQ(caps->rgb, c.rgb) << c.term;
     }
+}
+
+// Entries compiled here with tic: one that says direct colour only by the Tc flag
+// (as tmux's users add it), one only by RGB, and one by neither.
+TEST(TermCaps, EitherDirectColourFlagAloneIsEnough) {
+    const support::ScratchDir dir;
+    dir.write("entries.src",
+              "tc-only|direct colour by Tc alone,\n\tTc, use=xterm-256color,\n"
+              "rgb-only|direct colour by RGB alone,\n\tRGB, use=xterm-256color,\n"
+              "neither|no direct colour flag,\n\tuse=xterm-256color,\n");
+    const std::string tic = "tic -x -o " + dir.path() + " " + dir.file("entries.src") + " 2>&1";
+    ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
+    const char* before = std::getenv("TERMINFO");
+    const std::string saved = before ? before : "";
+    setenv("TERMINFO", dir.path().c_str(), 1);
+    for (const auto& [term, direct] : {std::pair{"tc-only", true}, {"rgb-only", true}, {"neither", false}}) {
+        std::string why;
+        const auto caps = con::TermCaps::load(term, -1, why);
+        ASSERT_TRUE(caps) << term << ": " << why;
+        EXPECT_EQ(caps->rgb, direct) << term;
+        EXPECT_EQ(caps->colors, 256) << term;
+        EXPECT_EQ(con::chooseColorMode("", caps->colors, caps->rgb),
+                  direct ? con::ColorMode::Direct : con::ColorMode::Palette256)
+            << term;
+    }
+    if (before)
+        setenv("TERMINFO", saved.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
 }
 
 TEST(TermCaps, MissingEntryFallsBackAndSaysSo) {
