@@ -10,7 +10,7 @@ namespace con {
 
 inline constexpr const char* HANDOVER_ENV = "TESSELMORAVINE_HANDOVER";  // "1": the terminal is set up already
 inline constexpr const char* KEYS_ENV = "TESSELMORAVINE_KEYS";          // the keys typed but not yet read
-inline constexpr const char* MODES_ENV = "TESSELMORAVINE_TTY_MODES";    // the tty modes to give back at the end
+inline constexpr const char* MODES_ENV = "TESSELMORAVINE_TTY_MODES";  // the tty modes to give back at the end
 
 inline constexpr std::array<const char*, 3> HANDOVER_NAMES = {HANDOVER_ENV, KEYS_ENV, MODES_ENV};
 

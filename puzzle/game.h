@@ -36,8 +36,7 @@ inline constexpr con::Micros PAUSE_2000 = 150'000;
 inline constexpr con::Micros PAUSE_5000 = 2'000'000;
 
 struct Game {
-    Game(con::Console& console, const PuzzleKind& puzzleKind)
-        : con(console), kind(puzzleKind) {}
+    Game(con::Console& console, const PuzzleKind& puzzleKind) : con(console), kind(puzzleKind) {}
 
     con::Console& con;
     const PuzzleKind& kind;
@@ -114,9 +113,9 @@ struct Game {
     long minuteCarries = 0;
     long hourCarries = 0;
     std::string elapsedText;
-    long clockOffset = 0;    // seconds added to clockSeconds(): midnights passed, clocks put back
+    long clockOffset = 0;  // seconds added to clockSeconds(): midnights passed, clocks put back
     long lastClockSecond = -1;
-    long clockSecond();      // whole seconds of clockSeconds(), never going back
+    long clockSecond();  // whole seconds of clockSeconds(), never going back
     void refreshClock();
     void holdClock();
     void waitKeyClockHeld();

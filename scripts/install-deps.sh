@@ -32,11 +32,12 @@ web_packages=(
   python3
 )
 
-# Testing: unit tests, the terminal emulator of the end-to-end tests, clang and its
-# runtimes for the fuzzers, dpkg-dev for the Debian package test; zlib, the VGA font
+# Testing: the source format check (clang-format), unit tests, the terminal emulator
+# of the end-to-end tests, clang and its runtimes for the fuzzers, dpkg-dev for the Debian package test; zlib, the VGA font
 # (console-data), Xvfb, xdotool and ImageMagick for the window front end and its tests;
 # Chromium and npm (for the pinned puppeteer-core that drives it) for the page's tests.
 test_packages=(
+  clang-format
   libgtest-dev
   libvterm-dev
   clang

@@ -1,6 +1,6 @@
 // zembrak in a real terminal: its screen cell by cell, wrong keys and their bell,
 // the hand-over to vorlith and back in the same process, quitting, and the report
-// when the small puzzle is missing.
+// when the small puzzle is missing; choice 1 starting brenquo and Esc back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/smallgame.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -229,4 +230,32 @@ TEST(Menu, OneWithTheSmallPuzzleMissingReportsFileNotFoundAndEndsAfterAKey) {
     EXPECT_TRUE(m.session.cursorVisible());
 }
 
+}  // namespace
+
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace {
+namespace small {
+
+using namespace smallgame;
+
+TEST(SmallPuzzle, MenuChoiceOneStartsItInTheSameProcessAndEscGoesBack) {
+    Small p(80, {}, "./zembrak");
+    auto& s = p.session;
+    ASSERT_TRUE(s.waitForPageText(10, 13, "1..SMALL PUZZLE")) << s.dump();
+    const pid_t pid = s.pid();
+    s.send("1");
+    ASSERT_TRUE(p.playing()) << s.dump();
+    EXPECT_EQ(p.mismatches(SmallBoard{}, "   0"), "") << s.dump();
+    EXPECT_EQ(fixtures::processExe(pid), fixtures::builtProgram(BRENQUO));
+    EXPECT_TRUE(s.running());
+
+    s.send(keys::ESC);
+    ASSERT_TRUE(s.waitForPageText(2, 14, "TESSELMORAVINE")) << s.dump();
+    EXPECT_EQ(fixtures::processExe(pid), fixtures::builtProgram(ZEMBRAK));
+    p.expectLargeRecordsUntouched();
+}
+
+}  // namespace small
 }  // namespace

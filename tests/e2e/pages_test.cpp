@@ -1,6 +1,7 @@
 // The keys that leave the board for a while, end to end: vorlith in a
 // pseudo-terminal on a known board. F1 help, F2 picture, F9 time-out and F10
-// reset, seen on the screen and in the record files, with the clock held.
+// reset, seen on the screen and in the record files, with the clock held; the same
+// keys in brenquo.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/smallgame.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -429,4 +431,79 @@ TEST_P(ResetRecords, RewritesBothFilesAtOnceAndShowsThemWhilePlayGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Files, ResetRecords, ::testing::ValuesIn(RESET_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace
+
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace {
+namespace small {
+
+using namespace smallgame;
+
+TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
+    Small p;
+    auto& s = p.session;
+    ASSERT_TRUE(p.playing()) << s.dump();
+    const SmallBoard board;
+
+    // F1: the small puzzle's own help text; only F1 closes it.
+    s.send(keys::F(1));
+    ASSERT_TRUE(s.waitForPageText(1, 1, "Press F2 to see the finished picture,")) << s.dump();
+    EXPECT_EQ(s.pageText(23, 1, 26), "Press the F1 key to begin ");
+    EXPECT_EQ(s.pageFg(1, 1), 2);
+    EXPECT_TRUE(s.pageContains("The small puzzle keeps records of its")) << s.dump();
+    s.send(keys::F(1));
+    ASSERT_TRUE(p.shows(board, "   0")) << p.mismatches(board, "   0") << s.dump();
+
+    // F2: the finished picture inside the frame alone; F2 returns.
+    s.send(keys::F(2));
+    std::vector<Span> picture = {
+        {6, 16, "╔═════════╗", 8, 0}, {16, 16, "╚═════════╝", 8, 0}, {20, 29, "F2 = RETURN", 2, 0}};
+    for (int r = 7; r <= 15; ++r) {
+        picture.push_back({r, 16, "║", 8, 0});
+        picture.push_back({r, 26, "║", 8, 0});
+    }
+    addBlocks(picture, fixtures::SMALL_PICTURE, 9);
+    const auto peekRegion = [&] {
+        std::string out;
+        for (const Span& sp : picture) {
+            int col = sp.col;
+            for (const std::string& g : fixtures::codePoints(sp.text)) {
+                if (s.pageText(sp.row, col) != g || (g != " " && s.pageFg(sp.row, col) != sp.fg) ||
+                    s.pageBg(sp.row, col) != sp.bg)
+                    out += "row " + std::to_string(sp.row) + " col " + std::to_string(col) + "\n";
+                ++col;
+            }
+        }
+        return out;
+    };
+    ASSERT_TRUE(s.waitFor([&] { return peekRegion().empty(); })) << peekRegion() << s.dump();
+    EXPECT_EQ(s.pageText(5, 15), " ");  // no wall round the picture
+    s.send(keys::F(2));
+    ASSERT_TRUE(p.shows(board, "   0")) << p.mismatches(board, "   0") << s.dump();
+
+    // F9: the clock stands still in blinking red until a key; that key is acted on.
+    s.send(keys::F(9));
+    ASSERT_TRUE(s.waitFor([&] { return s.pageFg(12, 33) == 4; })) << s.dump();
+    SmallBoard moved = board;
+    moved.slide("left");
+    s.send(keys::LEFT);
+    ASSERT_TRUE(p.shows(moved, "   1")) << p.mismatches(moved, "   1") << s.dump();
+
+    // F10: both small records back to 9999 moves and 59:59, in the boxes and files.
+    s.send(keys::F(10));
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(11, 3, 5) == " 9999" && s.pageText(16, 3, 5) == "59:59"; }))
+        << s.dump();
+    EXPECT_TRUE(s.waitFor([&] { return p.dir.read("smlclock.dat") == "59:59"; }));
+    EXPECT_EQ(p.dir.read("smlmove.dat"), fixtures::movesRecord(9999));
+    p.expectLargeRecordsUntouched();
+
+    // Esc: the menu, in the same process.
+    s.send(keys::ESC);
+    ASSERT_TRUE(s.waitForPageText(2, 14, "TESSELMORAVINE")) << s.dump();
+    EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(ZEMBRAK));
+}
+
+}  // namespace small
 }  // namespace

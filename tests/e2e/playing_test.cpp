@@ -1,6 +1,7 @@
 // vorlith's playing screen in a real terminal, from a known pattern fixture: every
 // cell of the page with its colours, the moves of the arrow keys and their count,
-// and the clock, at 40 and 80 columns and with row 25 cut off.
+// and the clock, at 40 and 80 columns and with row 25 cut off; brenquo's screen,
+// moves and refusals at 80 and 40 columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/smallgame.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -168,4 +170,54 @@ TEST(Clock, StartsAtZeroAndCountsTheSeconds) {
     EXPECT_EQ(p.mismatches(Board{}, "   0"), "") << p.session.dump();
 }
 
+}  // namespace
+
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace {
+namespace small {
+
+using namespace smallgame;
+
+class SmallScreen : public testing::TestWithParam<int> {};
+
+TEST_P(SmallScreen, EveryCellInItsColoursThenMovesAndRefusals) {
+    Small p(GetParam());
+    auto& s = p.session;
+    ASSERT_TRUE(p.playing()) << s.dump();
+    SmallBoard board;
+    ASSERT_TRUE(p.shows(board, "   0")) << p.mismatches(board, "   0") << s.dump();
+    EXPECT_FALSE(s.cursorVisible());
+    if (s.cols() >= 80) {
+        // Each page cell is two terminal columns: a square's block fills both.
+        const int row = smallCellRow(1), second = 2 * (smallCellCol(1) + 2);
+        EXPECT_EQ(s.text(row, second), "█");
+        EXPECT_EQ(s.fgCga(row, second), fixtures::SMALL_START[0]);
+    }
+
+    // From the middle: up twice (the second finds the hole in the bottom row and
+    // is refused), then left twice (refused likewise), down and right. A refused
+    // move changes nothing, so each is confirmed by the move after it.
+    struct Step {
+        const char* direction;
+        std::string key;
+        const char* count;
+    };
+    const Step steps[] = {{"up", keys::UP, "   1"},         {"up", keys::UP, "   1"},
+                          {"left", keys::LEFT, "   2"},     {"left", keys::LEFT, "   2"},
+                          {"down", keys::APP_DOWN, "   3"}, {"right", keys::APP_RIGHT, "   4"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.direction) + " to count" + step.count);
+        board.slide(step.direction);
+        s.send(step.key);
+        ASSERT_TRUE(p.shows(board, step.count)) << p.mismatches(board, step.count) << s.dump();
+    }
+    p.expectLargeRecordsUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SmallScreen, testing::Values(80, 40),
+                         [](const auto& info) { return std::to_string(info.param) + "Columns"; });
+
+}  // namespace small
 }  // namespace

@@ -1,7 +1,8 @@
 // Winning, end to end: vorlith in a pseudo-terminal on a board one move from
 // solved. The solving move, the celebration heard through SDL's disk driver and
-// seen on the screen, the verdict, the choice, and the record files afterwards.
-// Each case sits through a whole celebration (about 17 s), so there are few.
+// seen on the screen, the verdict, the choice, and the record files afterwards;
+// brenquo's one-move win and its shorter celebration. Each case sits through a
+// whole celebration (about 17 s for vorlith), so there are few.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "console/platform.h"
 #include "console/speaker/audio.h"
 #include "tests/e2e/winaudio.h"
+#include "tests/e2e/smallgame.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 #include "tests/support/samples.h"
@@ -387,4 +389,133 @@ TEST_P(WinThenEsc, ShowsTheVerdictThenGoesToTheMenuWithTheRecordsSaved) {
 INSTANTIATE_TEST_SUITE_P(Verdicts, WinThenEsc, ::testing::ValuesIn(ESC_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace
+
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace {
+namespace small {
+
+using namespace smallgame;
+
+using namespace winaudio;
+
+bool nineBlocksBlink(const e2e::Session& s, bool onPhase) {
+    for (int k = 1; k <= 9; ++k)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const int row = smallCellRow(k) + r, col = smallCellCol(k) + c;
+                if (s.pageText(row, col) != "█" || s.pageBg(row, col) != 0) return false;
+                if (s.pageFg(row, col) !=
+                    (onPhase ? fixtures::SMALL_PICTURE[static_cast<std::size_t>(k - 1)] : 0))
+                    return false;
+            }
+    return true;
+}
+
+TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame) {
+    const bool hear = con::audioBuiltIn();
+    if (!hear) std::printf("built without SDL2: the celebration is silent, its tones are not measured\n");
+    e2e::ScratchDir dir;
+    fixtures::layOutSmall(dir, {.start = fixtures::SMALL_ONE_MOVE_FROM_SOLVED});
+    dir.copy("smlmove.dat", DATA_DIR "/initial/smlmove.dat");  // 9999 moves, 59:59: any game beats both
+    dir.copy("smlclock.dat", DATA_DIR "/initial/smlclock.dat");
+    const auto earlier = fs::file_time_type::clock::now() - 1h;
+    for (const char* name : {"bigmove.dat", "bigclock.dat"}) fs::last_write_time(dir.file(name), earlier);
+    const std::string audio = dir.file("speaker.raw");
+    e2e::Options o{.argv = {"./brenquo"}, .workdir = dir.path()};
+    if (hear) {
+        o.audioDriver = "disk";
+        o.env = {{"SDL_DISKAUDIOFILE", audio}};
+        o.unsetEnv = {"SDL_DISKAUDIODELAY"};
+    }
+    e2e::Session s(o);
+    SmallBoard board{fixtures::SMALL_ONE_MOVE_FROM_SOLVED, 8};
+    ASSERT_TRUE(s.waitFor(
+        [&] {
+            return clockShows(s) &&
+                   fixtures::pageMismatches(s, playingScreen(board, "   0", " 9999", "59:59"), 25).empty();
+        },
+        20s))
+        << s.dump();
+    if (hear) {
+        // The start-up tone is over, so the sweep will be a run of its own.
+        recordingUntil(
+            audio, [](samples::Samples rec) { return !samples::soundingSpans(rec).empty(); }, 15s);
+    }
+
+    s.send(keys::LEFT);
+    EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
+    std::string clock;
+    bool on = false, off = false;
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            if (!on && nineBlocksBlink(s, true)) {
+                on = true;
+                clock = s.pageText(12, 33, 5);
+            }
+            off = off || nineBlocksBlink(s, false);
+            return on && off;
+        },
+        20s))
+        << "blink phases seen: on " << on << ", off " << off << "\n"
+        << s.dump();
+    int flashes = 0, last = -1;
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            const int bg = s.pageBg(1, 1);
+            if (bg != last && (bg == 4 || bg == 2 || bg == 6 || bg == 1) && s.pageText(12, 14) == " ")
+                ++flashes;
+            last = bg;
+            return fixtures::pageMismatches(s, twoRecordsScreen(), 25).empty();
+        },
+        20s))
+        << fixtures::pageMismatches(s, twoRecordsScreen(), 25) << s.dump();
+    EXPECT_GT(flashes, 0) << "no solid colour page seen";
+    ASSERT_EQ(clock.size(), 5u);
+
+    if (hear) {
+        const auto rec =
+            recordingUntil(audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; }, 15s);
+        const samples::Span sweep = sweepOf(rec);
+        ASSERT_GT(sweep.length, 0u) << "nothing sounded";
+        const double t = tickSamples();
+        expectNear("sweep, all of it", static_cast<double>(sweep.length) / t, 78, "ticks");
+        expectNear("sweep, first tick", hzOver(rec, sweep.start, 1), 360, "Hz");
+        expectNear("sweep, tick 10", hzOver(rec, sweep.start + static_cast<std::size_t>(9 * t), 1), 630,
+                   "Hz");
+        expectNear("sweep, top (ticks 39-40)", hzOver(rec, sweep.start + static_cast<std::size_t>(38 * t), 2),
+                   1500, "Hz");
+        expectNear("sweep, tick 50", hzOver(rec, sweep.start + static_cast<std::size_t>(49 * t), 1), 1200,
+                   "Hz");
+        expectNear("sweep, last tick", hzOver(rec, sweep.end() - static_cast<std::size_t>(t), 1), 360, "Hz");
+        const auto after = afterSweep(rec);
+        ASSERT_FALSE(after.empty()) << "no tones for the blinking squares";
+        EXPECT_LE(after.size(), 3u);
+        for (const samples::Span& run : after)
+            expectNear("blinking squares' tone", samples::frequency(rec, run, con::AUDIO_RATE), 2500, "Hz");
+        expectNear("blinking squares' tones, all", ticksOf(after), 12, "ticks");
+    }
+
+    s.send(keys::RETURN);
+    // Another small game in the same process, showing the records just saved.
+    const SmallBoard fresh{fixtures::SMALL_ONE_MOVE_FROM_SOLVED, 8};
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            return clockShows(s) &&
+                   fixtures::pageMismatches(s, playingScreen(fresh, "   0", "    1", clock), 25).empty();
+        },
+        20s))
+        << fixtures::pageMismatches(s, playingScreen(fresh, "   0", "    1", clock), 25) << s.dump();
+    EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(BRENQUO));
+    EXPECT_EQ(dir.read("smlmove.dat"), std::string("\x01\x00\x20\x20", 4));
+    EXPECT_EQ(dir.read("smlclock.dat"), clock);
+    EXPECT_EQ(dir.read("bigmove.dat"), fixtures::LARGE_MOVES_RECORD);
+    EXPECT_EQ(dir.read("bigclock.dat"), fixtures::LARGE_TIME_RECORD);
+    for (const char* name : {"bigmove.dat", "bigclock.dat"})
+        EXPECT_TRUE(fs::last_write_time(dir.file(name)) == earlier) << name << " was written";
+}
+
+}  // namespace small
 }  // namespace

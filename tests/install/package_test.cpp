@@ -1,5 +1,5 @@
-// The Debian package made by cpack: its dependencies, its files, and the game
-// started from wherever the package is unpacked.
+// The Debian package made by cpack: its dependencies, its files (the small
+// puzzle's among them), and the game started from wherever the package is unpacked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,6 +66,27 @@ TEST_F(DebianPackage, UnpackedAnywhereTheLauncherStartsTheMenu) {
     const fs::path menu = home + "/.local/share/tesselmoravine/zembrak";
     ASSERT_TRUE(fs::is_symlink(menu));
     EXPECT_EQ(fs::canonical(menu), fs::canonical(root + "/usr/libexec/tesselmoravine/zembrak"));
+}
+
+}  // namespace
+
+// --- the small puzzle ------------------------------------------------------------
+
+namespace {
+
+TEST(SmallPackage, HoldsBrenquoItsPatternFilesAndItsInitialRecords) {
+    e2e::ScratchDir scratch;
+    const std::string package = inst::buildDebianPackage(scratch.path());
+    const auto contents = inst::run("dpkg-deb -c " + inst::quote(package));
+    ASSERT_EQ(contents.status, 0) << contents.output;
+    std::vector<std::string> expected = {"usr/libexec/tesselmoravine/brenquo",
+                                         "usr/share/tesselmoravine/initial/smlmove.dat",
+                                         "usr/share/tesselmoravine/initial/smlclock.dat"};
+    for (int n = 1; n <= 7; ++n)
+        expected.push_back("usr/share/tesselmoravine/smlclr" + std::to_string(n) + ".dat");
+    for (const auto& path : expected)
+        EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n"
+                                                                                << contents.output;
 }
 
 }  // namespace

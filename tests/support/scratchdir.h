@@ -19,7 +19,8 @@ public:
     // faster one (the fuzzers use memory-backed /dev/shm where there is one).
     explicit ScratchDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string tmpl = (base / "tesselmoravine-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch directory under " + base.string());
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot make a scratch directory under " + base.string());
         path_ = tmpl;
     }
     ~ScratchDir() {

@@ -158,7 +158,7 @@ struct QueueKeyboard : con::Keyboard {
 TEST(Host, PressesMadeBeforeAProgramStartsAreDroppedAndItsKeysKept) {
     // While "first" hands over, a press and a key come in that it never reads:
     // "second" gets the key, not the press made on the screen before its own.
-    fake::TempDir dir;
+    support::ScratchDir dir;
     fake::FakePlatform fp;
     QueueKeyboard keys(fp.clock);
     std::vector<con::Input> read;

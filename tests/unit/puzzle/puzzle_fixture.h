@@ -19,8 +19,12 @@ using largepuzzle::LARGE_PUZZLE;
 
 // The large puzzle's board geometry, as the tests expect it: cell k (1-25), in
 // board row i and column j (1-5), lies at page row 5 + 2i and column 15 + 2j.
-inline constexpr int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
-inline constexpr int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+inline constexpr int cellRow(int k) {
+    return 7 + 2 * ((k - 1) / 5);
+}
+inline constexpr int cellCol(int k) {
+    return 17 + 2 * ((k - 1) % 5);
+}
 
 // One square of a pattern record: its character and colour code.
 struct Square {
