@@ -1,4 +1,4 @@
-// The window program measured: start to the complete menu, key to pixels, idle
+// The window program measured: start to the complete menu, key and press to pixels, idle
 // CPU and resident memory, under SDL's offscreen driver and, where Xvfb is
 // installed, on a real X server. Frames are timed by the window's control line
 // ("frame N" after each frame shown); the pixels of each are checked against the
@@ -20,6 +20,7 @@
 #include "bench/procstat.h"
 #include "bench/report.h"
 #include "bench/stats.h"
+#include "pixels/geometry.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowsession.h"
 
@@ -77,12 +78,17 @@ public:
             const auto p = wt::readBmp(path);
             std::remove(path.c_str());
             if (!p) continue;
+            width_ = p->width;
+            height_ = p->height;
             last_ = mismatches(*p);
             if (last_.empty()) return lastFrame_;
 
         }
         throw std::runtime_error("the window never showed the screen wanted:\n" + last_);
     }
+    // The size of the window in the picture seen last.
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Throws away frame lines that came so far.
     void drain() {
         while (window_.readLine(0ms)) {
@@ -102,6 +108,7 @@ private:
     wt::WindowSession window_;
     Clock::time_point lastFrame_{};
     std::string last_;
+    int width_ = 0, height_ = 0;
 };
 
 double statusKb(pid_t pid, const std::string& field) {
@@ -112,7 +119,7 @@ double statusKb(pid_t pid, const std::string& field) {
 }
 
 struct Figures {
-    std::vector<double> startMs, keyMs, quitMs, closeMs;
+    std::vector<double> startMs, keyMs, pressMs, quitMs, closeMs;
     double idleMenu = NAN, idlePlaying = NAN, rssMb = NAN, peakMb = NAN;
 };
 
@@ -178,6 +185,24 @@ Figures measure(const std::vector<std::pair<std::string, std::string>>& env) {
             [&](const wt::Picture& p) { return wt::mismatches(p, fixtures::playingScreen(board, count)); });
         f.keyMs.push_back(ms(shown - sent));
     }
+    // The same moves by mouse presses on the square above and then below the hole,
+    // through the letterbox and the scaling.
+    for (int i = 1; i <= MOVES; ++i) {
+        std::this_thread::sleep_for(MOVE_PACE);
+        const bool down = i % 2 != 0;
+        const int square = down ? board.hole - 5 : board.hole + 5;
+        board.slide(down ? "down" : "up");
+        char count[8];
+        std::snprintf(count, sizeof count, "%4d", MOVES + i);
+        const int row = fixtures::cellRow(square), col = fixtures::cellCol(square);
+        const px::Rect r = px::Scaler(w.width(), w.height()).windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+        w.drain();
+        const auto sent = Clock::now();
+        w.window().command("press " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2));
+        const auto shown = w.until(
+            [&](const wt::Picture& p) { return wt::mismatches(p, fixtures::playingScreen(board, count)); });
+        f.pressMs.push_back(ms(shown - sent));
+    }
     std::this_thread::sleep_for(1s);
     f.idlePlaying = idleShare(w.window().pid());
     f.rssMb = statusKb(w.window().pid(), "VmRSS") / 1024;
@@ -196,6 +221,8 @@ void report(bench::Report& r, const std::string& where, const Figures& f) {
     row("start to the complete menu, max", bench::maximum(f.startMs), "ms", 1);
     row("key to pixels, median", bench::median(f.keyMs), "ms", 2, bench::Target{1000.0 / 60, false});
     row("key to pixels, 99th percentile", bench::percentile(f.keyMs, 0.99), "ms", 2);
+    row("press to pixels, median", bench::median(f.pressMs), "ms", 2, bench::Target{1000.0 / 60, false});
+    row("press to pixels, 99th percentile", bench::percentile(f.pressMs, 0.99), "ms", 2);
     row("idle CPU at the menu (cursor blinking)", f.idleMenu, "%", 3, bench::Target{0.5, false});
     row("idle CPU at the playing screen (clock)", f.idlePlaying, "%", 3, bench::Target{0.5, false});
     row("choice 3 in the menu to the window program's end, median", bench::median(f.quitMs), "ms", 1,

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "pixels/geometry.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowsession.h"
 
@@ -67,6 +68,22 @@ struct XPlayer {
     bool type(const std::string& key) const {
         return run(x("xdotool windowfocus --sync " + windowId + " key --delay 50 " + key)).first;
     }
+    // A click of the first button on the middle of page cell row, col, through the
+    // letterbox and the scaling of a window width x height.
+    bool click(int width, int height, int row, int col) const {
+        const px::Rect r = px::Scaler(width, height).windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+        return clickPixel(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    bool clickPixel(int x0, int y0) const {
+        return run(x("xdotool mousemove --window " + windowId + " " + std::to_string(x0) + " " +
+                     std::to_string(y0) + " click 1"))
+            .first;
+    }
+    bool resize(int width, int height) const {
+        return run(x("xdotool windowsize --sync " + windowId + " " + std::to_string(width) + " " +
+                     std::to_string(height)))
+            .first;
+    }
     // The window's pixels, saved as path.
     std::optional<wt::Picture> screenshot(const std::string& path) const {
         if (!run(x("import -window " + windowId + " '" + path + "'")).first) return std::nullopt;
@@ -89,25 +106,39 @@ struct XPlayer {
     }
 };
 
-TEST(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
-    if (!wt::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(wt::onPath("xdotool")) << "xdotool is needed with Xvfb";
-    ASSERT_TRUE(wt::onPath("import") && wt::onPath("convert")) << "ImageMagick is needed with Xvfb";
-    wt::Xvfb server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+// The window program on an X server of its own, in a fresh game directory, with
+// xdotool to play it.
+class WindowOnX : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wt::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(wt::onPath("xdotool")) << "xdotool is needed with Xvfb";
+        ASSERT_TRUE(wt::onPath("import") && wt::onPath("convert")) << "ImageMagick is needed with Xvfb";
+        server = std::make_unique<wt::Xvfb>();
+        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
+        fixtures::layOut(dir);
+        records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
+        window = std::make_unique<wt::WindowSession>(wt::Options{.workdir = dir.path(),
+                                                                 .env = {{"DISPLAY", server->display()},
+                                                                         {"SDL_VIDEODRIVER", "x11"},
+                                                                         {"TESSELMORAVINE_WINDOW_CONTROL", ""}}});
+        player.display = server->display();
+        ASSERT_TRUE(player.findWindow()) << "on " << server->display() << ": " << window->errors();
+    }
+    static std::string menuMismatches(const wt::Picture& p) {
+        return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
+    }
 
+    std::unique_ptr<wt::Xvfb> server;
     e2e::ScratchDir dir;
-    fixtures::layOut(dir);
-    const std::string records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
-    wt::WindowSession window({.workdir = dir.path(),
-                              .env = {{"DISPLAY", server.display()},
-                                      {"SDL_VIDEODRIVER", "x11"},
-                                      {"TESSELMORAVINE_WINDOW_CONTROL", ""}}});
-    XPlayer player{server.display(), ""};
-    ASSERT_TRUE(player.findWindow()) << "on " << server.display() << ": " << window.errors();
+    std::string records;  // the record files as laid out
+    std::unique_ptr<wt::WindowSession> window;
+    XPlayer player;
+};
 
+TEST_F(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
     const std::string shots = BUILD_DIR;
-    const auto menu = [](const wt::Picture& p) { return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13}); };
+    const auto menu = menuMismatches;
     const auto playing = [](const wt::Picture& p) {
         return wt::mismatches(p, fixtures::playingScreen(Board{}, "   0"), 25);
     };
@@ -126,9 +157,9 @@ TEST(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
     ASSERT_TRUE(player.waitFor(shots + "/window-3-menu-again.png", menu, last)) << last;
 
     ASSERT_TRUE(player.type("3"));
-    const auto status = window.waitExit(15s);
+    const auto status = window->waitExit(15s);
     ASSERT_TRUE(status) << "the window program did not end";
-    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window.errors();
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window->errors();
     EXPECT_FALSE(player.windowExists());
     run(player.x("import -window root '" + shots + "/window-4-closed.png'"));
     EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records);
@@ -187,5 +218,57 @@ TEST_P(WindowErrorBox, IsNarrowerThanTheScreenAndGoesWhenTheWindowProgramIsEnded
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowErrorBox, testing::Values(SIGTERM, SIGKILL),
                          [](const auto& info) { return info.param == SIGTERM ? "Sigterm" : "Sigkill"; });
+
+// The mouse on a real X server, clicked by xdotool as a player clicks: a menu line,
+// squares beside the hole at the size the window opens at and again in a wide
+// window with bars beside the picture, a bar (nothing), the "Esc = MENU" legend and
+// "3..QUIT", which closes the window.
+TEST_F(WindowOnX, ClicksChooseSlideAndLeaveAtTwoWindowSizes) {
+    const std::string shot = std::string(BUILD_DIR) + "/window-clicks.png";
+    const auto menu = menuMismatches;
+    Board board;
+    std::string count = "   0";
+    const auto playing = [&](const wt::Picture& p) {
+        return wt::mismatches(p, fixtures::playingScreen(board, count), 25);
+    };
+    std::string last;
+    ASSERT_TRUE(player.waitFor(shot, menu, last)) << last;
+    const auto opened = wt::readImage(shot);
+    ASSERT_TRUE(opened);
+    int width = opened->width, height = opened->height;
+
+    ASSERT_TRUE(player.click(width, height, 12, 20));  // "2..LARGE PUZZLE"
+    ASSERT_TRUE(player.waitFor(shot, playing, last)) << last;
+    const int above = board.hole - 5;
+    ASSERT_TRUE(player.click(width, height, fixtures::cellRow(above), fixtures::cellCol(above)));
+    board.slide("down");
+    count = "   1";
+    ASSERT_TRUE(player.waitFor(shot, playing, last)) << last;
+
+    // Wide: bars left and right of the picture.
+    width = 1100;  // the window stays where it opened, so it must still fit the screen
+    height = 500;
+    ASSERT_TRUE(player.resize(width, height));
+    const auto resizedAndPlaying = [&](const wt::Picture& p) {
+        if (p.width != width || p.height != height)
+            return "the window is " + std::to_string(p.width) + " x " + std::to_string(p.height);
+        return playing(p);
+    };
+    ASSERT_TRUE(player.waitFor(shot, resizedAndPlaying, last)) << last;
+    ASSERT_TRUE(player.clickPixel(5, height / 2));  // on the left bar: nothing
+    const int right = board.hole + 1;
+    ASSERT_TRUE(player.click(width, height, fixtures::cellRow(right), fixtures::cellCol(right)));
+    board.slide("left");
+    count = "   2";
+    ASSERT_TRUE(player.waitFor(shot, playing, last)) << last;
+
+    ASSERT_TRUE(player.click(width, height, 23, 33));  // "Esc = MENU"
+    ASSERT_TRUE(player.waitFor(shot, menu, last)) << last;
+    ASSERT_TRUE(player.click(width, height, 14, 15));  // "3..QUIT"
+    const auto status = window->waitExit(15s);
+    ASSERT_TRUE(status) << "the window program did not end";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window->errors();
+    EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records) << "no game was won";
+}
 
 }  // namespace
