@@ -170,6 +170,13 @@ test('small puzzle won in the page: celebration tones, verdict, records saved an
         const moves = solveSmallPuzzle(readBoard(shown, false), target);
         for (const arrow of moves) await game.press(arrow);
 
+        // The celebration, left alone: reading the canvas back costs the page's main
+        // thread tens of milliseconds, enough to wake the game after a one-tick tone
+        // has ended. So the test waits for the blink passes' tones (4 ticks of 2500 Hz)
+        // in the audio log, looking twice a second, before it reads the verdict.
+        await game.page.waitForFunction((passes) => window.tesselmoravine.audioLog
+            .filter((e) => e.hz === 2500 && e.t1 - e.t0 > 200).length >= passes, { polling: 500, timeout: 30000 },
+        SMALL.blinkPasses);
         // The verdict: two records beaten by the first win.
         const verdict = await game.waitFor('the verdict', (s) => s.mismatch(22, 15, 'Esc for MENU', 2, 0) ?? s.mismatch(17, 12, ' CONGRATULATIONS ', 4, 1) ?? true, 30000);
         check(verdict.bad().length === 0, `cells no glyph explains: ${verdict.bad().slice(0, 5).join('; ')}`);

@@ -266,7 +266,12 @@
     // tone that starts where the previous one ended starts exactly there, so the
     // game's tones follow each other back to back with their exact lengths.
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    const LEAD = 0.02;  // seconds between asking for a tone and its start
+    // Seconds between asking for a tone and its start on the audio clock: room for
+    // the game to be woken late for the next tone of a run. Where it was late all
+    // the same, the rest of the run gets twice the room (up to a quarter second);
+    // a new run starts with the base room again.
+    const LEAD = 0.05, MOST_LEAD = 0.25;
+    let lead = LEAD;
     let audio = null, volume = null, offset = null, lastEnd = null, lastEndAt = 0;
     let sounding = [];
 
@@ -294,13 +299,14 @@
         const entry = { t0, t1, hz, at0: null, at1: null, sounding: false };
         log(tm.audioLog, entry);
         if (!audio) return;
-        let at0 = t0 / 1000 + offset;
-        if (offset === null || t0 !== lastEnd || at0 < audio.currentTime + 0.005) {
-            // A new run of tones: anchored just ahead of the audio clock.
-            offset = audio.currentTime + LEAD - t0 / 1000;
+        const continues = offset !== null && t0 === lastEnd;
+        let at0 = continues ? lastEndAt : t0 / 1000 + offset;
+        if (!continues || at0 < audio.currentTime + 0.005) {
+            // A new run of tones, or one the audio clock overtook: anchored ahead of it.
+            lead = continues ? Math.min(MOST_LEAD, lead * 2) : LEAD;
+            offset = audio.currentTime + lead - t0 / 1000;
             at0 = t0 / 1000 + offset;
         }
-        if (t0 === lastEnd) at0 = lastEndAt;
         const at1 = at0 + (t1 - t0) / 1000;
         lastEnd = t1;
         lastEndAt = at1;
