@@ -35,7 +35,7 @@ bool boardShown(const Replay& r, const Board& board, const std::string& count) {
     if (r.pageText(22, 20, 4) != count) return false;
     for (int k = 1; k <= 25; ++k) {
         const int row = fixtures::cellRow(k), col = fixtures::cellCol(k);
-        const int want = k == board.hole ? 0 : board.colours[k - 1];
+        const int want = k == board.hole ? 0 : board.colors[k - 1];
         if (r.pageSolid(row, col) != want) return false;
     }
     return true;

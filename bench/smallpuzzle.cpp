@@ -45,7 +45,7 @@ bool smallBoardShown(const Replay& r, const fixtures::SmallBoard& board, const s
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col) {
                 const int pr = fixtures::smallCellRow(k) + row, pc = fixtures::smallCellCol(k) + col;
-                if (r.pageSolid(pr, pc) != (k == board.hole ? 0 : board.colours[k - 1])) return false;
+                if (r.pageSolid(pr, pc) != (k == board.hole ? 0 : board.colors[k - 1])) return false;
             }
     return true;
 }

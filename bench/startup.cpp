@@ -19,7 +19,7 @@ std::vector<double> measureStartup(Form form, int runs) {
                   holeCol = fixtures::cellCol(fixtures::START_HOLE);
         if (!s.waitFor([&] {
                 return s.pageText(23, 29, 10) == "Esc = MENU" &&
-                       fixtures::solidColour(s, holeRow, holeCol) == 0;
+                       fixtures::solidColor(s, holeRow, holeCol) == 0;
             }))
             throw std::runtime_error("vorlith did not draw its playing screen:\n" + s.dump());
         Replay replay(ROWS, COLS);

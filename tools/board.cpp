@@ -14,9 +14,9 @@ const puzzle::PuzzleKind& largeBoard() { return largepuzzle::LARGE_PUZZLE; }
 const puzzle::PuzzleKind& smallBoard() { return smallpuzzle::SMALL_PUZZLE; }
 const puzzle::PuzzleKind& boardOfSide(int side) { return side == smallBoard().side ? smallBoard() : largeBoard(); }
 
-Arrangement solvedArrangement(const Colours& picture, int side) {
+Arrangement solvedArrangement(const Colors& picture, int side) {
     Arrangement a{picture, homeOfHole(side), side};
-    a.colours[homeOfHole(side)] = HOLE_MARK;
+    a.colors[homeOfHole(side)] = HOLE_MARK;
     return a;
 }
 
@@ -31,13 +31,13 @@ int neighboursOf(int cell, std::array<int, 4>& out, int side) {
 }
 
 void slide(Arrangement& a, int from) {
-    std::swap(a.colours[a.hole], a.colours[from]);
+    std::swap(a.colors[a.hole], a.colors[from]);
     a.hole = from;
 }
 
-bool solvableBySliding(const Colours& picture, const Arrangement& a) {
+bool solvableBySliding(const Colors& picture, const Arrangement& a) {
     const int side = a.side, cells = cellsOf(side), homeHole = homeOfHole(side);
-    Colours squares = picture;
+    Colors squares = picture;
     std::sort(squares.begin(), squares.begin() + homeHole);
     if (std::adjacent_find(squares.begin(), squares.begin() + homeHole) != squares.begin() + homeHole)
         return true;
@@ -49,7 +49,7 @@ bool solvableBySliding(const Colours& picture, const Arrangement& a) {
             home[cell] = homeHole;
             continue;
         }
-        const auto at = std::find(picture.begin(), picture.begin() + homeHole, a.colours[cell]);
+        const auto at = std::find(picture.begin(), picture.begin() + homeHole, a.colors[cell]);
         if (at == picture.begin() + homeHole) return false;  // a colour the picture lacks
         home[cell] = static_cast<int>(at - picture.begin());
     }

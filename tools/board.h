@@ -29,17 +29,17 @@ inline constexpr int MAX_CELLS = 25;
 
 // Cells are indexed 0-24 row by row; messages call them cells 1-25. A 3 x 3 board
 // uses entries 0-8 and leaves the rest 0.
-using Colours = std::array<int, MAX_CELLS>;
+using Colors = std::array<int, MAX_CELLS>;
 
 struct Arrangement {
-    Colours colours{};  // colours[hole] is the hole mark
+    Colors colors{};  // colours[hole] is the hole mark
     int hole = HOME_OF_HOLE;
     int side = SIDE;
     bool operator==(const Arrangement&) const = default;
 };
 
 // The finished picture with the hole at home, its cell marked as the hole.
-Arrangement solvedArrangement(const Colours& picture, int side = SIDE);
+Arrangement solvedArrangement(const Colors& picture, int side = SIDE);
 
 // The cells the hole can trade places with (2 to 4 of them); returns the count.
 int neighboursOf(int cell, std::array<int, 4>& out, int side = SIDE);
@@ -52,7 +52,7 @@ void slide(Arrangement& a, int from);
 // of one colour are interchangeable, so any repeated colour makes every arrangement
 // solvable; with all colours distinct the permutation of the cells must have the
 // parity of the hole's distance from home.
-bool solvableBySliding(const Colours& picture, const Arrangement& a);
+bool solvableBySliding(const Colors& picture, const Arrangement& a);
 
 // A small deterministic generator, so a seed gives the same file on every machine.
 class Random {

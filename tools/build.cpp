@@ -11,9 +11,9 @@ namespace tool {
 std::string buildPatternFile(const Picture& picture, std::uint64_t seed) {
     Random random(seed);
     const int side = picture.side;
-    const Arrangement solved = solvedArrangement(picture.colours, side);
-    const StartRating rating(picture.colours, side);
-    std::string file = encodeRecord(picture.colours, side) + LINE_END;
+    const Arrangement solved = solvedArrangement(picture.colors, side);
+    const StartRating rating(picture.colors, side);
+    std::string file = encodeRecord(picture.colors, side) + LINE_END;
     std::vector<Arrangement> made;
     for (const int moves : side == SMALL_SIDE ? SMALL_SCRAMBLE_LENGTHS : SCRAMBLE_LENGTHS) {
         Arrangement a;
@@ -31,7 +31,7 @@ std::string buildPatternFile(const Picture& picture, std::uint64_t seed) {
         } while (a == solved || !rating.worthSolving(rating.figure(a)) ||
                  std::find(made.begin(), made.end(), a) != made.end());
         made.push_back(a);
-        file += encodeRecord(a.colours, side) + LINE_END;
+        file += encodeRecord(a.colors, side) + LINE_END;
     }
     return file;
 }

@@ -68,32 +68,32 @@ void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, int 
 }
 
 // The cells of a record of the file's board; reports codes no square can have.
-std::optional<Colours> checkCells(const std::string& text, int number, int side, std::vector<Problem>& out) {
+std::optional<Colors> checkCells(const std::string& text, int number, int side, std::vector<Problem>& out) {
     const int length = recordLengthOf(side);
     if (static_cast<int>(text.size()) != length) {
         out.push_back({number, std::to_string(text.size()) + " bytes long, not " + std::to_string(length)});
         return std::nullopt;
     }
-    Colours colours{};
-    std::vector<std::string> badColours, badChars;
+    Colors colors{};
+    std::vector<std::string> badColors, badChars;
     for (int k = 0; k < cellsOf(side); ++k) {
         const int ch = static_cast<unsigned char>(text[2 * k]);
-        colours[k] = static_cast<unsigned char>(text[2 * k + 1]);
-        if (colours[k] > 15)
-            badColours.push_back(std::to_string(colours[k]) + " (cell " + std::to_string(k + 1) + ")");
+        colors[k] = static_cast<unsigned char>(text[2 * k + 1]);
+        if (colors[k] > 15)
+            badColors.push_back(std::to_string(colors[k]) + " (cell " + std::to_string(k + 1) + ")");
         if (ch > MAX_SQUARE_CHAR) badChars.push_back(std::to_string(ch) + " (cell " + std::to_string(k + 1) + ")");
     }
-    if (!badColours.empty()) out.push_back({number, "colour codes outside 0-15: " + join(badColours)});
+    if (!badColors.empty()) out.push_back({number, "colour codes outside 0-15: " + join(badColors)});
     if (!badChars.empty())
         out.push_back({number, "square characters above " + std::to_string(MAX_SQUARE_CHAR) +
                                    ", which the miniature cannot show: " + join(badChars)});
-    return colours;
+    return colors;
 }
 
-std::map<int, int> colourCounts(const Colours& colours, int side, int skip) {
+std::map<int, int> colorCounts(const Colors& colors, int side, int skip) {
     std::map<int, int> counts;
     for (int k = 0; k < cellsOf(side); ++k)
-        if (k != skip) ++counts[colours[k]];
+        if (k != skip) ++counts[colors[k]];
     return counts;
 }
 
@@ -101,11 +101,11 @@ std::string countDifference(const std::map<int, int>& here, const std::map<int, 
     std::map<int, int> all = here;
     all.insert(picture.begin(), picture.end());
     std::vector<std::string> parts;
-    for (const auto& [colour, unused] : all) {
-        const int h = here.contains(colour) ? here.at(colour) : 0;
-        const int p = picture.contains(colour) ? picture.at(colour) : 0;
+    for (const auto& [color, unused] : all) {
+        const int h = here.contains(color) ? here.at(color) : 0;
+        const int p = picture.contains(color) ? picture.at(color) : 0;
         if (h != p)
-            parts.push_back("colour " + std::to_string(colour) + " " + std::to_string(h) + " times, the picture has " +
+            parts.push_back("colour " + std::to_string(color) + " " + std::to_string(h) + " times, the picture has " +
                             std::to_string(p));
     }
     return join(parts);
@@ -140,27 +140,27 @@ std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figu
     // The picture's length tells the board: 18 bytes the small one, else the large.
     const int side = records.empty() ? SIDE : sideOfPicture(records.front().text);
     const int cells = cellsOf(side), homeHole = homeOfHole(side);
-    std::optional<Colours> picture;
+    std::optional<Colors> picture;
     std::vector<std::pair<Arrangement, int>> seen;  // with their record numbers
     for (std::size_t i = 0; i < records.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         checkRawBytes(bytes, records[i], number, side, out);
-        const auto colours = checkCells(records[i].text, number, side, out);
-        if (!colours) continue;
+        const auto colors = checkCells(records[i].text, number, side, out);
+        if (!colors) continue;
 
         if (number == 1) {
             std::vector<int> marked;
             for (int k = 0; k < homeHole; ++k)
-                if ((*colours)[k] == HOLE_MARK) marked.push_back(k);
+                if ((*colors)[k] == HOLE_MARK) marked.push_back(k);
             if (!marked.empty())
                 out.push_back({number, "the picture uses colour 8, the hole mark, at " + cellList(marked)});
-            picture = colours;
+            picture = colors;
             continue;
         }
 
         std::vector<int> holes;
         for (int k = 0; k < cells; ++k)
-            if ((*colours)[k] == HOLE_MARK) holes.push_back(k);
+            if ((*colors)[k] == HOLE_MARK) holes.push_back(k);
         if (holes.empty()) {
             out.push_back({number, "no hole mark (colour 8)"});
             continue;
@@ -171,9 +171,9 @@ std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figu
         }
         if (!picture) continue;  // nothing to compare with
 
-        const Arrangement a{*colours, holes.front(), side};
-        const auto here = colourCounts(a.colours, side, a.hole);
-        const auto wanted = colourCounts(*picture, side, homeHole);
+        const Arrangement a{*colors, holes.front(), side};
+        const auto here = colorCounts(a.colors, side, a.hole);
+        const auto wanted = colorCounts(*picture, side, homeHole);
         if (here != wanted) {
             out.push_back({number, "colours do not match the picture's: " + countDifference(here, wanted)});
             continue;

@@ -66,20 +66,20 @@ int leastAssignment(const std::vector<std::vector<int>>& cost) {
 std::uint64_t keyOf(const Arrangement& a) {
     std::uint64_t key = static_cast<std::uint64_t>(a.hole) << 40;
     for (int k = 0; k < cellsOf(a.side); ++k)
-        if (k != a.hole) key |= static_cast<std::uint64_t>(a.colours[k] & 15) << (4 * k);
+        if (k != a.hole) key |= static_cast<std::uint64_t>(a.colors[k] & 15) << (4 * k);
     return key;
 }
 
 }  // namespace
 
-int matchingLowerBound(const Colours& picture, const Arrangement& a) {
+int matchingLowerBound(const Colors& picture, const Arrangement& a) {
     const int side = a.side, home = homeOfHole(side);
-    std::map<int, std::pair<std::vector<int>, std::vector<int>>> byColour;  // squares, cells
+    std::map<int, std::pair<std::vector<int>, std::vector<int>>> byColor;  // squares, cells
     for (int k = 0; k < cellsOf(side); ++k)
-        if (k != a.hole) byColour[a.colours[k]].first.push_back(k);
-    for (int k = 0; k < home; ++k) byColour[picture[k]].second.push_back(k);
+        if (k != a.hole) byColor[a.colors[k]].first.push_back(k);
+    for (int k = 0; k < home; ++k) byColor[picture[k]].second.push_back(k);
     int total = 0;
-    for (const auto& [colour, where] : byColour) {
+    for (const auto& [color, where] : byColor) {
         const auto& [squares, cells] = where;
         if (squares.size() != cells.size()) return -1;  // not an arrangement of this picture
         std::vector<std::vector<int>> cost(squares.size(), std::vector<int>(cells.size()));
@@ -92,18 +92,18 @@ int matchingLowerBound(const Colours& picture, const Arrangement& a) {
     return total;
 }
 
-Arrangement randomSolvableDeal(const Colours& picture, int side, Random& random) {
+Arrangement randomSolvableDeal(const Colors& picture, int side, Random& random) {
     const Arrangement solved = solvedArrangement(picture, side);
     for (;;) {
         Arrangement a = solved;
-        for (int k = cellsOf(side) - 1; k > 0; --k) std::swap(a.colours[k], a.colours[random.below(k + 1)]);
+        for (int k = cellsOf(side) - 1; k > 0; --k) std::swap(a.colors[k], a.colors[random.below(k + 1)]);
         for (int k = 0; k < cellsOf(side); ++k)
-            if (a.colours[k] == HOLE_MARK) a.hole = k;
+            if (a.colors[k] == HOLE_MARK) a.hole = k;
         if (solvableBySliding(picture, a)) return a;
     }
 }
 
-StartRating::StartRating(const Colours& picture, int side) : picture_(picture), side_(side) {
+StartRating::StartRating(const Colors& picture, int side) : picture_(picture), side_(side) {
     if (side == SMALL_SIDE) {
         // Every arrangement sliding reaches from the picture, with its distance.
         const Arrangement solved = solvedArrangement(picture, side);

@@ -22,14 +22,14 @@ inline constexpr std::uint64_t DEALS_SEED = 2026;
 
 // The least total Manhattan distance that takes each square to a cell the picture
 // gives its colour (the hole's home cell aside): no solution is shorter.
-int matchingLowerBound(const Colours& picture, const Arrangement& a);
+int matchingLowerBound(const Colors& picture, const Arrangement& a);
 
 // A random arrangement of the picture's squares and the hole that sliding can solve.
-Arrangement randomSolvableDeal(const Colours& picture, int side, Random& random);
+Arrangement randomSolvableDeal(const Colors& picture, int side, Random& random);
 
 class StartRating {
 public:
-    StartRating(const Colours& picture, int side);
+    StartRating(const Colors& picture, int side);
 
     // The start's figure: its shortest solution (small board) or its lower bound.
     int figure(const Arrangement& a) const;
@@ -41,7 +41,7 @@ public:
     const char* measure() const;
 
 private:
-    Colours picture_;
+    Colors picture_;
     int side_;
     double average_ = 0;
     std::unordered_map<std::uint64_t, int> distances_;  // small board: every solvable arrangement

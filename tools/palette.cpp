@@ -13,18 +13,18 @@ constexpr std::array<char, 16> LETTERS = {'\0', 'b', 'g', 'c', 'r', 'm', 'n', 'w
 
 }  // namespace
 
-bool carriedColour(int code) {
+bool carriedColor(int code) {
     return code >= 1 && code <= 15 && code != 10 && code != 13;
 }
 
-std::optional<int> colourOfLetter(char letter) {
+std::optional<int> colorOfLetter(char letter) {
     if (letter == '\0') return std::nullopt;
     for (int code = 0; code < 16; ++code)
         if (LETTERS[code] == letter) return code;
     return std::nullopt;
 }
 
-char letterOfColour(int code) {
+char letterOfColor(int code) {
     if (code < 0 || code > 15 || LETTERS[code] == '\0') return '?';
     return LETTERS[code];
 }

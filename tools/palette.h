@@ -16,12 +16,12 @@ inline constexpr int MAX_SQUARE_CHAR = 220;  // the miniature draws char + 35, w
 
 // Colour codes 0-15 that survive the game's record reader as a colour byte:
 // 0 and 10 are dropped and 13 ends the record, so those three cannot be carried.
-bool carriedColour(int code);
+bool carriedColor(int code);
 
 // The colour a picture-source letter names (b blue, g green, ..., W bright white),
 // or nothing for a letter that names no carried picture colour.
-std::optional<int> colourOfLetter(char letter);
-char letterOfColour(int code);  // '?' for a colour without a letter
+std::optional<int> colorOfLetter(char letter);
+char letterOfColor(int code);  // '?' for a colour without a letter
 
 inline con::Rgb rgbOf(int code) { return con::cgaRgb(code); }  // code 0-15
 

@@ -47,10 +47,10 @@ Picture parsePicture(std::string_view text) {
         int col = 0;
         for (const char letter : line) {
             if (letter == ' ' || letter == '\t') continue;
-            const auto colour = colourOfLetter(letter);
-            if (!colour) fail(lineNumber, std::string("'") + letter + "' names no colour a pattern file can carry");
+            const auto color = colorOfLetter(letter);
+            if (!color) fail(lineNumber, std::string("'") + letter + "' names no colour a pattern file can carry");
             if (col == side) fail(lineNumber, "more than " + std::to_string(side) + " squares in a row");
-            picture.colours[rows * side + col++] = *colour;
+            picture.colors[rows * side + col++] = *color;
         }
         if (col < side) fail(lineNumber, "fewer than " + std::to_string(side) + " squares in a row");
         ++rows;

@@ -23,7 +23,7 @@ namespace tool {
 
 struct Picture {
     std::string name;
-    Colours colours{};
+    Colors colors{};
     int side = SIDE;
 };
 

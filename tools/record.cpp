@@ -5,12 +5,12 @@
 
 namespace tool {
 
-std::string encodeRecord(const Colours& colours, int side) {
+std::string encodeRecord(const Colors& colors, int side) {
     std::string record;
     record.reserve(static_cast<std::size_t>(recordLengthOf(side)));
     for (int k = 0; k < cellsOf(side); ++k) {
         record += static_cast<char>(SQUARE_CHAR);
-        record += static_cast<char>(colours[k]);
+        record += static_cast<char>(colors[k]);
     }
     return record;
 }

@@ -17,6 +17,6 @@ int sideOfPicture(const std::string& firstRecord);
 inline constexpr int RECORDS = 24;  // the picture and 23 start arrangements
 inline constexpr const char* LINE_END = "\r\n";
 
-std::string encodeRecord(const Colours& colours, int side = SIDE);
+std::string encodeRecord(const Colors& colors, int side = SIDE);
 
 }  // namespace tool

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t BOARDS_PER_ROW = 6;
 constexpr const char* RESET = "\x1b[0m";
 
-std::string colourEscape(int code) {
+std::string colorEscape(int code) {
     const con::Rgb c = rgbOf(code);
     return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
 }
@@ -33,14 +33,14 @@ std::string boardRow(const std::string& record, int row, int side) {
             line += "  ";  // the record stops short of this cell
             continue;
         }
-        const int colour = static_cast<unsigned char>(record[at + 1]);
-        if (colour == HOLE_MARK) {
+        const int color = static_cast<unsigned char>(record[at + 1]);
+        if (color == HOLE_MARK) {
             line += "  ";
-        } else if (colour > 15) {
+        } else if (color > 15) {
             line += "??";
         } else {
             const std::string glyph = con::cp437ToUtf8(record.substr(at, 1));
-            line += colourEscape(colour) + glyph + glyph + RESET;
+            line += colorEscape(color) + glyph + glyph + RESET;
         }
     }
     return line;

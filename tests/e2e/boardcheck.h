@@ -15,8 +15,8 @@ inline std::string boardMismatches(const e2e::Session& s, const Board& board) {
     std::string out;
     for (int k = 1; k <= 25; ++k) {
         const int row = cellRow(k), col = cellCol(k);
-        const int want = k == board.hole ? 0 : board.colours[k - 1];
-        if (solidColour(s, row, col) != want)
+        const int want = k == board.hole ? 0 : board.colors[k - 1];
+        if (solidColor(s, row, col) != want)
             out += "cell " + std::to_string(k) + ": want █ " + std::to_string(want) + ", got \"" +
                    s.pageText(row, col) + "\" " + std::to_string(s.pageFg(row, col)) + " on " +
                    std::to_string(s.pageBg(row, col)) + "\n";

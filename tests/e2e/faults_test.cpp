@@ -24,7 +24,7 @@ using fixtures::cellRow;
 using namespace faultcases;
 
 // One move from the picture: the left arrow solves the board.
-constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
+constexpr fixtures::Colors START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 constexpr const char* PATTERN = "bigclr?.dat";
 const FaultGame VORLITH_FAULTS{.self = "vorlith",
@@ -76,9 +76,9 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // The whole start arrangement was read: every square in its colour, the hole black.
             for (int k = 1; k <= 25; ++k) {
                 if (k == 24) continue;
-                EXPECT_EQ(fixtures::solidColour(s, cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
+                EXPECT_EQ(fixtures::solidColor(s, cellRow(k), cellCol(k)), START[k - 1]) << "cell " << k;
             }
-            EXPECT_EQ(fixtures::solidColour(s, cellRow(24), cellCol(24)), 0);
+            EXPECT_EQ(fixtures::solidColor(s, cellRow(24), cellCol(24)), 0);
             EXPECT_EQ(run.moves(), MOVES_BEFORE);
             EXPECT_EQ(run.clock(), CLOCK_BEFORE);
             break;
@@ -91,7 +91,7 @@ TEST_P(DriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // Play goes on from the same hole.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
-            EXPECT_EQ(fixtures::solidColour(s, cellRow(24), cellCol(24)), START[19 - 1]);
+            EXPECT_EQ(fixtures::solidColor(s, cellRow(24), cellCol(24)), START[19 - 1]);
             EXPECT_EQ(run.moves(), MOVES_RESET);
             EXPECT_EQ(run.clock(), CLOCK_RESET);
             break;
@@ -172,7 +172,7 @@ using fixtures::smallCellRow;
 
 using namespace faultcases;
 
-constexpr fixtures::SmallColours START = fixtures::SMALL_ONE_MOVE_FROM_SOLVED;  // the left arrow solves it
+constexpr fixtures::SmallColors START = fixtures::SMALL_ONE_MOVE_FROM_SOLVED;  // the left arrow solves it
 
 constexpr const char* PATTERN = "smlclr?.dat";
 const FaultGame BRENQUO_FAULTS{.self = "brenquo",
@@ -216,7 +216,7 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // The whole start arrangement was read: every square's block, the hole black.
             for (int k = 1; k <= 9; ++k) {
                 const int row = smallCellRow(k) + 2, col = smallCellCol(k) + 2;
-                EXPECT_EQ(fixtures::solidColour(s, row, col), k == 8 ? 0 : START[k - 1]) << k;
+                EXPECT_EQ(fixtures::solidColor(s, row, col), k == 8 ? 0 : START[k - 1]) << k;
             }
             EXPECT_EQ(run.moves(), MOVES_BEFORE);
             EXPECT_EQ(run.clock(), CLOCK_BEFORE);
@@ -228,7 +228,7 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
             // Play goes on from the same hole: the square above slides down into it.
             s.send(keys::DOWN);
             EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
-            EXPECT_EQ(fixtures::solidColour(s, smallCellRow(8), smallCellCol(8)), START[4]);
+            EXPECT_EQ(fixtures::solidColor(s, smallCellRow(8), smallCellCol(8)), START[4]);
             EXPECT_EQ(run.moves(), MOVES_RESET);
             EXPECT_EQ(run.clock(), CLOCK_RESET);
             break;

@@ -31,8 +31,8 @@ constexpr int CELLS = 25;
 
 // The start board has its hole in the middle; these are its neighbours.
 constexpr int HOLE = fixtures::START_HOLE, BELOW = 18, LEFT_OF = 12, RIGHT_OF = 14;
-int startColour(int k) { return fixtures::START[static_cast<std::size_t>(k - 1)]; }
-int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
+int startColor(int k) { return fixtures::START[static_cast<std::size_t>(k - 1)]; }
+int pictureColor(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
 
 using fixtures::movesRecord;
 const std::string RESET_MOVES("\x0F\x27\x20\x20", 4);
@@ -89,10 +89,10 @@ std::optional<int> clockValue(const e2e::Session& s) {
 }
 
 bool showsHole(const e2e::Session& s, int k) {
-    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColor(s, cellRow(k), cellCol(k)) == 0;
 }
-bool showsSquare(const e2e::Session& s, int k, int colour) {
-    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == colour;
+bool showsSquare(const e2e::Session& s, int k, int color) {
+    return fixtures::solidColor(s, cellRow(k), cellCol(k)) == color;
 }
 std::string moveBox(const e2e::Session& s) { return s.pageText(22, 20, 4); }
 
@@ -131,7 +131,7 @@ bool helpShown(const e2e::Session& s) {
 std::vector<fixtures::Span> picturePage() {
     std::vector<fixtures::Span> spans{{6, 16, "╔═╦═╦═╦═╦═╗", 8, 0}, {16, 16, "╚═╩═╩═╩═╩═╝", 8, 0}};
     for (int r = 7; r <= 15; ++r) spans.push_back({r, 16, r % 2 ? "║ ║ ║ ║ ║ ║" : "╠═╬═╬═╬═╬═╣", 8, 0});
-    for (int k = 1; k < CELLS; ++k) spans.push_back({cellRow(k), cellCol(k), "█", pictureColour(k), 0});
+    for (int k = 1; k < CELLS; ++k) spans.push_back({cellRow(k), cellCol(k), "█", pictureColor(k), 0});
     spans.push_back({20, 29, "F2 = RETURN", 2, 0});
     return spans;
 }
@@ -274,7 +274,7 @@ TEST_P(PicturePage, ShowsTheFinishedPictureAndGivesBackTheBoardWithItsHole) {
     // The cursor still marks the hole: up slides the square below it.
     s.send(keys::UP);
     EXPECT_TRUE(s.waitFor([&] {
-        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColour(BELOW)) && showsHole(s, BELOW);
+        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColor(BELOW)) && showsHole(s, BELOW);
     })) << s.dump();
 }
 
@@ -302,7 +302,7 @@ const TimeOutCase TIME_OUT_CASES[] = {
      [](Puzzle& p, int frozen) {
          auto& s = p.session;
          EXPECT_TRUE(s.waitFor([&] {
-             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColour(LEFT_OF)) && showsHole(s, LEFT_OF) &&
+             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColor(LEFT_OF)) && showsHole(s, LEFT_OF) &&
                     clockGoesOnFrom(s, frozen);
          })) << s.dump();
      }},
@@ -420,7 +420,7 @@ TEST_P(ResetRecords, RewritesBothFilesAtOnceAndShowsThemWhilePlayGoesOn) {
     // Play goes on from the same hole, with the count and the clock running.
     s.send(keys::LEFT);
     EXPECT_TRUE(s.waitFor([&] {
-        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColour(RIGHT_OF)) && showsHole(s, RIGHT_OF);
+        return moveBox(s) == "   1" && showsSquare(s, HOLE, startColor(RIGHT_OF)) && showsHole(s, RIGHT_OF);
     })) << s.dump();
     EXPECT_TRUE(s.waitFor([&] { return clockValue(s) > clockBefore; }, 5s)) << s.dump();
     EXPECT_TRUE(recordsShown());
@@ -468,7 +468,7 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
         for (const Span& sp : picture) {
             int col = sp.col;
             for (const std::string& g : fixtures::codePoints(sp.text)) {
-                const bool shown = g == "█" ? fixtures::solidColour(s, sp.row, col) == sp.fg
+                const bool shown = g == "█" ? fixtures::solidColor(s, sp.row, col) == sp.fg
                                             : s.pageText(sp.row, col) == g &&
                                                   (g == " " || s.pageFg(sp.row, col) == sp.fg) &&
                                                   s.pageBg(sp.row, col) == sp.bg;

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace keys = e2e::keys;
-using fixtures::Colours;
+using fixtures::Colors;
 using fixtures::Span;
 
 struct Size {
@@ -61,7 +61,7 @@ const Size SIZES[] = {{25, 80}, {25, 40}, {24, 80}};
 
 class PlayingScreen : public testing::TestWithParam<Size> {};
 
-TEST_P(PlayingScreen, ShowsTheWholePageInItsColoursWithTheStartArrangement) {
+TEST_P(PlayingScreen, ShowsTheWholePageInItsColorsWithTheStartArrangement) {
     Puzzle p(GetParam());
     ASSERT_TRUE(p.playing()) << p.session.dump();
     EXPECT_EQ(p.mismatches(Board{}, "   0"), "") << p.session.dump();
@@ -82,7 +82,7 @@ TEST_P(WideCells, SquaresFillBothColumnsOfTheirCell) {
     for (int k = 1; k <= 25; ++k) {
         if (k == fixtures::START_HOLE) continue;
         const int row = fixtures::cellRow(k), second = 2 * fixtures::cellCol(k);
-        EXPECT_EQ(fixtures::solidColourAt(p.session, row, second), fixtures::START[k - 1]) << "cell " << k;
+        EXPECT_EQ(fixtures::solidColorAt(p.session, row, second), fixtures::START[k - 1]) << "cell " << k;
     }
 }
 
@@ -181,7 +181,7 @@ using namespace smallgame;
 
 class SmallScreen : public testing::TestWithParam<int> {};
 
-TEST_P(SmallScreen, EveryCellInItsColoursThenMovesAndRefusals) {
+TEST_P(SmallScreen, EveryCellInItsColorsThenMovesAndRefusals) {
     Small p(GetParam());
     auto& s = p.session;
     ASSERT_TRUE(p.playing()) << s.dump();
@@ -191,7 +191,7 @@ TEST_P(SmallScreen, EveryCellInItsColoursThenMovesAndRefusals) {
     if (s.cols() >= 80) {
         // Each page cell is two terminal columns: a square's block fills both.
         const int row = smallCellRow(1), second = 2 * (smallCellCol(1) + 2);
-        EXPECT_EQ(fixtures::solidColourAt(s, row, second), fixtures::SMALL_START[0]);
+        EXPECT_EQ(fixtures::solidColorAt(s, row, second), fixtures::SMALL_START[0]);
     }
 
     // From the middle: up twice (the second finds the hole in the bottom row and

@@ -210,7 +210,7 @@ TEST(MouseReporting, NotAskedOfATerminalThatCannotReportIt) {
 // --- a small game, by presses alone -------------------------------------------------
 
 // Three presses from the picture: cell 1, cell 3 and cell 9 bring it back, six moves.
-constexpr fixtures::SmallColours THREE_PRESSES_FROM_SOLVED = {4, 1, 2, 7, 5, 3, fixtures::HOLE_MARK, 9, 6};
+constexpr fixtures::SmallColors THREE_PRESSES_FROM_SOLVED = {4, 1, 2, 7, 5, 3, fixtures::HOLE_MARK, 9, 6};
 
 TEST(SmallGameByPresses, ChosenPlayedWonAndLeftWithPressesTheRecordsSaved) {
     e2e::ScratchDir dir;

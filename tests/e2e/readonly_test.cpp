@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace keys = e2e::keys;
 
 // One move from the picture: the left arrow solves the board.
-constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
+constexpr fixtures::Colors START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 const std::string MOVES = fixtures::movesRecord(300) + "tail";  // and bytes after record 1
 const std::string CLOCK = "12:34\r\n";

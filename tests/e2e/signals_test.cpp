@@ -33,7 +33,7 @@ namespace keys = e2e::keys;
 // --- the game directory ------------------------------------------------------------
 
 // One move from the picture: the left arrow solves the board.
-constexpr fixtures::Colours START = fixtures::ONE_MOVE_FROM_SOLVED;
+constexpr fixtures::Colors START = fixtures::ONE_MOVE_FROM_SOLVED;
 
 // Records a one-move game beats, so any write at the wrong moment would show.
 const std::string MOVES = fixtures::movesRecord(300) + "tail";

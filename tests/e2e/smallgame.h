@@ -29,11 +29,11 @@ using screenparts::repeat;
 using screenparts::twoRecordsScreen;
 
 // The nine blocks of a board: squares of full blocks, the hole blank on black.
-inline void addBlocks(std::vector<Span>& s, const fixtures::SmallColours& colours, int hole) {
+inline void addBlocks(std::vector<Span>& s, const fixtures::SmallColors& colors, int hole) {
     for (int k = 1; k <= 9; ++k)
         for (int r = 0; r < 3; ++r)
             s.push_back({smallCellRow(k) + r, smallCellCol(k), k == hole ? "   " : "███",
-                         k == hole ? 0 : colours[static_cast<std::size_t>(k - 1)], 0});
+                         k == hole ? 0 : colors[static_cast<std::size_t>(k - 1)], 0});
 }
 
 // Everything brenquo's playing page shows. count is the move box's value, row 22
@@ -49,7 +49,7 @@ inline std::vector<Span> playingScreen(const SmallBoard& board, const std::strin
     for (int r = 7; r <= 15; ++r) s.push_back({r, 15, "█║         ║█", 8, 0});
     s.push_back({16, 15, "█╚═════════╝█", 8, 0});
     s.push_back({17, 15, repeat("█", 13), 8, 0});
-    addBlocks(s, board.colours, board.hole);
+    addBlocks(s, board.colors, board.hole);
 
     screenparts::addPanels(s, count, moves, time);
 

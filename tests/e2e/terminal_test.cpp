@@ -72,7 +72,7 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
         for (int r = 0; r < 3; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
         const std::string lastRow = " " + std::string(BOX[3]).substr(std::string("█").size());
         EXPECT_EQ(s.pageText(9, 1, 15).substr(0, lastRow.size()), lastRow);
-        EXPECT_EQ(fixtures::solidColour(s, 9, 1), 11);
+        EXPECT_EQ(fixtures::solidColor(s, 9, 1), 11);
         EXPECT_EQ(s.pageText(24, 1, 15), "q n m B T C X A");
         const int left = cols > 80 ? (cols - 80) / 2 : 0;  // the page stands in the middle
         ASSERT_EQ(s.pageLeft(), left);
@@ -94,8 +94,8 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
                     << "row " << c.row << " page column " << c.pageCol;
             EXPECT_EQ(s.bgCga(4, s.pageColumn(3) + 1), 2);  // the blank half of "C" is in the cell's colours
             // A block fills both columns, as a blank in its colour.
-            EXPECT_EQ(fixtures::solidColourAt(s, 9, s.pageColumn(1) + 1), 11);
-            EXPECT_EQ(fixtures::solidColourAt(s, 3, s.pageColumn(16) + 1), 15);
+            EXPECT_EQ(fixtures::solidColorAt(s, 9, s.pageColumn(1) + 1), 11);
+            EXPECT_EQ(fixtures::solidColorAt(s, 3, s.pageColumn(16) + 1), 15);
         } else {
             EXPECT_EQ(s.rowText(1, 1, 7), "CONDEMO");
         }
@@ -103,7 +103,7 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
     }
 }
 
-TEST(Terminal, ColoursReadBackAsTheirCgaColours) {
+TEST(Terminal, ColorsReadBackAsTheirCgaColors) {
     struct Setup {
         const char* name;
         std::string term;
@@ -126,7 +126,7 @@ TEST(Terminal, ColoursReadBackAsTheirCgaColours) {
         for (int c = 0; c < 16; ++c) {
             const bool asBackground = setup.term != "xterm" || setup.exact || c < 8;
             EXPECT_EQ(s.pageText(3, 1 + c), asBackground ? " " : "█") << "colour " << c;
-            EXPECT_EQ(fixtures::solidColour(s, 3, 1 + c), c) << "colour " << c;
+            EXPECT_EQ(fixtures::solidColor(s, 3, 1 + c), c) << "colour " << c;
             if (setup.exact) {
                 EXPECT_EQ(s.bg(3, s.pageColumn(1 + c)), e2e::cgaColor(c)) << "colour " << c;
             }
@@ -412,7 +412,7 @@ TEST(Terminal, MissingEntryPlaysWithAStandInAndSaysSoAtTheEnd) {
         Demo d(o);
         auto& s = d.session;
         ASSERT_TRUE(d.ready()) << s.dump();
-        EXPECT_EQ(fixtures::solidColour(s, 3, 5), 4);  // colours too
+        EXPECT_EQ(fixtures::solidColor(s, 3, 5), 4);  // colours too
         s.send(keys::UP);
         EXPECT_TRUE(d.waitForLog("UP")) << s.dump();
         EXPECT_FALSE(s.screenContains("no terminfo entry")) << "said before the end";

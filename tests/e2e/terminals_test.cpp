@@ -20,7 +20,7 @@
 
 namespace {
 
-using fixtures::Colours;
+using fixtures::Colors;
 
 struct TerminalType {
     const char* name;
@@ -93,7 +93,7 @@ const Size FEW_SIZES[] = {{25, 80}, {40, 120, 8, 21}};
 constexpr Size ENLARGED = {25, 80};
 
 struct Board {
-    Colours colours = fixtures::START;
+    Colors colors = fixtures::START;
     int hole = fixtures::START_HOLE;
     // Slides the square on the far side of the hole into it (the hole stays off the
     // edges in these tests, so no move is refused).
@@ -102,8 +102,8 @@ struct Board {
         if (direction == "down") from = hole - 5;
         if (direction == "up") from = hole + 5;
         if (direction == "right") from = hole - 1;
-        colours[hole - 1] = colours[from - 1];
-        colours[from - 1] = fixtures::HOLE_MARK;
+        colors[hole - 1] = colors[from - 1];
+        colors[from - 1] = fixtures::HOLE_MARK;
         hole = from;
     }
 };
@@ -135,13 +135,13 @@ std::vector<std::pair<int, std::string>> keyRows(const std::string& count) {
     };
 }
 
-struct Colour {
+struct Color {
     int row, col, fg, bg;
     const char* what;
 };
 
 // Representative cells of each part in their colours.
-const Colour PARTS[] = {
+const Color PARTS[] = {
     {5, 15, 8, 0, "board border"},
     {6, 16, 8, 0, "board frame"},
     {2, 1, 10, 5, "records title box"},
@@ -190,7 +190,7 @@ std::string mismatches(const e2e::Session& s, const Board& board, const std::str
             out += "row " + std::to_string(row) + ": \"" + s.pageRow(row) + "\", want \"" + text + "\"\n";
     if (!isClockText(s.pageText(12, 33, 5))) out += "no clock: \"" + s.pageText(12, 33, 5) + "\"\n";
 
-    const auto colour = [&](int row, int col, int fg, int bg, const std::string& what) {
+    const auto color = [&](int row, int col, int fg, int bg, const std::string& what) {
         if (row > lastRow) return;
         const int gotFg = s.pageFg(row, col), gotBg = s.pageBg(row, col);
         const bool blockAsBackground = s.pageText(row, col) == " " && gotBg == fg;
@@ -199,18 +199,18 @@ std::string mismatches(const e2e::Session& s, const Board& board, const std::str
                    std::to_string(gotFg) + " on " + std::to_string(gotBg) + ", want " + std::to_string(fg) +
                    " on " + std::to_string(bg) + "\n";
     };
-    for (const Colour& c : PARTS) colour(c.row, c.col, c.fg, c.bg, c.what);
+    for (const Color& c : PARTS) color(c.row, c.col, c.fg, c.bg, c.what);
     for (int k = 1; k <= 25; ++k) {
         const int row = fixtures::cellRow(k), col = fixtures::cellCol(k);
         const bool hole = k == board.hole;
-        const int fg = hole ? 0 : board.colours[k - 1];
+        const int fg = hole ? 0 : board.colors[k - 1];
         const std::string what = hole ? "the hole" : "square " + std::to_string(k);
-        if (fixtures::solidColour(s, row, col) != fg)
+        if (fixtures::solidColor(s, row, col) != fg)
             out += what + " shows \"" + s.pageText(row, col) + "\" " + std::to_string(s.pageFg(row, col)) +
                    " on " + std::to_string(s.pageBg(row, col)) + "\n";
         // In double width the square fills the cell's second column too.
         const int tr = s.pageRowOnTerminal(row), second = s.pageColumn(col) + 1;
-        if (s.cols() >= 80 && fixtures::solidColourAt(s, tr, second) != fg)
+        if (s.cols() >= 80 && fixtures::solidColorAt(s, tr, second) != fg)
             out += what + ": second column \"" + s.text(tr, second) + "\" in " +
                    std::to_string(s.fgCga(tr, second)) + "\n";
     }
@@ -317,7 +317,7 @@ std::string enlargeRequestShown(e2e::Session& s, Size size) {
 
 class Terminals : public testing::TestWithParam<std::tuple<TerminalType, Size>> {};
 
-TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
+TEST_P(Terminals, PlayingScreenReadsBackInItsColorsAndPlays) {
     const auto& [type, size] = GetParam();
     Puzzle p(type, size);
     auto& s = p.session;
@@ -338,7 +338,7 @@ TEST_P(Terminals, PlayingScreenReadsBackInItsColoursAndPlays) {
     EXPECT_EQ(p.written().find("$<"), std::string::npos);
     // Direct colour, where COLORTERM or the terminal type says so: the exact colours.
     if (type.truecolor || con::knownDirectColorTerminal(type.term)) {
-        for (const Colour& c : PARTS) {
+        for (const Color& c : PARTS) {
             if (c.row <= s.rows()) {
                 // A full block drawn as a blank shows its colour as the background.
                 const int tr = s.pageRowOnTerminal(c.row), tc = s.pageColumn(c.col);
@@ -428,7 +428,7 @@ const ResizeCase RESIZES[] = {
     {"SingleWidthToLarge", "xterm-256color", {25, 40}, {50, 132, 13, 27}},
     {"LargeToSingleWidthOnLinux", "linux", {50, 132, 13, 27}, {24, 40}},
     {"SingleWidthToTwentyFourRowsOnScreen", "screen-256color", {25, 40}, {24, 80}},
-    {"DoubleToSingleWidthIn8Colours", "xterm", {25, 80}, {25, 40}},
+    {"DoubleToSingleWidthIn8Colors", "xterm", {25, 80}, {25, 40}},
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* os) {

@@ -43,10 +43,10 @@ using screenparts::withFooter;
 using namespace winaudio;
 
 constexpr int CELLS = 25;
-int pictureColour(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
+int pictureColor(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
 
 bool showsHole(const e2e::Session& s, int k) {
-    return fixtures::solidColour(s, cellRow(k), cellCol(k)) == 0;
+    return fixtures::solidColor(s, cellRow(k), cellCol(k)) == 0;
 }
 
 // The playing screen before the solving move: clock running, hole in cell 24.
@@ -92,7 +92,7 @@ bool boardBlinks(const e2e::Session& s, bool onPhase) {
     for (int k = 1; k <= CELLS; ++k) {
         const int r = cellRow(k), c = cellCol(k);
         if (s.pageText(r, c) != "█" || s.pageBg(r, c) != 0) return false;
-        if (s.pageFg(r, c) != (onPhase ? pictureColour(k) : 0)) return false;
+        if (s.pageFg(r, c) != (onPhase ? pictureColor(k) : 0)) return false;
     }
     return true;
 }

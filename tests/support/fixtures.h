@@ -20,12 +20,12 @@ inline constexpr unsigned char SQUARE = 219;  // the full block
 inline constexpr int HOLE_MARK = 8;           // colour of the hole in a start record
 
 // The colour codes of the 25 cells, row by row from the top left.
-using Colours = std::array<int, 25>;
+using Colors = std::array<int, 25>;
 
 // A picture with a different neighbour almost everywhere, so a slid square shows.
 // Cell 25 is where the hole belongs; its colour is the hole mark, so the start
 // below is a true rearrangement of the picture.
-inline constexpr Colours PICTURE = {
+inline constexpr Colors PICTURE = {
     1,  2,  3,  4,  5,   //
     6,  7,  9,  11, 12,  //
     14, 15, 1,  2,  3,   //
@@ -34,7 +34,7 @@ inline constexpr Colours PICTURE = {
 };
 // The start: the hole in the middle (cell 13), cells 1 and 2 swapped, so every
 // arrow moves a square and the board is far from solved.
-inline constexpr Colours START = {
+inline constexpr Colors START = {
     2,  1,  3,  4,  5,   //
     6,  7,  9,  11, 12,  //
     14, 15, 8,  2,  3,   //
@@ -45,8 +45,8 @@ inline constexpr int START_HOLE = 13;
 
 // The picture with its hole one step from the corner, in cell 24, and cell 24's
 // square in the corner: the left arrow slides it back and solves the board.
-inline constexpr Colours ONE_MOVE_FROM_SOLVED = [] {
-    Colours c = PICTURE;
+inline constexpr Colors ONE_MOVE_FROM_SOLVED = [] {
+    Colors c = PICTURE;
     c[24] = c[23];
     c[23] = HOLE_MARK;
     return c;
@@ -57,9 +57,9 @@ inline int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
 inline int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
 
 // One 50-byte pattern record: for each cell its square character, then its colour.
-inline std::string patternRecord(const Colours& colours, unsigned char square = SQUARE) {
+inline std::string patternRecord(const Colors& colors, unsigned char square = SQUARE) {
     std::string r;
-    for (int c : colours) {
+    for (int c : colors) {
         r += static_cast<char>(square);
         r += static_cast<char>(c);
     }
@@ -67,7 +67,7 @@ inline std::string patternRecord(const Colours& colours, unsigned char square = 
 }
 
 // A pattern file: record 1 the picture, records 2-24 all the same start.
-inline std::string patternFile(const Colours& picture, const Colours& start) {
+inline std::string patternFile(const Colors& picture, const Colors& start) {
     std::string file = patternRecord(picture) + "\r\n";
     for (int n = 2; n <= 24; ++n) file += patternRecord(start) + "\r\n";
     return file;
@@ -82,7 +82,7 @@ inline std::string movesRecord(int moves) {
 // The board as it stands: the colour of every cell (the hole as its mark) and
 // where the hole is, moved as the arrow keys move it.
 struct Board {
-    Colours colours = START;
+    Colors colors = START;
     int hole = START_HOLE;
     // Slides the square on the far side of the hole into it ("up", "down", "left",
     // "right"); false when that square would come from outside the board.
@@ -94,8 +94,8 @@ struct Board {
         if (direction == "right" && col > 0) from = hole - 1;
         if (direction == "left" && col < 4) from = hole + 1;
         if (!from) return false;
-        colours[hole - 1] = colours[from - 1];
-        colours[from - 1] = HOLE_MARK;
+        colors[hole - 1] = colors[from - 1];
+        colors[from - 1] = HOLE_MARK;
         hole = from;
         return true;
     }
@@ -105,8 +105,8 @@ struct Game {
     bool zembrak = true;  // ./zembrak in the directory
     bool vorlith = true;  // ./vorlith in the directory
     bool patterns = true;  // the seven pattern files
-    Colours picture = PICTURE;
-    Colours start = START;
+    Colors picture = PICTURE;
+    Colors start = START;
     int bestMoves = 123;
     std::string bestTime = "07:42";
 };
@@ -126,31 +126,31 @@ inline void layOut(const e2e::ScratchDir& dir, const Game& game = {}) {
 
 // --- the small puzzle, brenquo: 3 x 3 big squares ---------------------------------
 
-using SmallColours = std::array<int, 9>;
+using SmallColors = std::array<int, 9>;
 
 // Eight different colours; cell 9, where the hole belongs, light cyan, seen only
 // when the finished picture blinks.
-inline constexpr SmallColours SMALL_PICTURE = {1, 2, 3, 4, 5, 6, 7, 9, 11};
+inline constexpr SmallColors SMALL_PICTURE = {1, 2, 3, 4, 5, 6, 7, 9, 11};
 // The hole in the middle, cells 1 and 2 swapped and cell 5's square in cell 9.
-inline constexpr SmallColours SMALL_START = {2, 1, 3, 4, HOLE_MARK, 6, 7, 9, 5};
+inline constexpr SmallColors SMALL_START = {2, 1, 3, 4, HOLE_MARK, 6, 7, 9, 5};
 inline constexpr int SMALL_START_HOLE = 5;
 // The hole in cell 8 and cell 8's square in cell 9: the left arrow solves it.
-inline constexpr SmallColours SMALL_ONE_MOVE_FROM_SOLVED = {1, 2, 3, 4, 5, 6, 7, HOLE_MARK, 9};
+inline constexpr SmallColors SMALL_ONE_MOVE_FROM_SOLVED = {1, 2, 3, 4, 5, 6, 7, HOLE_MARK, 9};
 
 // The top left page cell of the 3 x 3 block of small cell k (1-9).
 inline int smallCellRow(int k) { return 7 + 3 * ((k - 1) / 3); }
 inline int smallCellCol(int k) { return 17 + 3 * ((k - 1) % 3); }
 
 // An 18-byte record, and a file of the picture and 23 copies of one start.
-inline std::string smallPatternRecord(const SmallColours& colours) {
+inline std::string smallPatternRecord(const SmallColors& colors) {
     std::string r;
-    for (int c : colours) {
+    for (int c : colors) {
         r += static_cast<char>(SQUARE);
         r += static_cast<char>(c);
     }
     return r;
 }
-inline std::string smallPatternFile(const SmallColours& picture, const SmallColours& start) {
+inline std::string smallPatternFile(const SmallColors& picture, const SmallColors& start) {
     std::string file = smallPatternRecord(picture) + "\r\n";
     for (int n = 2; n <= 24; ++n) file += smallPatternRecord(start) + "\r\n";
     return file;
@@ -158,7 +158,7 @@ inline std::string smallPatternFile(const SmallColours& picture, const SmallColo
 
 // The small board as the arrow keys change it.
 struct SmallBoard {
-    SmallColours colours = SMALL_START;
+    SmallColors colors = SMALL_START;
     int hole = SMALL_START_HOLE;
     bool slide(const std::string& direction) {
         const int row = (hole - 1) / 3, col = (hole - 1) % 3;
@@ -168,16 +168,16 @@ struct SmallBoard {
         if (direction == "right" && col > 0) from = hole - 1;
         if (direction == "left" && col < 2) from = hole + 1;
         if (!from) return false;
-        colours[hole - 1] = colours[from - 1];
-        colours[from - 1] = HOLE_MARK;
+        colors[hole - 1] = colors[from - 1];
+        colors[from - 1] = HOLE_MARK;
         hole = from;
         return true;
     }
 };
 
 struct SmallGame {
-    SmallColours picture = SMALL_PICTURE;
-    SmallColours start = SMALL_START;
+    SmallColors picture = SMALL_PICTURE;
+    SmallColors start = SMALL_START;
     int bestMoves = 45;
     std::string bestTime = "02:13";
 };
@@ -225,15 +225,15 @@ inline std::vector<std::string> codePoints(const std::string& utf8) {
 // The colour a terminal cell shows all over: a full block's foreground, or a
 // blank's background, since a steady block is drawn as a blank in its colour
 // where the terminal can show it as a background; -1 for any other glyph.
-inline int solidColourAt(const e2e::Session& s, int row, int col) {
+inline int solidColorAt(const e2e::Session& s, int row, int col) {
     const std::string glyph = s.text(row, col);
     if (glyph == "█") return s.fgCga(row, col);
     if (glyph == " ") return s.bgCga(row, col);
     return -1;
 }
 // The same of page cell row, col.
-inline int solidColour(const e2e::Session& s, int row, int col) {
-    return solidColourAt(s, s.pageRowOnTerminal(row), s.pageColumn(col));
+inline int solidColor(const e2e::Session& s, int row, int col) {
+    return solidColorAt(s, s.pageRowOnTerminal(row), s.pageColumn(col));
 }
 
 // What one cell should show (a blank on black unless a span says otherwise).
@@ -263,7 +263,7 @@ inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>
             const int fg = s.pageFg(r, c), bg = s.pageBg(r, c);
             const bool block = w.glyph == "█";
             const bool glyphOk = w.glyph == "?" || got == w.glyph || (block && got == " ");
-            const bool fgOk = w.glyph == " " || w.fg < 0 || (block ? solidColour(s, r, c) == w.fg : fg == w.fg);
+            const bool fgOk = w.glyph == " " || w.fg < 0 || (block ? solidColor(s, r, c) == w.fg : fg == w.fg);
             if (!glyphOk || !fgOk || (!block && bg != w.bg))
                 out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want \"" + w.glyph + "\" " +
                        std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", got \"" + got + "\" " +
@@ -358,7 +358,7 @@ inline std::vector<Span> playingScreen(const Board& board, const std::string& co
 
     for (int k = 1; k <= 25; ++k)
         if (k != board.hole)
-            s.push_back({cellRow(k), cellCol(k), "█", board.colours[k - 1], 0});
+            s.push_back({cellRow(k), cellCol(k), "█", board.colors[k - 1], 0});
     // The hole is a block in black on black.
     s.push_back({cellRow(board.hole), cellCol(board.hole), "█", 0, 0});
     return s;

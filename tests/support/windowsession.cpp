@@ -76,8 +76,8 @@ const px::CodePageFont& font() {
     return f;
 }
 
-std::uint32_t cga(int colour) {
-    const con::Rgb c = con::cgaRgb(colour);
+std::uint32_t cga(int color) {
+    const con::Rgb c = con::cgaRgb(color);
     return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
@@ -193,19 +193,19 @@ std::optional<std::uint32_t> underlineColor(const Picture& p, int row, int col) 
     const int x1 = x0 + px::CELL_WIDTH, y1 = (row - 1) * px::CELL_HEIGHT + px::CURSOR_LAST_LINE + 1;
     const px::Rect r = sc.windowRectOf(x0, y0, x1, y1);
     // The window pixels made of the underline's two scan lines alone, all in one colour.
-    std::optional<std::uint32_t> colour;
+    std::optional<std::uint32_t> color;
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
             if (!madeOnlyOf(sc, x, y, x0, y0, x1, y1)) continue;
-            if (!colour) colour = p.at(x, y);
-            if (p.at(x, y) != *colour) return std::nullopt;
+            if (!color) color = p.at(x, y);
+            if (p.at(x, y) != *color) return std::nullopt;
         }
-    return colour;
+    return color;
 }
 
 bool underlineShown(const Picture& p, int row, int col, std::uint32_t background) {
-    const auto colour = underlineColor(p, row, col);
-    return colour && *colour != background;
+    const auto color = underlineColor(p, row, col);
+    return color && *color != background;
 }
 
 WindowSession::WindowSession(Options o) {

@@ -52,7 +52,7 @@ std::optional<Picture> readImage(const std::string& path);
 // The font the window shows.
 const px::CodePageFont& font();
 
-std::uint32_t cga(int colour);
+std::uint32_t cga(int color);
 
 // Cells of the page whose pixels differ from the spans (every other cell a blank
 // on black), one line per wrong cell; checked for rows 1..lastRow. Each glyph

@@ -13,8 +13,8 @@ namespace {
 
 // A picture in which every square has its own colour (codes 1-24), so each
 // arrangement has exactly one assignment of squares to homes.
-Colours distinctPicture() {
-    Colours c{};
+Colors distinctPicture() {
+    Colors c{};
     std::iota(c.begin(), c.end(), 1);
     return c;
 }
@@ -40,15 +40,15 @@ TEST(Neighbours, CornersEdgesAndMiddle) {
 
 TEST(Slide, MovesTheSquareIntoTheHole) {
     Arrangement a = solvedArrangement(distinctPicture());
-    EXPECT_EQ(a.colours[24], HOLE_MARK);
+    EXPECT_EQ(a.colors[24], HOLE_MARK);
     slide(a, 19);
     EXPECT_EQ(a.hole, 19);
-    EXPECT_EQ(a.colours[24], 20);  // the square of cell 20 now stands in cell 25
-    EXPECT_EQ(a.colours[19], HOLE_MARK);
+    EXPECT_EQ(a.colors[24], 20);  // the square of cell 20 now stands in cell 25
+    EXPECT_EQ(a.colors[19], HOLE_MARK);
 }
 
-TEST(Solvable, DistinctColoursFollowTheParityRule) {
-    const Colours picture = distinctPicture();
+TEST(Solvable, DistinctColorsFollowTheParityRule) {
+    const Colors picture = distinctPicture();
     const Arrangement solved = solvedArrangement(picture);
     struct Case {
         const char* what;
@@ -63,7 +63,7 @@ TEST(Solvable, DistinctColoursFollowTheParityRule) {
     cases.push_back({"one slide away", oneSlide, true});
 
     Arrangement swapped = solved;
-    std::swap(swapped.colours[0], swapped.colours[1]);
+    std::swap(swapped.colors[0], swapped.colors[1]);
     cases.push_back({"two squares swapped", swapped, false});
 
     Arrangement swappedThenSlid = swapped;
@@ -71,35 +71,35 @@ TEST(Solvable, DistinctColoursFollowTheParityRule) {
     cases.push_back({"two squares swapped, then a slide", swappedThenSlid, false});
 
     Arrangement twoSwaps = swapped;
-    std::swap(twoSwaps.colours[5], twoSwaps.colours[12]);
+    std::swap(twoSwaps.colors[5], twoSwaps.colors[12]);
     cases.push_back({"two swaps", twoSwaps, true});
 
     Arrangement rotated = solved;  // three squares turned round: an even permutation
-    std::rotate(rotated.colours.begin(), rotated.colours.begin() + 1, rotated.colours.begin() + 3);
+    std::rotate(rotated.colors.begin(), rotated.colors.begin() + 1, rotated.colors.begin() + 3);
     cases.push_back({"three squares rotated", rotated, true});
 
     Arrangement jumped = solved;  // the hole swapped with a square two cells away
-    std::swap(jumped.colours[24], jumped.colours[22]);
+    std::swap(jumped.colors[24], jumped.colors[22]);
     jumped.hole = 22;
     cases.push_back({"hole jumped two cells", jumped, false});
 
     Arrangement jumpedAndSwapped = jumped;
-    std::swap(jumpedAndSwapped.colours[0], jumpedAndSwapped.colours[6]);
+    std::swap(jumpedAndSwapped.colors[0], jumpedAndSwapped.colors[6]);
     cases.push_back({"hole jumped two cells and two squares swapped", jumpedAndSwapped, true});
 
     for (const Case& c : cases) EXPECT_EQ(solvableBySliding(picture, c.a), c.solvable) << c.what;
 }
 
-TEST(Solvable, ARepeatedColourMakesEverySwapSolvable) {
-    Colours picture = distinctPicture();
+TEST(Solvable, ARepeatedColorMakesEverySwapSolvable) {
+    Colors picture = distinctPicture();
     picture[10] = picture[3];  // cells 4 and 11 share a colour
     Arrangement a = solvedArrangement(picture);
-    std::swap(a.colours[0], a.colours[1]);  // two different colours, far from the pair
+    std::swap(a.colors[0], a.colors[1]);  // two different colours, far from the pair
     EXPECT_TRUE(solvableBySliding(picture, a));
 }
 
 TEST(Scramble, EveryWalkIsMadeOfSlidesAndStaysSolvable) {
-    const Colours picture = distinctPicture();
+    const Colors picture = distinctPicture();
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         Random random(seed);
         Arrangement a = solvedArrangement(picture);
@@ -109,9 +109,9 @@ TEST(Scramble, EveryWalkIsMadeOfSlidesAndStaysSolvable) {
         // Each slide moves the hole one step, so its distance keeps the parity of the count.
         EXPECT_EQ(distanceFromHome(a.hole) % 2, moves % 2) << "seed " << seed;
         EXPECT_LE(distanceFromHome(a.hole), moves) << "seed " << seed;
-        Colours sorted = a.colours;
+        Colors sorted = a.colors;
         std::sort(sorted.begin(), sorted.end());
-        Colours expected = solvedArrangement(picture).colours;
+        Colors expected = solvedArrangement(picture).colors;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(sorted, expected) << "seed " << seed;
     }

@@ -11,8 +11,8 @@
 namespace tool {
 namespace {
 
-Colours coloursOf(const std::string& record) {
-    Colours c{};
+Colors colorsOf(const std::string& record) {
+    Colors c{};
     for (int k = 0; k < CELLS; ++k) c[k] = static_cast<unsigned char>(record[2 * k + 1]);
     return c;
 }
@@ -27,7 +27,7 @@ TEST(Build, PictureFirstThenDistinctArrangementsOfFullBlocks) {
     ASSERT_EQ(file.size(), 24u * 52u);  // 24 records of 50 bytes, each with CR LF
     const auto records = fixture::split(file);
     ASSERT_EQ(records.size(), 24u);
-    EXPECT_EQ(records[0], encodeRecord(fixture::heart().colours));
+    EXPECT_EQ(records[0], encodeRecord(fixture::heart().colors));
 
     std::set<std::string> seen{records[0]};
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -42,11 +42,11 @@ TEST(Build, PictureFirstThenDistinctArrangementsOfFullBlocks) {
 
 // Every start a long walk of the hole, and worth solving.
 TEST(Build, ArrangementsAreThoroughScramblesWorthSolving) {
-    const Colours picture = fixture::heart().colours;
+    const Colors picture = fixture::heart().colors;
     const auto records = fixture::split(buildPatternFile(fixture::heart(), 99));
     int lastMisplaced = 0;
     for (int r = 2; r <= RECORDS; ++r) {
-        const Colours c = coloursOf(records[r - 1]);
+        const Colors c = colorsOf(records[r - 1]);
         const int moves = SCRAMBLE_LENGTHS[r - 2];
         const int hole = fixture::holeOf(records[r - 1]) - 1;
         const int distance = std::abs(hole / SIDE - 4) + std::abs(hole % SIDE - 4);

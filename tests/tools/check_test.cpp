@@ -56,19 +56,19 @@ TEST(Check, NamesEachFaultOnItsRecord) {
     const std::vector<Case> cases = {
         {"a record two bytes short", [](Records& r) { r[4].resize(48); }, {{5, "48 bytes long, not 50"}}},
         {"a second hole mark",
-         [](Records& r) { fixture::colourOf(r[5], fixture::holeOf(r[5]) == 1 ? 2 : 1) = 8; },
+         [](Records& r) { fixture::colorOf(r[5], fixture::holeOf(r[5]) == 1 ? 2 : 1) = 8; },
          {{6, "2 hole marks"}}},
-        {"no hole mark", [](Records& r) { fixture::colourOf(r[6], fixture::holeOf(r[6])) = 4; },
+        {"no hole mark", [](Records& r) { fixture::colorOf(r[6], fixture::holeOf(r[6])) = 4; },
          {{7, "no hole mark"}}},
         {"a square of a colour the picture lacks",
-         [](Records& r) { fixture::colourOf(r[7], fixture::holeOf(r[7]) == 1 ? 2 : 1) = 15; },
+         [](Records& r) { fixture::colorOf(r[7], fixture::holeOf(r[7]) == 1 ? 2 : 1) = 15; },
          {{8, "colour 15 1 times, the picture has 0"}}},
-        {"colour 10, which the reader drops", [](Records& r) { fixture::colourOf(r[8], 3) = 10; },
+        {"colour 10, which the reader drops", [](Records& r) { fixture::colorOf(r[8], 3) = 10; },
          {{9, "byte 10 at position 6"}, {9, "49 bytes long"}}},
         {"a line feed slipped into a line", [](Records& r) { r[9].insert(20, "\n"); },
          {{10, "byte 10 at position 21"}}},
         {"a colour code above 15",
-         [](Records& r) { fixture::colourOf(r[10], fixture::holeOf(r[10]) == 2 ? 1 : 2) = 16; },
+         [](Records& r) { fixture::colorOf(r[10], fixture::holeOf(r[10]) == 2 ? 1 : 2) = 16; },
          {{11, "colour codes outside 0-15: 16 (cell"}, {11, "colours do not match"}}},
         {"a character the miniature cannot show", [](Records& r) { fixture::charOf(r[11], 4) = char(221); },
          {{12, "221 (cell 4)"}}},
@@ -86,7 +86,7 @@ TEST(Check, NamesEachFaultOnItsRecord) {
         {"an arrangement that is already solved",
          [](Records& r) {
              r[2] = r[0];
-             fixture::colourOf(r[2], 25) = 8;
+             fixture::colorOf(r[2], 25) = 8;
          },
          {{3, "finished picture already"}}},
         {"a leading blank that costs the record its first byte", [](Records& r) { fixture::charOf(r[15], 1) = ' '; },
@@ -107,7 +107,7 @@ TEST(Check, NamesEachFaultOnItsRecord) {
 
 TEST(Check, APictureUsingTheHoleMarkSpoilsEveryComparison) {
     Records records = fixture::heartRecords();
-    fixture::colourOf(records[0], 7) = 8;
+    fixture::colorOf(records[0], 7) = 8;
     std::vector<Expected> expected = {{1, "colour 8, the hole mark, at cell 7"}};
     for (int r = 2; r <= 24; ++r) expected.push_back({r, "colours do not match"});
     expectFaults(fixture::join(records), expected);
@@ -116,7 +116,7 @@ TEST(Check, APictureUsingTheHoleMarkSpoilsEveryComparison) {
 // The picture's own hole cell is never a square, so the hole mark may colour it.
 TEST(Check, APictureMayUseTheHoleMarkInItsOwnHoleCell) {
     Records records = fixture::heartRecords();
-    fixture::colourOf(records[0], 25) = 8;
+    fixture::colorOf(records[0], 25) = 8;
     const auto problems = checkPatternFile(fixture::join(records));
     EXPECT_TRUE(problems.empty()) << listing(problems);
 }
@@ -125,13 +125,13 @@ TEST(Check, APictureMayUseTheHoleMarkInItsOwnHoleCell) {
 TEST(Check, StartsBelowTwoThirdsOfARandomDealAreFlagged) {
     Records records = fixture::heartRecords();
     records[4] = records[0];  // record 5: one slide from the picture
-    fixture::colourOf(records[4], 25) = fixture::colourOf(records[4], 20);
-    fixture::colourOf(records[4], 20) = 8;
+    fixture::colorOf(records[4], 25) = fixture::colorOf(records[4], 20);
+    fixture::colorOf(records[4], 20) = 8;
     StartFigures figures;
     expectFaults(fixture::join(records), {{5, "lower bound 1 is below two thirds of a random deal's average"}});
     checkPatternFile(fixture::join(records), &figures);
     EXPECT_EQ(figures.measure, "lower bound");
-    EXPECT_NEAR(figures.average, StartRating(fixture::heart().colours, SIDE).average(), 1e-9);
+    EXPECT_NEAR(figures.average, StartRating(fixture::heart().colors, SIDE).average(), 1e-9);
     ASSERT_EQ(figures.starts.size(), 23u);
     EXPECT_EQ(figures.starts[3], (std::pair{5, 1}));
     for (const auto& [record, figure] : figures.starts)
@@ -164,7 +164,7 @@ TEST(Check, AnUnsolvableSwapInADistinctPicture) {
     distinct.name = "distinct";
     const std::vector<int> codes = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15, 16,
                                     17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29};
-    std::copy(codes.begin(), codes.end(), distinct.colours.begin());
+    std::copy(codes.begin(), codes.end(), distinct.colors.begin());
     Records records = fixture::split(buildPatternFile(distinct, 7));
 
     const auto unsolvable = [](const Records& r) {
@@ -179,11 +179,11 @@ TEST(Check, AnUnsolvableSwapInADistinctPicture) {
         return fixture::holeOf(records[record - 1]) == from ? from + 1 : from;
     };
     const int a = squareCell(10, 1), b = squareCell(10, a + 1);
-    std::swap(fixture::colourOf(records[9], a), fixture::colourOf(records[9], b));
+    std::swap(fixture::colorOf(records[9], a), fixture::colorOf(records[9], b));
     EXPECT_EQ(unsolvable(records), std::vector<int>{10});
 
     const int c = squareCell(10, b + 1), d = squareCell(10, c + 1);  // a second swap makes it solvable again
-    std::swap(fixture::colourOf(records[9], c), fixture::colourOf(records[9], d));
+    std::swap(fixture::colorOf(records[9], c), fixture::colorOf(records[9], d));
     EXPECT_EQ(unsolvable(records), std::vector<int>{});
 }
 

@@ -14,11 +14,11 @@ namespace tool {
 namespace {
 
 // The eight-puzzle: eight different colours on the small board.
-Colours distinctSmall() {
-    return parsePicture("name distinct\nb g c\nr m n\nw B C\n").colours;
+Colors distinctSmall() {
+    return parsePicture("name distinct\nb g c\nr m n\nw B C\n").colors;
 }
 
-TEST(Difficulty, BoardsComeFromThePuzzlesAndFitTheColours) {
+TEST(Difficulty, BoardsComeFromThePuzzlesAndFitTheColors) {
     EXPECT_EQ(SIDE, 5);
     EXPECT_EQ(SMALL_SIDE, 3);
     EXPECT_EQ(RECORD_LENGTH, 50);
@@ -32,7 +32,7 @@ TEST(Difficulty, BoardsComeFromThePuzzlesAndFitTheColours) {
 // arrangements (181440) need 21.97 moves on average and 31 at most, the hole
 // finishing in a corner.
 TEST(Difficulty, SmallBoardSearchIsExact) {
-    const Colours picture = distinctSmall();
+    const Colors picture = distinctSmall();
     const StartRating rating(picture, SMALL_SIDE);
     EXPECT_NEAR(rating.average(), 21.97, 0.005);
     EXPECT_STREQ(rating.measure(), "shortest solution");
@@ -63,14 +63,14 @@ TEST(Difficulty, SmallBoardSearchIsExact) {
 
     // Two squares swapped: no slides bring it home, so it has no figure.
     Arrangement swapped = solved;
-    std::swap(swapped.colours[0], swapped.colours[1]);
+    std::swap(swapped.colors[0], swapped.colors[1]);
     EXPECT_EQ(rating.figure(swapped), -1);
 }
 
 // Squares of one colour are interchangeable: the traffic light's blues are many,
 // so its arrangements are fewer and nearer.
-TEST(Difficulty, SameColouredSquaresAreInterchangeable) {
-    const Colours lights = parsePicture("name lights\nb r b\nb y b\nb g b\n").colours;
+TEST(Difficulty, SameColoredSquaresAreInterchangeable) {
+    const Colors lights = parsePicture("name lights\nb r b\nb y b\nb g b\n").colors;
     const StartRating rating(lights, SMALL_SIDE);
     EXPECT_LT(rating.average(), 21.97);
     Arrangement a = solvedArrangement(lights, SMALL_SIDE);
@@ -83,7 +83,7 @@ TEST(Difficulty, SameColouredSquaresAreInterchangeable) {
 }
 
 TEST(Difficulty, MatchingBoundCountsEachSquaresWayHome) {
-    const Colours heart = fixture::heart().colours;
+    const Colors heart = fixture::heart().colors;
     const Arrangement solved = solvedArrangement(heart, SIDE);
     EXPECT_EQ(matchingLowerBound(heart, solved), 0);
     Arrangement a = solved;
@@ -93,7 +93,7 @@ TEST(Difficulty, MatchingBoundCountsEachSquaresWayHome) {
     // The light red square (cell 7) and a blue (cell 1) traded: 1 + 1 across, no
     // nearer cell of either colour.
     Arrangement traded = solved;
-    std::swap(traded.colours[0], traded.colours[6]);
+    std::swap(traded.colors[0], traded.colors[6]);
     EXPECT_EQ(matchingLowerBound(heart, traded), 4);
 
     // A bound never exceeds the walk that made the start.
@@ -106,7 +106,7 @@ TEST(Difficulty, MatchingBoundCountsEachSquaresWayHome) {
 }
 
 TEST(Difficulty, LargeAverageIsOverSeededRandomSolvableDeals) {
-    const Colours heart = fixture::heart().colours;
+    const Colors heart = fixture::heart().colors;
     const StartRating first(heart, SIDE), second(heart, SIDE);
     EXPECT_EQ(first.average(), second.average());  // the same deals every time
     EXPECT_STREQ(first.measure(), "lower bound");

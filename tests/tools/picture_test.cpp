@@ -18,19 +18,19 @@ TEST(Picture, ReadsNameAndGrid) {
         "  bbbbb\n"
         "b b b b W\n");
     EXPECT_EQ(p.name, "Test picture");
-    const Colours expected = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 15};
-    EXPECT_EQ(p.colours, expected);
+    const Colors expected = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 15};
+    EXPECT_EQ(p.colors, expected);
 }
 
-TEST(Picture, LettersNameOnlyColoursARecordCanCarry) {
+TEST(Picture, LettersNameOnlyColorsARecordCanCarry) {
     for (char letter = 0x21; letter < 0x7f; ++letter) {
-        const auto colour = colourOfLetter(letter);
-        if (!colour) continue;
-        EXPECT_TRUE(carriedColour(*colour)) << letter;
-        EXPECT_NE(*colour, HOLE_MARK) << letter;
-        EXPECT_EQ(letterOfColour(*colour), letter);
+        const auto color = colorOfLetter(letter);
+        if (!color) continue;
+        EXPECT_TRUE(carriedColor(*color)) << letter;
+        EXPECT_NE(*color, HOLE_MARK) << letter;
+        EXPECT_EQ(letterOfColor(*color), letter);
     }
-    for (const int code : {0, 8, 10, 13}) EXPECT_EQ(letterOfColour(code), '?') << code;
+    for (const int code : {0, 8, 10, 13}) EXPECT_EQ(letterOfColor(code), '?') << code;
 }
 
 TEST(Picture, FaultsNameTheirLine) {

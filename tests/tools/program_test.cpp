@@ -44,7 +44,7 @@ protected:
 TEST_F(Program, CheckFailsNamingFileRecordAndFault) {
     const std::string good = write("good.dat", fixture::join(fixture::heartRecords()));
     auto records = fixture::heartRecords();
-    fixture::colourOf(records[5], fixture::holeOf(records[5])) = 1;
+    fixture::colorOf(records[5], fixture::holeOf(records[5])) = 1;
     const std::string bad = write("bad.dat", fixture::join(records));
 
     const Outcome ok = run("check " + good);
@@ -62,8 +62,8 @@ TEST_F(Program, CheckFailsNamingFileRecordAndFault) {
 TEST_F(Program, CheckPrintsEachStartsFigureAndFlagsTheEasyOnes) {
     auto records = fixture::heartRecords();
     records[1] = records[0];  // record 2: one slide from the picture
-    fixture::colourOf(records[1], 25) = fixture::colourOf(records[1], 24);
-    fixture::colourOf(records[1], 24) = 8;
+    fixture::colorOf(records[1], 25) = fixture::colorOf(records[1], 24);
+    fixture::colorOf(records[1], 24) = 8;
     const std::string file = write("easy.dat", fixture::join(records));
     tool::StartFigures figures;
     tool::checkPatternFile(fixture::join(records), &figures);
@@ -122,7 +122,7 @@ TEST_F(Program, RefusesBadSourcesSeedsAndArguments) {
     EXPECT_EQ(run("check").status, 2);
 }
 
-TEST_F(Program, ShowDrawsEveryRecordInColour) {
+TEST_F(Program, ShowDrawsEveryRecordInColor) {
     const std::string file = write("heart.dat", fixture::join(fixture::heartRecords()));
     const Outcome shown = run("show " + file);
     ASSERT_EQ(shown.status, 0);

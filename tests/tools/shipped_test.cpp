@@ -40,13 +40,13 @@ TEST(Shipped, SevenDifferentPicturesInFilesOneToSeven) {
             parsePicture(fixture::readFile(std::string(DATA_DIR) + "/pictures/" + entries[i].source));
         const auto records = fixture::split(fixture::readFile(std::string(DATA_DIR) + "/" + entries[i].file));
         ASSERT_EQ(records.size(), 24u);
-        EXPECT_EQ(records[0], encodeRecord(picture.colours));
+        EXPECT_EQ(records[0], encodeRecord(picture.colors));
         EXPECT_TRUE(pictures.insert(records[0]).second) << "the same picture as another file";
 
         // A picture of at least two colours, each carried; so the puzzle has something to solve.
-        std::set<int> colours(picture.colours.begin(), picture.colours.end());
-        EXPECT_GE(colours.size(), 2u);
-        for (const int c : colours) EXPECT_TRUE(carriedColour(c) && c != HOLE_MARK) << c;
+        std::set<int> colors(picture.colors.begin(), picture.colors.end());
+        EXPECT_GE(colors.size(), 2u);
+        for (const int c : colors) EXPECT_TRUE(carriedColor(c) && c != HOLE_MARK) << c;
 
         const auto problems = checkPatternFile(fixture::readFile(std::string(DATA_DIR) + "/" + entries[i].file));
         for (const auto& p : problems) ADD_FAILURE() << describe(p);

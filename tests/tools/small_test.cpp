@@ -42,8 +42,8 @@ TEST(SmallPicture, ThreeLettersInTheFirstRowMakeASmallPicture) {
     const Picture p = trafficLight();
     EXPECT_EQ(p.name, "lights");
     EXPECT_EQ(p.side, SMALL_SIDE);
-    const Colours expected = {1, 4, 1, 1, 14, 1, 1, 2, 1};  // the rest stays 0
-    EXPECT_EQ(p.colours, expected);
+    const Colors expected = {1, 4, 1, 1, 14, 1, 1, 2, 1};  // the rest stays 0
+    EXPECT_EQ(p.colors, expected);
     EXPECT_EQ(parsePicture(fixture::readFile(std::string(DATA_DIR) + "/pictures/heart.txt")).side, SIDE);
 }
 
@@ -82,11 +82,11 @@ TEST(SmallBoard, NeighboursOfEveryCell) {
 // different colours and the hole, reached or not by a breadth-first search of
 // slides from the finished picture.
 TEST(SmallBoard, ParityRuleAgreesWithASearchOfEverySlide) {
-    const Colours picture = distinctSmall().colours;
+    const Colors picture = distinctSmall().colors;
     const Arrangement solved = solvedArrangement(picture, SMALL_SIDE);
     auto key = [](const Arrangement& a) {
         long k = 0;
-        for (int cell = 0; cell < 9; ++cell) k = k * 16 + a.colours[cell];
+        for (int cell = 0; cell < 9; ++cell) k = k * 16 + a.colors[cell];
         return k;
     };
     std::unordered_set<long> reached{key(solved)};
@@ -112,7 +112,7 @@ TEST(SmallBoard, ParityRuleAgreesWithASearchOfEverySlide) {
     do {
         Arrangement a{{}, 0, SMALL_SIDE};
         for (int cell = 0; cell < 9; ++cell) {
-            a.colours[cell] = order[cell] == 8 ? HOLE_MARK : picture[order[cell]];
+            a.colors[cell] = order[cell] == 8 ? HOLE_MARK : picture[order[cell]];
             if (order[cell] == 8) a.hole = cell;
         }
         disagreements += solvableBySliding(picture, a) != reached.contains(key(a));
@@ -126,7 +126,7 @@ TEST(SmallBuild, TwentyFourRecordsOfEighteenBytesEachStartWorthSolving) {
     ASSERT_EQ(file.size(), 24u * 20u);
     const auto records = fixture::split(file);
     ASSERT_EQ(records.size(), 24u);
-    EXPECT_EQ(records[0], encodeRecord(trafficLight().colours, SMALL_SIDE));
+    EXPECT_EQ(records[0], encodeRecord(trafficLight().colors, SMALL_SIDE));
     for (int r = 2; r <= RECORDS; ++r) {
         const int hole = holeOf(records[r - 1]) - 1;
         ASSERT_GE(hole, 0) << "record " << r;

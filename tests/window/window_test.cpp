@@ -188,8 +188,8 @@ TEST_P(WindowPeek, ShowsThePictureAndGoesBack) {
         if (pass == 0) {
             // The finished picture: where the hole is, its square in its colour.
             const int row = fixtures::cellRow(fixtures::START_HOLE), col = fixtures::cellCol(fixtures::START_HOLE);
-            const int colour = fixtures::PICTURE[fixtures::START_HOLE - 1];
-            EXPECT_TRUE(g.window.waitFor([&](const Picture& p) { return wt::cellPixel(p, row, col) == wt::cga(colour); }))
+            const int color = fixtures::PICTURE[fixtures::START_HOLE - 1];
+            EXPECT_TRUE(g.window.waitFor([&](const Picture& p) { return wt::cellPixel(p, row, col) == wt::cga(color); }))
                 << g.playMismatches(g.window.last(), Board{}, "   0");
         }
     }

@@ -164,7 +164,7 @@ std::vector<PatternCase> patternCases() {
          BLOCKS, {"22202", "22222", "22222", "28222", "22222"}, 7, 24},
         // Cell 16 has a character but no colour: it keeps the picture's; 17-25 stay
         // the frame's dark grey blanks and the first of them becomes the hole.
-        {"ShortOddRecordBorrowsColourAndLeavesCellsBlank", patternFile({picture, noHole.substr(0, 31)}), 2,
+        {"ShortOddRecordBorrowsColorAndLeavesCellsBlank", patternFile({picture, noHole.substr(0, 31)}), 2,
          {"█████", "█████", "█████", "██   ", "     "}, {"22222", "22222", "22222", "40888", "88888"}, 13,
          20},
         {"LongRecordIgnoresBytesAfterThe50th",
@@ -174,7 +174,7 @@ std::vector<PatternCase> patternCases() {
          3, BLOCKS, {"22222", "22202", "22222", "22222", "22222"}, 9, 24},
         {"LeadingBlanksAreSkipped", patternFile({picture, "   " + startB}), 2, BLOCKS,
          {"22222", "22202", "22222", "22222", "22222"}, 9, 24},
-        {"BlinkingColourCodeDrawsABlinkingSquare",
+        {"BlinkingColorCodeDrawsABlinkingSquare",
          patternFile({picture, recordOfColors(colorsWith(TWOS, {{3, 20}, {25, HOLE_MARK}}))}), 2, BLOCKS,
          {"22*22", "22222", "22222", "22222", "22220"}, 15, 26},
     };
@@ -232,9 +232,9 @@ std::vector<FaultyPattern> faultyPatterns() {
     return {
         {"Missing", false, ""},
         {"CharacterAbove220", true, patternFile({standardPicture(), highChar})},
-        {"ColourAbove31InTheStartRecord", true,
+        {"ColorAbove31InTheStartRecord", true,
          patternFile({standardPicture(), recordOfColors(colorsWith(START_COLORS, {{6, 33}}))})},
-        {"ColourAbove31InThePictureRecord", true,
+        {"ColorAbove31InThePictureRecord", true,
          patternFile({recordOfColors(colorsWith(PICTURE_COLORS, {{2, 40}})), standardStart()})},
         {"Empty", true, ""},
         {"OnlyBlanksWhereTheStartRecordShouldBe", true, standardPicture() + "\r\n   "},
@@ -419,13 +419,13 @@ std::vector<SmallPatternCase> smallPatternCases() {
          "202222#22", 7, 21},
         // Cell 6 has a character but no colour: it keeps the picture's; 7-9 stay the
         // frame's dark grey blanks and the first of them becomes the hole.
-        {"ShortRecordBorrowsColourAndLeavesCellsBlank", twos.substr(0, 11), "222226088", 13, 18},
+        {"ShortRecordBorrowsColorAndLeavesCellsBlank", twos.substr(0, 11), "222226088", 13, 18},
         {"LongRecordIgnoresBytesAfterThe18th", twos + std::string("\xDB\x08\xDB\x08", 4), "222222222", 13,
          24},
         {"ALargePuzzleRecordGivesItsFirstNineSquares",
          recordOfColors({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, HOLE_MARK, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}),
          "333333333", 13, 24},
-        {"BlinkingColourCodeDrawsABlinkingSquare", blinking, "22*222220", 13, 24},
+        {"BlinkingColorCodeDrawsABlinkingSquare", blinking, "22*222220", 13, 24},
     };
 }
 

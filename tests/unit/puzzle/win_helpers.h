@@ -124,12 +124,12 @@ inline int solidAttr(const con::Frame& f) {
 
 // The first unbroken run of solid colour pages shown from `from` on, with when
 // each was shown, and the index in display.shown of the frame after it.
-struct ColourPages {
+struct ColorPages {
     std::vector<std::pair<fake::Micros, int>> flashes;
     std::size_t next;
 };
-inline ColourPages colourPages(const TimedDisplay& display, fake::Micros from) {
-    ColourPages pages{{}, 0};
+inline ColorPages colorPages(const TimedDisplay& display, fake::Micros from) {
+    ColorPages pages{{}, 0};
     std::size_t& i = pages.next;
     while (i < display.shown.size() &&
            (display.shown[i].first < from || solidAttr(display.shown[i].second) < 0))
@@ -140,6 +140,6 @@ inline ColourPages colourPages(const TimedDisplay& display, fake::Micros from) {
 }
 
 // The colour pages' order: red, green, brown, blue, over and over.
-inline constexpr int COLOUR_PAGE_ORDER[] = {64, 32, 96, 16};
+inline constexpr int COLOR_PAGE_ORDER[] = {64, 32, 96, 16};
 
 }  // namespace puzzle::testing

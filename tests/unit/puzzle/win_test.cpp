@@ -25,19 +25,19 @@ using fake::MS;
 using fake::SECOND;
 
 constexpr int ALLOWED[] = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15};
-constexpr int CORNER_COLOUR = 14;  // the picture's colour for the hole's cell
+constexpr int CORNER_COLOR = 14;  // the picture's colour for the hole's cell
 
-std::vector<int> pictureColours() {
+std::vector<int> pictureColors() {
     std::vector<int> c;
     for (int k = 1; k <= 25; ++k) c.push_back(ALLOWED[(k - 1) % 12]);
-    c[24] = CORNER_COLOUR;
+    c[24] = CORNER_COLOR;
     return c;
 }
 
 // The picture, and a start one left arrow from it: the hole in cell 24 and the
 // square of cell 24 in the corner, drawn with another character than the picture's.
 std::string oneMovePatterns() {
-    const std::vector<int> picture = pictureColours();
+    const std::vector<int> picture = pictureColors();
     std::vector<Square> start;
     for (int k = 1; k <= 25; ++k) start.push_back({219, static_cast<unsigned char>(picture[k - 1])});
     start[23] = {219, HOLE_MARK};
@@ -158,7 +158,7 @@ struct WinTestOfBoard : WinTest, ::testing::WithParamInterface<BoardCase> {
     // The finished picture drawn as a board, the hole in the corner.
     void drawSolvedBoard() {
         preparePlayPage();
-        const std::vector<int> picture = pictureColours();
+        const std::vector<int> picture = pictureColors();
         for (int k = 1; k <= 25; ++k) {
             game->targetColors[k] = picture[static_cast<std::size_t>(k - 1)];
             console->setCursor(cellRow(k), cellCol(k));
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"solved", [](con::Console&, Game&) {}, true},
         BoardCase{"corner holds a square", [](con::Console& con, Game&) { put(con, 25, 5); }, false},
         BoardCase{"corner holds the target colour",
-                  [](con::Console& con, Game&) { put(con, 25, CORNER_COLOUR); }, false},
+                  [](con::Console& con, Game&) { put(con, 25, CORNER_COLOR); }, false},
         BoardCase{"one square off", [](con::Console& con, Game&) { put(con, 7, 12); }, false},
         BoardCase{"last square off", [](con::Console& con, Game&) { put(con, 24, 1); }, false},
         BoardCase{"first square blinks",
@@ -230,7 +230,7 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     solvedGame(75, &REC_9999, &T_5959);
     ASSERT_EQ(run(), "keys");
     const Micros solved = 75 * SECOND;
-    const std::vector<int> target = pictureColours();
+    const std::vector<int> target = pictureColors();
 
     // Tones: the sweeps up and down, then one 2500 Hz tone per pass of blinking
     // squares; no 50 Hz tone after the solving move.
@@ -253,10 +253,10 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     // The colour pages, a third of a second each: red, green, brown, blue, ten
     // times over. The first is selected twice and the last gives way to the
     // verdict at once, so 39 changes reach the screen, over 40 pauses.
-    const auto [flashes, i] = colourPages(display, flashStart);
+    const auto [flashes, i] = colorPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 39u);
     for (std::size_t n = 0; n < flashes.size(); ++n) {
-        EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
+        EXPECT_EQ(flashes[n].second, COLOR_PAGE_ORDER[n % 4]) << n;
         EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_300) << n;
     }
     ASSERT_LT(i, display.shown.size());
@@ -417,7 +417,7 @@ TEST_P(WonGameEnded, SavesWhatTheChoiceWouldHaveSaved) {
 INSTANTIATE_TEST_SUITE_P(Moments, WonGameEnded,
                          ::testing::Values(EndCase{"first_sweep_tone", 1}, EndCase{"falling_sweep", 9 * SECOND},
                                            EndCase{"blinking_squares", 14 * SECOND},
-                                           EndCase{"colour_pages", 17 * SECOND}, EndCase{"verdict", 60 * SECOND}),
+                                           EndCase{"color_pages", 17 * SECOND}, EndCase{"verdict", 60 * SECOND}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WinTest, AnEndedSessionStatusIsOneAndNothingIsSavedBeforeTheWin) {
@@ -563,7 +563,7 @@ struct SmallWinOfBoard : SmallWin, ::testing::WithParamInterface<BoardCase> {
     }
 };
 
-TEST_P(SmallWinOfBoard, ComparesTheColoursOfTheNineCellsWithTheHoleInCell9) {
+TEST_P(SmallWinOfBoard, ComparesTheColorsOfTheNineCellsWithTheHoleInCell9) {
     const BoardCase& c = GetParam();
     drawSolvedBoard();
     c.change(*this);
@@ -627,10 +627,10 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
     // Four cycles of red, green, brown and blue, a third of a second each: the
     // first page is selected twice and the last gives way at once, so 15 changes
     // are seen, never more than three in a second.
-    const auto [flashes, i] = colourPages(display, flashStart);
+    const auto [flashes, i] = colorPages(display, flashStart);
     ASSERT_EQ(flashes.size(), 15u);
     for (std::size_t n = 0; n < flashes.size(); ++n)
-        EXPECT_EQ(flashes[n].second, COLOUR_PAGE_ORDER[n % 4]) << n;
+        EXPECT_EQ(flashes[n].second, COLOR_PAGE_ORDER[n % 4]) << n;
     ASSERT_LT(i, display.shown.size());
     EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_300);
     EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);

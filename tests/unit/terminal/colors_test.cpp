@@ -9,7 +9,7 @@ namespace {
 
 using con::ColorMode;
 
-TEST(Colors, PaletteStandInsAreNearestToTheirColourAndDistinct) {
+TEST(Colors, PaletteStandInsAreNearestToTheirColorAndDistinct) {
     std::set<int> used;
     for (int c = 0; c < 16; ++c) {
         const int index = con::nearestPaletteIndex(c);
@@ -53,7 +53,7 @@ TEST(Colors, AnsiEightSendsOnlyWhatChanges) {
     EXPECT_EQ(con::sgrForeground(ColorMode::Ansi8, 4, 12), "22;31");  // darker: the hue again
 }
 
-TEST(Colors, ModeFollowsColortermThenTheColourCount) {
+TEST(Colors, ModeFollowsColortermThenTheColorCount) {
     EXPECT_EQ(con::chooseColorMode("truecolor", 8), ColorMode::Direct);
     EXPECT_EQ(con::chooseColorMode("24bit", 256), ColorMode::Direct);
     EXPECT_EQ(con::chooseColorMode("", 256), ColorMode::Palette256);
@@ -66,7 +66,7 @@ TEST(Colors, ModeFollowsColortermThenTheColourCount) {
     EXPECT_EQ(con::chooseColorMode("", 8, true), ColorMode::Direct);
 }
 
-TEST(Colors, TerminalsKnownForDirectColourByTheTypeTheySet) {
+TEST(Colors, TerminalsKnownForDirectColorByTheTypeTheySet) {
     struct Case {
         const char* term;
         bool direct;

@@ -35,7 +35,7 @@ con::TermCaps bareCaps() {
 
 // The colour a terminal cell shows all over: a full block's foreground or a
 // blank's background; -1 for any other glyph.
-int solidColour(const e2e::VtScreen& s, int row, int col) {
+int solidColor(const e2e::VtScreen& s, int row, int col) {
     if (s.codepoint(row, col) == U'█') return e2e::nearestCga(s.fg(row, col));
     if (s.codepoint(row, col) == U' ') return e2e::nearestCga(s.bg(row, col));
     return -1;
@@ -68,7 +68,7 @@ std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer
                 // A full block is one colour all over, whether drawn as the block or
                 // as a blank in that colour.
                 if (want == U'█') {
-                    if (solidColour(s, tr, tc + k) != expectedFg(cell, f.blinkOn))
+                    if (solidColor(s, tr, tc + k) != expectedFg(cell, f.blinkOn))
                         return where + std::string("full block shows as ") + s.text(tr, tc + k) + " " +
                                std::to_string(fg) + " on " + std::to_string(bg);
                     continue;
@@ -208,7 +208,7 @@ TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
     }
 }
 
-TEST(Renderer, UnchangedFrameSendsNothingAndOneColourChangeIsSentOnce) {
+TEST(Renderer, UnchangedFrameSendsNothingAndOneColorChangeIsSentOnce) {
     con::Renderer r(capsFor("xterm-256color"), ColorMode::Palette256, 25, 80);
     Frame f;
     r.render(f);
@@ -252,8 +252,8 @@ TEST(Renderer, MoveCostsFewBytesAndNothingInTheMargin) {
             std::printf("a move costs %zu bytes (colour mode %d, %dx%d)\n", move.size(),
                         static_cast<int>(mode), cols, rows);
             EXPECT_LT(move.size(), 160u);
-            EXPECT_EQ(solidColour(screen, r.terminalRow(11), r.terminalColumn(23)), 0);
-            EXPECT_EQ(solidColour(screen, r.terminalRow(11), r.terminalColumn(21)), f.at(11, 21).attr);
+            EXPECT_EQ(solidColor(screen, r.terminalRow(11), r.terminalColumn(23)), 0);
+            EXPECT_EQ(solidColor(screen, r.terminalRow(11), r.terminalColumn(21)), f.at(11, 21).attr);
             EXPECT_EQ(screen.rowText(r.terminalRow(3), r.terminalColumn(33), 8), "    1 0 ");
             // What changed lies on the page.
             for (int tr = 1; tr <= rows; ++tr) {
@@ -278,7 +278,7 @@ TEST(Renderer, MoveCostsFewBytesAndNothingInTheMargin) {
 // A page of one colour after another, as the celebration flashes them: a clear in
 // the colour where the terminal erases in it and the page fills the terminal;
 // erasures row by row where only black may reach the margin; blanks without bce.
-TEST(Renderer, ColourPageIsErasedInItsColourWhereTheTerminalCan) {
+TEST(Renderer, ColorPageIsErasedInItsColorWhereTheTerminalCan) {
     struct Case {
         const char* name;
         const char* term;
@@ -406,25 +406,25 @@ TEST(Renderer, TooSmallTerminalShowsTheRequestUntilEnlarged) {
 // show that colour as a background: every colour but the bright ones on an
 // 8-colour terminal. A blinking block stays a block, so that its off phase can
 // show the background.
-TEST(Renderer, SteadyFullBlocksAreBlanksInTheirColour) {
+TEST(Renderer, SteadyFullBlocksAreBlanksInTheirColor) {
     for (ColorMode mode : {ColorMode::Direct, ColorMode::Palette256, ColorMode::Ansi16, ColorMode::Ansi8}) {
         SCOPED_TRACE(static_cast<int>(mode));
         con::Renderer r(capsFor("xterm-256color"), mode, 25, 80);
         e2e::VtScreen screen(25, 80);
         Frame f;
-        for (int colour = 0; colour < 16; ++colour) {
-            f.at(7, 1 + colour) = {0xDB, static_cast<std::uint8_t>(colour)};
-            f.at(9, 1 + colour) = {0xDB, static_cast<std::uint8_t>(0x80 | colour)};  // blinking
+        for (int color = 0; color < 16; ++color) {
+            f.at(7, 1 + color) = {0xDB, static_cast<std::uint8_t>(color)};
+            f.at(9, 1 + color) = {0xDB, static_cast<std::uint8_t>(0x80 | color)};  // blinking
         }
         screen.feed(r.render(f));
         EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
-        for (int colour = 0; colour < 16; ++colour) {
-            SCOPED_TRACE(colour);
-            const bool asBackground = mode != ColorMode::Ansi8 || colour < 8;
+        for (int color = 0; color < 16; ++color) {
+            SCOPED_TRACE(color);
+            const bool asBackground = mode != ColorMode::Ansi8 || color < 8;
             for (int k = 0; k < 2; ++k) {
-                const int tc = r.terminalColumn(1 + colour) + k;
+                const int tc = r.terminalColumn(1 + color) + k;
                 EXPECT_EQ(screen.text(7, tc), asBackground ? " " : "█");
-                EXPECT_EQ(e2e::nearestCga(asBackground ? screen.bg(7, tc) : screen.fg(7, tc)), colour);
+                EXPECT_EQ(e2e::nearestCga(asBackground ? screen.bg(7, tc) : screen.fg(7, tc)), color);
                 EXPECT_EQ(screen.text(9, tc), "█");
             }
         }

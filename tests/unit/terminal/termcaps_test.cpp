@@ -47,7 +47,7 @@ TEST(TermCaps, PaddedEntriesGiveCapabilitiesWithoutPadding) {
     }
 }
 
-TEST(TermCaps, FlagsForErasingAndDirectColour) {
+TEST(TermCaps, FlagsForErasingAndDirectColor) {
     struct Case {
         const char* term;
         bool bce, rgb;
@@ -67,7 +67,7 @@ TEST(TermCaps, FlagsForErasingAndDirectColour) {
 
 // Entries compiled here with tic: one that says direct colour only by the Tc flag
 // (as tmux's users add it), one only by RGB, and one by neither.
-TEST(TermCaps, EitherDirectColourFlagAloneIsEnough) {
+TEST(TermCaps, EitherDirectColorFlagAloneIsEnough) {
     const support::ScratchDir dir;
     dir.write("entries.src",
               "tc-only|direct colour by Tc alone,\n\tTc, use=xterm-256color,\n"
