@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/unit/puzzle/small_fixture.h"
+#include "tests/support/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {

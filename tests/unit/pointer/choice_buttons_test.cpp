@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "menu/menu.h"
 #include "tests/unit/pointer/presshelpers.h"
-#include "tests/unit/puzzle/board_helpers.h"
+#include "tests/support/board_helpers.h"
 
 namespace puzzle::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/unit/pointer/presshelpers.h"
-#include "tests/unit/puzzle/board_helpers.h"
+#include "tests/support/board_helpers.h"
 
 namespace puzzle::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <set>
 
-#include "tests/unit/puzzle/board_helpers.h"
-#include "tests/unit/puzzle/small_fixture.h"
+#include "tests/support/board_helpers.h"
+#include "tests/support/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {

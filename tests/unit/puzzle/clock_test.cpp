@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/puzzle/puzzle_fixture.h"
+#include "tests/support/puzzle_fixture.h"
 
 namespace puzzle::testing {
 namespace {

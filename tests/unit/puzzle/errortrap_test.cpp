@@ -2,7 +2,7 @@
 // program for every other error.
 #include <cerrno>
 
-#include "tests/unit/puzzle/board_helpers.h"
+#include "tests/support/board_helpers.h"
 
 namespace puzzle::testing {
 namespace {

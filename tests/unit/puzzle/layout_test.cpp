@@ -1,6 +1,6 @@
 // The playing screen after start-up, cell by cell, and the layout's own cases:
 // the frame-only run and the record values.
-#include "tests/unit/puzzle/board_helpers.h"
+#include "tests/support/board_helpers.h"
 
 namespace puzzle::testing {
 namespace {

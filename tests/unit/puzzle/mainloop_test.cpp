@@ -2,7 +2,7 @@
 // tone timeline, and what each key leads to.
 #include <algorithm>
 
-#include "tests/unit/puzzle/board_helpers.h"
+#include "tests/support/board_helpers.h"
 
 namespace puzzle::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Tile moves for both puzzles: the edge tests in every position, the exchange of
 // the two cells, blinking squares, and the move count in the move box.
-#include "tests/unit/puzzle/board_helpers.h"
-#include "tests/unit/puzzle/small_fixture.h"
+#include "tests/support/board_helpers.h"
+#include "tests/support/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {

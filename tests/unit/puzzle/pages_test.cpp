@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/puzzle/puzzle_fixture.h"
-#include "tests/unit/puzzle/small_fixture.h"
+#include "tests/support/puzzle_fixture.h"
+#include "tests/support/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "tests/unit/puzzle/puzzle_fixture.h"
-#include "tests/unit/puzzle/small_fixture.h"
+#include "tests/support/puzzle_fixture.h"
+#include "tests/support/small_fixture.h"
 
 namespace puzzle::testing {
 namespace {

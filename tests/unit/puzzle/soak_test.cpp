@@ -25,7 +25,7 @@
 #include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
 #include "tests/support/fake_platform.h"
-#include "tests/unit/puzzle/puzzle_fixture.h"
+#include "tests/support/puzzle_fixture.h"
 
 namespace puzzle::testing {
 namespace {

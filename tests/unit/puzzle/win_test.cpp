@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/unit/puzzle/puzzle_fixture.h"
-#include "tests/unit/puzzle/small_fixture.h"
+#include "tests/support/puzzle_fixture.h"
+#include "tests/support/small_fixture.h"
 #include "tests/unit/puzzle/win_helpers.h"
 
 namespace puzzle::testing {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "tests/unit/puzzle/puzzle_fixture.h"
+#include "tests/support/puzzle_fixture.h"
 
 namespace puzzle::testing {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "smallpuzzle/smallpuzzle.h"
-#include "tests/unit/puzzle/board_helpers.h"
+#include "tests/support/board_helpers.h"
 
 namespace smallpuzzle::testing {
 
