@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "menu/menu.h"
-#include "tests/unit/pointer/presshelpers.h"
 #include "tests/support/board_helpers.h"
+#include "tests/unit/pointer/presshelpers.h"
 
 namespace puzzle::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/pointer/presshelpers.h"
 #include "tests/support/board_helpers.h"
+#include "tests/unit/pointer/presshelpers.h"
 
 namespace puzzle::testing {
 namespace {
