@@ -99,12 +99,13 @@ int main() {
         const bench::Moves naive = bench::measurePresses(Form::Naive, MOVES, MOVE_PACE);
         report.figure("press to the move's last byte, median", bench::median(ours.latencyMs),
                       bench::median(naive.latencyMs), "ms", 3, bench::Target{2, false});
-        report.figure("press to the move's last byte, 99th percentile", bench::percentile(ours.latencyMs, 0.99),
-                      bench::percentile(naive.latencyMs, 0.99), "ms", 3);
+        report.figure("press to the move's last byte, 99th percentile",
+                      bench::percentile(ours.latencyMs, 0.99), bench::percentile(naive.latencyMs, 0.99), "ms",
+                      3);
         report.figure("bytes written per pressed move, median", bench::median(ours.bytes),
                       bench::median(naive.bytes), "B", 0, bench::Target{70, true});
-        report.figure("pressed moves not seen on screen before the next press", ours.unseen, naive.unseen, "", 0,
-                      bench::Target{0, true});
+        report.figure("pressed moves not seen on screen before the next press", ours.unseen, naive.unseen, "",
+                      0, bench::Target{0, true});
         report.note(std::to_string(MOVES) + " presses each (SGR click reports), one every " +
                     std::to_string(MOVE_PACE.count()) + " ms");
     });

@@ -37,8 +37,8 @@ Moves movesRoundTheBlock(e2e::Session& s, int count, std::chrono::milliseconds p
                          const std::vector<std::string>& inputs);
 // The same in a game already playing in s: keys[i % keys.size()] for move i, and
 // shown(replay, i) tells when the screen shows move i done.
-Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const std::vector<std::string>& keys,
-              const std::function<bool(const Replay&, int)>& shown);
+Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace,
+              const std::vector<std::string>& keys, const std::function<bool(const Replay&, int)>& shown);
 
 // Milliseconds from starting the program to the complete playing screen, per run.
 std::vector<double> measureStartup(Form form, int runs);

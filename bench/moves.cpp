@@ -45,8 +45,8 @@ Moves movesRoundTheBlock(e2e::Session& s, int count, std::chrono::milliseconds p
     });
 }
 
-Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace, const std::vector<std::string>& keys,
-              const std::function<bool(const Replay&, int)>& shown) {
+Moves movesOf(e2e::Session& s, int count, std::chrono::milliseconds pace,
+              const std::vector<std::string>& keys, const std::function<bool(const Replay&, int)>& shown) {
     std::this_thread::sleep_for(400ms);  // the start tone is over
 
     std::vector<e2e::Clock::time_point> sent;

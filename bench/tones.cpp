@@ -33,7 +33,6 @@ const Expected EXPECTED[] = {
     {"win sweep, 232 tones x 1 tick", 0, 232}, {"win blinks, 7 x 2500 Hz x 4 ticks", 2500, 28},
 };
 
-
 }  // namespace
 
 Tones measureTones(Form form) {

@@ -13,7 +13,9 @@ namespace {
 // meant to end just after a whole second must really end after it.
 constexpr Micros SECOND_MARGIN = 2'000;
 
-Micros ticksToMicros(int ticks) { return std::llround(ticks * 1e6 / TICKS_PER_SECOND); }
+Micros ticksToMicros(int ticks) {
+    return std::llround(ticks * 1e6 / TICKS_PER_SECOND);
+}
 
 // Thrown out of the before-the-end hook by an error in it: nobody is there to answer a prompt.
 struct BeforeEndCutShort {};
@@ -23,7 +25,9 @@ struct BeforeEndCutShort {};
 Console::Console(Platform platform, std::string directory)
     : platform_(platform), files_(std::move(directory)) {}
 
-void Console::installTrap(Trap trap) { trap_ = std::move(trap); }
+void Console::installTrap(Trap trap) {
+    trap_ = std::move(trap);
+}
 
 // Runs one operation; on an error the trap decides: it returns to have the
 // operation run again from its start, or it ends the program.
@@ -51,31 +55,51 @@ void Console::handleError(int number) {
 
 // --- text screen and keyboard ---------------------------------------------------
 
-void Console::setTextMode40() { guarded([&] { screen_.setTextMode40(); }); }
-void Console::selectPages(int active, int visible) { guarded([&] { screen_.selectPages(active, visible); }); }
+void Console::setTextMode40() {
+    guarded([&] { screen_.setTextMode40(); });
+}
+void Console::selectPages(int active, int visible) {
+    guarded([&] { screen_.selectPages(active, visible); });
+}
 // What is on view is shown before it is wiped, so a message that stands only
 // while the program works ("Please Wait!") reaches the screen, however quick the work.
 void Console::clearPage() {
     if (screen_.activePage() == screen_.visiblePage()) refreshDisplay();
     guarded([&] { screen_.clearPage(); });
 }
-void Console::setCursor(int row, int col) { guarded([&] { screen_.setCursor(row, col); }); }
-void Console::setCursorVisible(bool visible) { guarded([&] { screen_.setCursorVisible(visible); }); }
+void Console::setCursor(int row, int col) {
+    guarded([&] { screen_.setCursor(row, col); });
+}
+void Console::setCursorVisible(bool visible) {
+    guarded([&] { screen_.setCursorVisible(visible); });
+}
 void Console::setCursorVisible(bool visible, int startLine, int endLine) {
     guarded([&] { screen_.setCursorVisible(visible, startLine, endLine); });
 }
-void Console::setColors(int fg) { guarded([&] { screen_.setColors(fg); }); }
-void Console::setColors(int fg, int bg) { guarded([&] { screen_.setColors(fg, bg); }); }
-void Console::printText(std::string_view text) { guarded([&] { screen_.printText(text); }); }
-void Console::printLine(std::string_view text) { guarded([&] { screen_.printLine(text); }); }
+void Console::setColors(int fg) {
+    guarded([&] { screen_.setColors(fg); });
+}
+void Console::setColors(int fg, int bg) {
+    guarded([&] { screen_.setColors(fg, bg); });
+}
+void Console::printText(std::string_view text) {
+    guarded([&] { screen_.printText(text); });
+}
+void Console::printLine(std::string_view text) {
+    guarded([&] { screen_.printLine(text); });
+}
 int Console::charAt(int row, int col) {
     return guarded([&] { return screen_.charAt(row, col); });
 }
 int Console::attrAt(int row, int col) {
     return guarded([&] { return screen_.attrAt(row, col); });
 }
-int Console::cursorRow() { return screen_.cursorRow(); }
-int Console::cursorCol() { return screen_.cursorCol(); }
+int Console::cursorRow() {
+    return screen_.cursorRow();
+}
+int Console::cursorCol() {
+    return screen_.cursorCol();
+}
 void Console::assignFunctionKey(int n, std::string_view text) {
     guarded([&] { screen_.assignFunctionKey(n, text); });
 }
@@ -137,7 +161,9 @@ void Console::readKeysUntil(Micros deadline, KeyWait wait) {
     }
 }
 
-void Console::waitUntil(Micros deadline) { readKeysUntil(deadline, KeyWait::AllKeys); }
+void Console::waitUntil(Micros deadline) {
+    readKeysUntil(deadline, KeyWait::AllKeys);
+}
 
 std::string Console::pollKey() {
     readKeysUntil(platform_.clock.now(), KeyWait::AllKeys);
@@ -186,7 +212,9 @@ void Console::beep() {
     waitUntil(toneEnd_);
 }
 
-void Console::pause(Micros duration) { waitUntil(platform_.clock.now() + duration); }
+void Console::pause(Micros duration) {
+    waitUntil(platform_.clock.now() + duration);
+}
 
 // --- clock and random numbers -----------------------------------------------------
 
@@ -223,7 +251,9 @@ std::string Console::readItem(int number) {
 bool Console::atEndOfFile(int number) {
     return guarded([&] { return files_.atEndOfFile(number); });
 }
-void Console::closeFile(int number) { guarded([&] { files_.closeFile(number); }); }
+void Console::closeFile(int number) {
+    guarded([&] { files_.closeFile(number); });
+}
 
 // --- program launch and the end -------------------------------------------------------
 
@@ -251,7 +281,9 @@ void Console::endProgram() {
     std::abort();  // a launcher's exit never comes back
 }
 
-void Console::setBeforeEnd(std::function<void()> hook) { beforeEnd_ = std::move(hook); }
+void Console::setBeforeEnd(std::function<void()> hook) {
+    beforeEnd_ = std::move(hook);
+}
 
 void Console::runBeforeEnd() {
     if (!beforeEnd_ || inBeforeEnd_) return;

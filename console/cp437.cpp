@@ -9,6 +9,7 @@ namespace con {
 namespace {
 
 // The glyph of every code. 0 and 255 (a non-breaking space) show as a blank.
+// clang-format off
 constexpr std::array<char32_t, 256> GLYPHS = {
     // 0x00
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -43,11 +44,13 @@ constexpr std::array<char32_t, 256> GLYPHS = {
     // 0xF0
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' ',
 };
+// clang-format on
 
 const std::unordered_map<char32_t, unsigned char>& reverseTable() {
     static const std::unordered_map<char32_t, unsigned char> table = [] {
         std::unordered_map<char32_t, unsigned char> t;
-        for (int c = 1; c < 255; ++c) t.emplace(GLYPHS[static_cast<std::size_t>(c)], static_cast<unsigned char>(c));
+        for (int c = 1; c < 255; ++c)
+            t.emplace(GLYPHS[static_cast<std::size_t>(c)], static_cast<unsigned char>(c));
         // The blank is 32 (not 0 or 255, which only show as blanks).
         t[U' '] = 32;
         t[U'\u00A0'] = 255;  // the non-breaking space
@@ -116,7 +119,9 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     return c;
 }
 
-char32_t cp437ToUnicode(unsigned char code) { return GLYPHS[code]; }
+char32_t cp437ToUnicode(unsigned char code) {
+    return GLYPHS[code];
+}
 
 std::string cp437(std::string_view utf8) {
     const auto& table = reverseTable();
@@ -138,6 +143,8 @@ std::string cp437ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string utf8(char32_t c) { return encodeUtf8(c); }
+std::string utf8(char32_t c) {
+    return encodeUtf8(c);
+}
 
 }  // namespace con

@@ -18,7 +18,9 @@ namespace con {
 
 namespace {
 
-[[noreturn]] void raise(int number) { throw ConsoleError(number); }
+[[noreturn]] void raise(int number) {
+    throw ConsoleError(number);
+}
 
 // The bytes of a text file, read on first use, and where the next item starts.
 struct TextBuffer {
@@ -80,7 +82,9 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-bool isReadOnlyRefusal(int err) { return err == EACCES || err == EROFS || err == EPERM; }
+bool isReadOnlyRefusal(int err) {
+    return err == EACCES || err == EROFS || err == EPERM;
+}
 
 // Where record n (from 1) of a file of len-byte records starts; a number below 1,
 // or one whose record would lie beyond the largest file offset, is a bad number.
@@ -117,7 +121,9 @@ void closeQuietly(int fd) {
 
 Files::Files(std::string directory) : directory_(std::move(directory)) {}
 
-Files::~Files() { closeAll(); }
+Files::~Files() {
+    closeAll();
+}
 
 std::string Files::path(const std::string& name) const {
     if (!name.empty() && name.front() == '/') return name;
@@ -175,7 +181,8 @@ std::string Files::readRecord(int number, long n) {
     std::string record(static_cast<std::size_t>(len), '\0');
     std::size_t got = 0;
     while (got < record.size()) {
-        const ssize_t r = ::pread(file.fd, record.data() + got, record.size() - got, start + static_cast<off_t>(got));
+        const ssize_t r =
+            ::pread(file.fd, record.data() + got, record.size() - got, start + static_cast<off_t>(got));
         if (r < 0) {
             if (errno == EINTR) continue;
             raise(errorFromErrno(errno));

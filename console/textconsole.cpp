@@ -11,10 +11,18 @@ void require(bool ok) {
     if (!ok) throw ConsoleError(ILLEGAL_FUNCTION_CALL);
 }
 
-bool validPage(int p) { return p >= 0 && p < PAGES; }
-bool validRow(int r) { return r >= 1 && r <= ROWS; }
-bool validCol(int c) { return c >= 1 && c <= COLS; }
-bool validScanLine(int s) { return s >= 0 && s <= 31; }
+bool validPage(int p) {
+    return p >= 0 && p < PAGES;
+}
+bool validRow(int r) {
+    return r >= 1 && r <= ROWS;
+}
+bool validCol(int c) {
+    return c >= 1 && c <= COLS;
+}
+bool validScanLine(int s) {
+    return s >= 0 && s <= 31;
+}
 
 std::size_t index(int row, int col) {
     return static_cast<std::size_t>((row - 1) * COLS + (col - 1));
@@ -61,7 +69,9 @@ void TextConsole::setCursor(int row, int col) {
     p.pastEnd = false;
 }
 
-void TextConsole::setCursorVisible(bool visible) { cursorVisible_ = visible; }
+void TextConsole::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+}
 
 void TextConsole::setCursorVisible(bool visible, int startLine, int endLine) {
     require(validScanLine(startLine) && validScanLine(endLine));
@@ -184,7 +194,9 @@ bool TextConsole::visiblePageBlinks() const {
 
 // --- keys ----------------------------------------------------------------------
 
-void TextConsole::pushInput(Input input) { inputs_.push_back(input); }
+void TextConsole::pushInput(Input input) {
+    inputs_.push_back(input);
+}
 
 std::string TextConsole::pollKey() {
     lastPress_.reset();
@@ -212,7 +224,9 @@ std::string TextConsole::pollKey() {
     return std::string{'\0', static_cast<char>(k.code)};
 }
 
-bool TextConsole::keyWaiting() const { return !pendingText_.empty() || !inputs_.empty(); }
+bool TextConsole::keyWaiting() const {
+    return !pendingText_.empty() || !inputs_.empty();
+}
 
 void TextConsole::assignFunctionKey(int n, std::string_view text) {
     require(n >= 1 && n <= 10);
@@ -243,7 +257,9 @@ std::string TextConsole::numberText(long n) {
     return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-std::string TextConsole::numberItem(long n) { return numberText(n) + " "; }
+std::string TextConsole::numberItem(long n) {
+    return numberText(n) + " ";
+}
 
 std::string TextConsole::formatNumber(long n, int width) {
     std::string digits = std::to_string(n);

@@ -19,7 +19,9 @@ constexpr std::string_view END_MARK = "999";
 constexpr int BOX_LEFT = 12;
 
 // Item i (from 1) stands at row 8 + 2i, column 13.
-constexpr int itemRow(int i) { return 8 + 2 * i; }
+constexpr int itemRow(int i) {
+    return 8 + 2 * i;
+}
 constexpr int ITEM_COL = 13;
 
 // The numeric value of a key text: the digits it begins with after any blanks;
@@ -111,12 +113,12 @@ long readChoice(con::Console& con) {
 void runMenu(con::Console& con) {
     drawScreen(con);
     switch (readChoice(con)) {
-    case 1:
-        launch(con, "brenquo");
-    case 2:
-        launch(con, "vorlith");
-    default:
-        con.endProgram();
+        case 1:
+            launch(con, "brenquo");
+        case 2:
+            launch(con, "vorlith");
+        default:
+            con.endProgram();
     }
 }
 

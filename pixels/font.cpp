@@ -17,8 +17,10 @@ std::uint32_t le32(std::string_view b, std::size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 
-void readGlyphs(std::string_view bytes, std::size_t offset, std::size_t count, std::size_t size, PsfFont& font) {
-    if (offset > bytes.size() || count * size > bytes.size() - offset) throw FontError("the font file is cut short");
+void readGlyphs(std::string_view bytes, std::size_t offset, std::size_t count, std::size_t size,
+                PsfFont& font) {
+    if (offset > bytes.size() || count * size > bytes.size() - offset)
+        throw FontError("the font file is cut short");
     font.glyphs.reserve(count);
     for (std::size_t g = 0; g < count; ++g) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + offset + g * size);
@@ -48,8 +50,10 @@ PsfFont parsePsf1(std::string_view b) {
             const unsigned v = static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
             at += 2;
             if (v == 0xFFFF) break;
-            if (v == 0xFFFE) sequences = true;
-            else if (!sequences) font.unicode.try_emplace(static_cast<char32_t>(v), static_cast<int>(g));
+            if (v == 0xFFFE)
+                sequences = true;
+            else if (!sequences)
+                font.unicode.try_emplace(static_cast<char32_t>(v), static_cast<int>(g));
         }
     }
     return font;
@@ -131,10 +135,12 @@ CodePageFont::CodePageFont(const PsfFont& font) {
         std::copy(rows.begin(), rows.end(), byCode_[static_cast<std::size_t>(code)].begin());
     }
     if (missingCount > 0)
-        throw FontError("the font lacks " + std::to_string(missingCount) + " of the 256 code page 437 characters:" +
-                        missing);
+        throw FontError("the font lacks " + std::to_string(missingCount) +
+                        " of the 256 code page 437 characters:" + missing);
 }
 
-CodePageFont codePageFont(std::string_view psfBytes) { return CodePageFont(parsePsf(psfBytes)); }
+CodePageFont codePageFont(std::string_view psfBytes) {
+    return CodePageFont(parsePsf(psfBytes));
+}
 
 }  // namespace px

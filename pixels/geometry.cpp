@@ -22,8 +22,10 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
 Rect pictureRect(int windowWidth, int windowHeight) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};
     int w = windowWidth, h = windowHeight;
-    if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4) w = static_cast<int>((static_cast<long>(h) * 4 + 1) / 3);
-    else h = static_cast<int>((static_cast<long>(w) * 3 + 2) / 4);
+    if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4)
+        w = static_cast<int>((static_cast<long>(h) * 4 + 1) / 3);
+    else
+        h = static_cast<int>((static_cast<long>(w) * 3 + 2) / 4);
     w = std::min(w, windowWidth);
     h = std::min(h, windowHeight);
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
@@ -80,9 +82,11 @@ std::optional<PageCell> Scaler::cellAt(int x, int y) const {
 Rect Scaler::windowRectOf(int x0, int y0, int x1, int y1) const {
     // The first window pixel that takes any of [from, to), and the first after.
     const auto span = [](const std::vector<Tap>& map, int from, int to) {
-        const auto begin = std::partition_point(map.begin(), map.end(), [&](const Tap& t) { return t.second < from; });
+        const auto begin =
+            std::partition_point(map.begin(), map.end(), [&](const Tap& t) { return t.second < from; });
         const auto end = std::partition_point(begin, map.end(), [&](const Tap& t) { return t.first < to; });
-        return std::pair<int, int>(static_cast<int>(begin - map.begin()), static_cast<int>(end - map.begin()));
+        return std::pair<int, int>(static_cast<int>(begin - map.begin()),
+                                   static_cast<int>(end - map.begin()));
     };
     const auto [left, right] = span(xmap_, x0, x1);
     const auto [top, bottom] = span(ymap_, y0, y1);
@@ -90,7 +94,8 @@ Rect Scaler::windowRectOf(int x0, int y0, int x1, int y1) const {
 }
 
 Rect Scaler::windowRectOf(const CellRect& c) const {
-    return windowRectOf(c.left * CELL_WIDTH, c.top * CELL_HEIGHT, c.right * CELL_WIDTH, c.bottom * CELL_HEIGHT);
+    return windowRectOf(c.left * CELL_WIDTH, c.top * CELL_HEIGHT, c.right * CELL_WIDTH,
+                        c.bottom * CELL_HEIGHT);
 }
 
 void Scaler::drawRect(const Image& image, const Rect& r, std::uint32_t* dest, int pitch) const {

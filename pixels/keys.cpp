@@ -16,6 +16,7 @@ struct Named {
     Key key;
 };
 
+// clang-format off
 const Named NAMED[] = {
     {"Enter", Key::character(13)},        {"Escape", Key::character(27)},
     {"Tab", Key::character(9)},           {"Backspace", Key::character(8)},
@@ -26,10 +27,15 @@ const Named NAMED[] = {
     {"Insert", Key::scan(con::SCAN_INS)}, {"Delete", Key::scan(con::SCAN_DEL)},
     {"Clear", Key::scan(con::SCAN_KEYPAD5)}, {"F12", Key::scan(con::SCAN_F12)},
 };
+// clang-format on
 
-KeyAction keys(std::vector<Key> k) { return {KeyAction::KEYS, std::move(k)}; }
+KeyAction keys(std::vector<Key> k) {
+    return {KeyAction::KEYS, std::move(k)};
+}
 
-Key functionKey(int n) { return Key::scan(static_cast<std::uint8_t>(con::SCAN_F1 + n - 1)); }
+Key functionKey(int n) {
+    return Key::scan(static_cast<std::uint8_t>(con::SCAN_F1 + n - 1));
+}
 
 // The code page 437 code of one UTF-8 character, or -1.
 int codeOf(std::string_view utf8) {

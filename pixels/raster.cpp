@@ -28,9 +28,11 @@ CellLook lookOf(const con::Cell& cell, bool blinkOn, bool cursor) {
 
 void drawCell(Image& image, const CodePageFont& font, int row, int col, const CellLook& look) {
     const Glyph& glyph = font.code(look.ch);
-    Pixel* line = image.pixels.data() + static_cast<std::size_t>(row * CELL_HEIGHT * FRAME_WIDTH + col * CELL_WIDTH);
+    Pixel* line =
+        image.pixels.data() + static_cast<std::size_t>(row * CELL_HEIGHT * FRAME_WIDTH + col * CELL_WIDTH);
     for (int y = 0; y < CELL_HEIGHT; ++y, line += FRAME_WIDTH) {
-        const bool underline = look.underline != NO_UNDERLINE && y >= CURSOR_FIRST_LINE && y <= CURSOR_LAST_LINE;
+        const bool underline =
+            look.underline != NO_UNDERLINE && y >= CURSOR_FIRST_LINE && y <= CURSOR_LAST_LINE;
         const unsigned bits = underline ? 0xFFu : glyph[static_cast<std::size_t>(y)];
         const Pixel ink = underline ? look.underline : look.fg;
         for (int x = 0; x < GLYPH_WIDTH; ++x) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int PATTERN_FILE = 1;
 constexpr int PATTERN_FILES = 7;
-constexpr int START_RECORDS = 23;  // records 2-24
+constexpr int START_RECORDS = 23;    // records 2-24
 constexpr int MINIATURE_SHIFT = 35;  // the full block 219 becomes the small square 254
 
 // The parsed squares on the board's cells: each square's character in its colour
@@ -36,7 +36,8 @@ void takeTargetColors(Game& g) {
 // parse left, which is how a short start record borrows the picture's colours.
 void Game::parseChars(const std::string& record) {
     const int length = static_cast<int>(record.size());
-    for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2) squareChars[p] = record.substr(p - 1, 1);
+    for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2)
+        squareChars[p] = record.substr(p - 1, 1);
 }
 
 void Game::parseColors(const std::string& record) {
@@ -53,7 +54,8 @@ void Game::setUpBoard() {
     con.setColors(2, 0);
 
     patternFileNumber = static_cast<int>(std::floor(con.randomUnit() * PATTERN_FILES)) + 1;
-    con.openTextFile(PATTERN_FILE, std::string(kind.patternPrefix) + std::to_string(patternFileNumber) + ".dat");
+    con.openTextFile(PATTERN_FILE,
+                     std::string(kind.patternPrefix) + std::to_string(patternFileNumber) + ".dat");
     startRecordNumber = static_cast<int>(std::floor(con.randomUnit() * START_RECORDS)) + 2;
 
     // Record 1 is the picture; a file too short for the chosen record gives its last one.

@@ -64,7 +64,9 @@ void Game::refreshClock() {
 }
 
 // Moves the paused time on so that the next refresh goes on from elapsedSeconds.
-void Game::holdClock() { pausedSeconds = clockSecond() - startSecond - elapsedSeconds; }
+void Game::holdClock() {
+    pausedSeconds = clockSecond() - startSecond - elapsedSeconds;
+}
 
 void Game::waitKeyClockHeld() {
     for (;;) {

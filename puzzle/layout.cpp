@@ -38,8 +38,10 @@ void Game::drawLayout() {
     const std::string bottom = con::cp437(kind.frame.bottom);
     for (int row = gridTop; row <= gridTop + 10; ++row) {
         const int offset = row - gridTop;
-        const std::string& line =
-            offset == 0 ? top : offset == 10 ? bottom : offset % 2 == 1 ? cells : middle;
+        const std::string& line = offset == 0       ? top
+                                  : offset == 10    ? bottom
+                                  : offset % 2 == 1 ? cells
+                                                    : middle;
         lineAt(con, row, gridLeft, line);
     }
     if (frameOnly) return;  // the picture page needs the frame alone

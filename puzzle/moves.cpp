@@ -17,24 +17,24 @@ bool Game::moveSquare(char direction) {
     int sourceCol = c - 1;
     const int step = kind.pitch;
     switch (direction) {
-    case 'P':  // down: the square above the hole
-        refused = r < gridTop + step;
-        sourceRow = r - step;
-        break;
-    case 'H':  // up: the square below
-        refused = r > kind.lastRow() - 1;
-        sourceRow = r + step;
-        break;
-    case 'M':  // right: the square to the left
-        refused = c < PuzzleKind::FIRST_COL + step + 1;
-        sourceCol = c - 1 - step;
-        break;
-    case 'K':  // left: the square to the right
-        refused = c > kind.lastCol() - 1;
-        sourceCol = c - 1 + step;
-        break;
-    default:
-        return false;
+        case 'P':  // down: the square above the hole
+            refused = r < gridTop + step;
+            sourceRow = r - step;
+            break;
+        case 'H':  // up: the square below
+            refused = r > kind.lastRow() - 1;
+            sourceRow = r + step;
+            break;
+        case 'M':  // right: the square to the left
+            refused = c < PuzzleKind::FIRST_COL + step + 1;
+            sourceCol = c - 1 - step;
+            break;
+        case 'K':  // left: the square to the right
+            refused = c > kind.lastCol() - 1;
+            sourceCol = c - 1 + step;
+            break;
+        default:
+            return false;
     }
     if (refused) {
         refuseMove();
@@ -58,7 +58,9 @@ bool Game::moveSquare(char direction) {
     return true;
 }
 
-void Game::refuseMove() { con.playTone(2500, 3); }
+void Game::refuseMove() {
+    con.playTone(2500, 3);
+}
 
 bool Game::playMove(char direction) {
     if (!moveSquare(direction)) return false;  // refused: not counted, not tested

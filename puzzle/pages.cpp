@@ -71,7 +71,7 @@ void Game::showPicture() {
         for (;;) {
             lastKey = con.pollKey();
             if (lastKey.empty() && con.lastPress()) lastKey = KEY_PEEK;  // a press anywhere closes it too
-            if (lastKey.empty()) break;  // hold the clock again
+            if (lastKey.empty()) break;                                  // hold the clock again
             if (lastKey == KEY_PEEK) {
                 con.selectPages(PLAY_PAGE, PLAY_PAGE);
                 resumePlay();

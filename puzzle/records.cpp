@@ -54,9 +54,13 @@ void Game::saveMovesRecord(long count) {
     con.writeRecord(MOVES_FILE, 1, field);  // padded with two blanks
 }
 
-void Game::saveTimeRecord(const std::string& text) { con.writeRecord(TIME_FILE, 1, text); }
+void Game::saveTimeRecord(const std::string& text) {
+    con.writeRecord(TIME_FILE, 1, text);
+}
 
-bool Game::movesRecordBeaten() const { return moveCount < bestMoves; }
+bool Game::movesRecordBeaten() const {
+    return moveCount < bestMoves;
+}
 
 // The clock text shows playing time modulo one hour, so a game of an hour or
 // more would compare by its minutes past the hour; such a game is no record.

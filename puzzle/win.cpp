@@ -22,7 +22,9 @@ struct VerdictText {
     bool lineBreak = true;
 };
 
-std::string blocks(int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(FULL_BLOCK)); }
+std::string blocks(int n) {
+    return std::string(static_cast<std::size_t>(n), static_cast<char>(FULL_BLOCK));
+}
 
 std::vector<VerdictText> twoRecordsScreen() {
     return {
@@ -178,7 +180,8 @@ void Game::showVerdict() {
 // The key whose text on the verdict page the press is on; "" off both.
 std::string Game::choiceKeyAt(const con::Press& press) const {
     for (const Choice& choice : choices())
-        if (con::spanOf(choice.text.row, choice.text.col, choice.text.text).contains(press)) return choice.key;
+        if (con::spanOf(choice.text.row, choice.text.col, choice.text.text).contains(press))
+            return choice.key;
     return {};
 }
 

@@ -10,9 +10,15 @@
 
 namespace tool {
 
-const puzzle::PuzzleKind& largeBoard() { return largepuzzle::LARGE_PUZZLE; }
-const puzzle::PuzzleKind& smallBoard() { return smallpuzzle::SMALL_PUZZLE; }
-const puzzle::PuzzleKind& boardOfSide(int side) { return side == smallBoard().side ? smallBoard() : largeBoard(); }
+const puzzle::PuzzleKind& largeBoard() {
+    return largepuzzle::LARGE_PUZZLE;
+}
+const puzzle::PuzzleKind& smallBoard() {
+    return smallpuzzle::SMALL_PUZZLE;
+}
+const puzzle::PuzzleKind& boardOfSide(int side) {
+    return side == smallBoard().side ? smallBoard() : largeBoard();
+}
 
 Arrangement solvedArrangement(const Colors& picture, int side) {
     Arrangement a{picture, homeOfHole(side), side};
@@ -61,7 +67,8 @@ bool solvableBySliding(const Colors& picture, const Arrangement& a) {
         for (int cell = start; !seen[cell]; cell = home[cell]) seen[cell] = true;
     }
     const int permutationParity = (cells - cycles) % 2;
-    const int distance = std::abs(a.hole / side - homeHole / side) + std::abs(a.hole % side - homeHole % side);
+    const int distance =
+        std::abs(a.hole / side - homeHole / side) + std::abs(a.hole % side - homeHole % side);
     return permutationParity == distance % 2;
 }
 

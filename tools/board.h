@@ -21,8 +21,12 @@ inline const int SMALL_SIDE = smallBoard().side;  // the small puzzle
 inline const int CELLS = largeBoard().cells();
 inline const int HOME_OF_HOLE = largeBoard().holeCell() - 1;  // the hole belongs bottom right (cell 25)
 
-inline int cellsOf(int side) { return boardOfSide(side).cells(); }
-inline int homeOfHole(int side) { return boardOfSide(side).holeCell() - 1; }
+inline int cellsOf(int side) {
+    return boardOfSide(side).cells();
+}
+inline int homeOfHole(int side) {
+    return boardOfSide(side).holeCell() - 1;
+}
 
 // Room for the cells of the larger board (a test checks it against the puzzles).
 inline constexpr int MAX_CELLS = 25;

@@ -32,7 +32,8 @@ std::string cellList(const std::vector<int>& cells) {
 
 // Faults in the bytes of the line itself, which the reader hides by dropping,
 // trimming or splitting.
-void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, int side, std::vector<Problem>& out) {
+void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, int side,
+                   std::vector<Problem>& out) {
     std::string_view body = bytes.substr(r.start, r.next - r.start);
     if (body.ends_with("\r\n")) {
         body.remove_suffix(2);
@@ -63,7 +64,8 @@ void checkRawBytes(std::string_view bytes, const ReadRecord& r, int number, int 
     std::vector<std::string> dropped;
     for (std::size_t i = 0; i < body.size(); ++i)
         if (body[i] == 0 || body[i] == 10)
-            dropped.push_back("byte " + std::to_string(int(body[i])) + " at position " + std::to_string(i + 1));
+            dropped.push_back("byte " + std::to_string(int(body[i])) + " at position " +
+                              std::to_string(i + 1));
     if (!dropped.empty()) out.push_back({number, "holds bytes the reader drops: " + join(dropped)});
 }
 
@@ -81,7 +83,8 @@ std::optional<Colors> checkCells(const std::string& text, int number, int side, 
         colors[k] = static_cast<unsigned char>(text[2 * k + 1]);
         if (colors[k] > 15)
             badColors.push_back(std::to_string(colors[k]) + " (cell " + std::to_string(k + 1) + ")");
-        if (ch > MAX_SQUARE_CHAR) badChars.push_back(std::to_string(ch) + " (cell " + std::to_string(k + 1) + ")");
+        if (ch > MAX_SQUARE_CHAR)
+            badChars.push_back(std::to_string(ch) + " (cell " + std::to_string(k + 1) + ")");
     }
     if (!badColors.empty()) out.push_back({number, "colour codes outside 0-15: " + join(badColors)});
     if (!badChars.empty())
@@ -105,8 +108,8 @@ std::string countDifference(const std::map<int, int>& here, const std::map<int, 
         const int h = here.contains(color) ? here.at(color) : 0;
         const int p = picture.contains(color) ? picture.at(color) : 0;
         if (h != p)
-            parts.push_back("colour " + std::to_string(color) + " " + std::to_string(h) + " times, the picture has " +
-                            std::to_string(p));
+            parts.push_back("colour " + std::to_string(color) + " " + std::to_string(h) +
+                            " times, the picture has " + std::to_string(p));
     }
     return join(parts);
 }
@@ -166,7 +169,8 @@ std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figu
             continue;
         }
         if (holes.size() > 1) {
-            out.push_back({number, std::to_string(holes.size()) + " hole marks (colour 8) at " + cellList(holes)});
+            out.push_back(
+                {number, std::to_string(holes.size()) + " hole marks (colour 8) at " + cellList(holes)});
             continue;
         }
         if (!picture) continue;  // nothing to compare with
@@ -193,7 +197,8 @@ std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figu
                                            " is below two thirds of a random deal's average " +
                                            oneDecimal(rating->average()) + ": not worth solving"});
         }
-        if (a == solvedArrangement(*picture, side)) out.push_back({number, "is the finished picture already"});
+        if (a == solvedArrangement(*picture, side))
+            out.push_back({number, "is the finished picture already"});
         const auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == a; });
         if (same != seen.end())
             out.push_back({number, "same arrangement as record " + std::to_string(same->second)});

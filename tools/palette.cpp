@@ -8,7 +8,7 @@ namespace tool {
 namespace {
 
 // Index: colour code. The hole mark and the codes a record cannot carry have no letter.
-constexpr std::array<char, 16> LETTERS = {'\0', 'b', 'g', 'c', 'r', 'm', 'n', 'w',
+constexpr std::array<char, 16> LETTERS = {'\0', 'b', 'g',  'c', 'r', 'm',  'n', 'w',
                                           '\0', 'B', '\0', 'C', 'R', '\0', 'y', 'W'};
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace tool {
 
-using puzzle::HOLE_MARK;                   // dark grey marks the hole in an arrangement
+using puzzle::HOLE_MARK;                                // dark grey marks the hole in an arrangement
 inline constexpr int SQUARE_CHAR = puzzle::FULL_BLOCK;  // every square is drawn with it
 inline constexpr int MAX_SQUARE_CHAR = 220;  // the miniature draws char + 35, which must stay a byte
 
@@ -23,6 +23,8 @@ bool carriedColor(int code);
 std::optional<int> colorOfLetter(char letter);
 char letterOfColor(int code);  // '?' for a colour without a letter
 
-inline con::Rgb rgbOf(int code) { return con::cgaRgb(code); }  // code 0-15
+inline con::Rgb rgbOf(int code) {
+    return con::cgaRgb(code);
+}  // code 0-15
 
 }  // namespace tool

@@ -48,7 +48,8 @@ Picture parsePicture(std::string_view text) {
         for (const char letter : line) {
             if (letter == ' ' || letter == '\t') continue;
             const auto color = colorOfLetter(letter);
-            if (!color) fail(lineNumber, std::string("'") + letter + "' names no colour a pattern file can carry");
+            if (!color)
+                fail(lineNumber, std::string("'") + letter + "' names no colour a pattern file can carry");
             if (col == side) fail(lineNumber, "more than " + std::to_string(side) + " squares in a row");
             picture.colors[rows * side + col++] = *color;
         }
@@ -57,7 +58,8 @@ Picture parsePicture(std::string_view text) {
     }
     if (side == 0) side = SIDE;
     if (picture.name.empty()) fail(lineNumber, "the picture has no name line");
-    if (rows < side) fail(lineNumber, "only " + std::to_string(rows) + " rows, " + std::to_string(side) + " needed");
+    if (rows < side)
+        fail(lineNumber, "only " + std::to_string(rows) + " rows, " + std::to_string(side) + " needed");
     picture.side = side;
     return picture;
 }

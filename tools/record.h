@@ -10,7 +10,9 @@
 namespace tool {
 
 inline const int RECORD_LENGTH = largeBoard().recordLength();
-inline int recordLengthOf(int side) { return boardOfSide(side).recordLength(); }
+inline int recordLengthOf(int side) {
+    return boardOfSide(side).recordLength();
+}
 
 // A file is of the small board when its first record, the picture, has 18 bytes.
 int sideOfPicture(const std::string& firstRecord);

@@ -17,10 +17,14 @@ Uint16 modsOf(const std::string& list) {
     Uint16 m = KMOD_NONE;
     std::stringstream in(list);
     for (std::string item; std::getline(in, item, ',');) {
-        if (item == "shift") m |= KMOD_LSHIFT;
-        else if (item == "ctrl") m |= KMOD_LCTRL;
-        else if (item == "alt") m |= KMOD_LALT;
-        else if (item == "num") m |= KMOD_NUM;
+        if (item == "shift")
+            m |= KMOD_LSHIFT;
+        else if (item == "ctrl")
+            m |= KMOD_LCTRL;
+        else if (item == "alt")
+            m |= KMOD_LALT;
+        else if (item == "num")
+            m |= KMOD_NUM;
     }
     return m;
 }
@@ -75,7 +79,8 @@ void Control::command(const std::string& line) {
     if (verb == "key") {
         const std::size_t sp = rest.find(' ');
         const Uint16 mod = modsOf(rest.substr(0, sp));
-        const SDL_Keycode key = SDL_GetKeyFromName(sp == std::string::npos ? "" : rest.substr(sp + 1).c_str());
+        const SDL_Keycode key =
+            SDL_GetKeyFromName(sp == std::string::npos ? "" : rest.substr(sp + 1).c_str());
         e.type = SDL_KEYDOWN;
         e.key.windowID = SDL_GetWindowID(window_);
         e.key.state = SDL_PRESSED;
@@ -116,8 +121,10 @@ void Control::command(const std::string& line) {
         if (w > 0 && h > 0) SDL_SetWindowSize(window_, w, h);
     } else if (verb == "dump") {
         int w = 0, h = 0;
-        if (view_.dump(rest, w, h)) reply("dumped " + std::to_string(w) + " " + std::to_string(h));
-        else reply(std::string("error ") + SDL_GetError());
+        if (view_.dump(rest, w, h))
+            reply("dumped " + std::to_string(w) + " " + std::to_string(h));
+        else
+            reply(std::string("error ") + SDL_GetError());
     } else if (verb == "watch") {
         watching_ = true;
     } else {
@@ -136,14 +143,17 @@ void Control::reply(const std::string& line) {
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
         else if (n < 0 && errno == EAGAIN) {
             fd_set w;
             FD_ZERO(&w);
             FD_SET(fd_, &w);
             select(fd_ + 1, nullptr, &w, nullptr, nullptr);
-        } else return;
+        } else
+            return;
     }
 }
 

@@ -23,11 +23,13 @@ constexpr std::size_t DIALOG_LINE = 72;
 
 // In the box's process: a signal from its parent's death (or anyone) ends the
 // whole group, the helper SDL may have started to draw the box included.
-void endGroup(int) { kill(0, SIGKILL); }
+void endGroup(int) {
+    kill(0, SIGKILL);
+}
 
 [[noreturn]] void runDialog(const std::string& text, pid_t parent) {
     setpgid(0, 0);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = endGroup;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);

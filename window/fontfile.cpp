@@ -19,10 +19,11 @@ using px::FontError;
 std::string readLimited(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw FontError(std::string("cannot read the font ") + path + ": " + std::strerror(errno));
-    struct stat st{};
+    struct stat st {};
     std::string out;
     try {
-        if (fstat(fd, &st) != 0) throw FontError("cannot read the font " + path + ": " + std::strerror(errno));
+        if (fstat(fd, &st) != 0)
+            throw FontError("cannot read the font " + path + ": " + std::strerror(errno));
         if (!S_ISREG(st.st_mode)) throw FontError("the font " + path + " is not a regular file");
         if (static_cast<std::size_t>(st.st_size) > MAX_FONT_FILE)
             throw FontError("the font " + path + " is too large for a console font");
@@ -34,7 +35,8 @@ std::string readLimited(const std::string& path) {
             if (n == 0) break;
             out.append(buf, static_cast<std::size_t>(n));
             // A file that grows while it is read is cut off here all the same.
-            if (out.size() > MAX_FONT_FILE) throw FontError("the font " + path + " is too large for a console font");
+            if (out.size() > MAX_FONT_FILE)
+                throw FontError("the font " + path + " is too large for a console font");
         }
     } catch (...) {
         ::close(fd);

@@ -89,7 +89,8 @@ void WindowKeyboard::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 if (!end_) end_ = STATUS_CLOSED;
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       e.window.event == SDL_WINDOWEVENT_RESIZED ||
                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 view_.redrawAll();
             }
@@ -101,9 +102,12 @@ void WindowKeyboard::handle(const SDL_Event& e) {
             dropText_ = named && named->makesText;
             if (!named) break;
             const px::KeyAction a = px::mapKey(named->press());
-            if (a.kind == px::KeyAction::TOGGLE_FULLSCREEN) view_.toggleFullScreen();
-            else if (a.kind == px::KeyAction::INTERRUPT && !end_) end_ = STATUS_INTERRUPTED;
-            else inputs_.insert(inputs_.end(), a.keys.begin(), a.keys.end());
+            if (a.kind == px::KeyAction::TOGGLE_FULLSCREEN)
+                view_.toggleFullScreen();
+            else if (a.kind == px::KeyAction::INTERRUPT && !end_)
+                end_ = STATUS_INTERRUPTED;
+            else
+                inputs_.insert(inputs_.end(), a.keys.begin(), a.keys.end());
             break;
         }
         case SDL_TEXTINPUT: {
@@ -114,14 +118,17 @@ void WindowKeyboard::handle(const SDL_Event& e) {
             for (const con::Key& k : px::keysOfText(e.text.text)) inputs_.push_back(k);
             break;
         }
-        case SDL_MOUSEMOTION: SDL_ShowCursor(SDL_ENABLE); break;
+        case SDL_MOUSEMOTION:
+            SDL_ShowCursor(SDL_ENABLE);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             SDL_ShowCursor(SDL_ENABLE);
             if (e.button.button != SDL_BUTTON_LEFT) break;
             if (const auto cell = view_.cellAt(e.button.x, e.button.y))
                 inputs_.push_back(con::Press::at(cell->row, cell->col));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

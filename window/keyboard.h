@@ -17,7 +17,7 @@
 namespace win {
 
 // The status the window program ends with when the session ended from outside.
-inline constexpr int STATUS_CLOSED = 0;        // the window closed, or asked to end
+inline constexpr int STATUS_CLOSED = 0;         // the window closed, or asked to end
 inline constexpr int STATUS_INTERRUPTED = 130;  // Ctrl+C, as SIGINT ends a terminal program
 
 class WindowKeyboard : public con::Keyboard {

@@ -59,10 +59,11 @@ int run() {
 int main(int argc, char** argv) {
     if (argc > 1) {
         const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-        std::fprintf(help ? stdout : stderr,
-                     "Usage: %s\nPlays the TESSELMORAVINE menu and puzzles of the current directory in a window.\n"
-                     "The font is %s, or the PSF font TESSELMORAVINE_FONT names.\n",
-                     argv[0], win::DEFAULT_FONT);
+        std::fprintf(
+            help ? stdout : stderr,
+            "Usage: %s\nPlays the TESSELMORAVINE menu and puzzles of the current directory in a window.\n"
+            "The font is %s, or the PSF font TESSELMORAVINE_FONT names.\n",
+            argv[0], win::DEFAULT_FONT);
         return help ? 0 : 2;
     }
     int status = 1;

@@ -12,6 +12,7 @@ struct Entry {
     const char* name;
 };
 
+// clang-format off
 constexpr Entry NAMED[] = {
     {SDLK_RETURN, "Enter"},     {SDLK_KP_ENTER, "Enter"},       {SDLK_ESCAPE, "Escape"},
     {SDLK_TAB, "Tab"},          {SDLK_BACKSPACE, "Backspace"},  {SDLK_UP, "ArrowUp"},
@@ -23,6 +24,7 @@ constexpr Entry NAMED[] = {
     {SDLK_F7, "F7"},            {SDLK_F8, "F8"},                {SDLK_F9, "F9"},
     {SDLK_F10, "F10"},          {SDLK_F11, "F11"},              {SDLK_F12, "F12"},
 };
+// clang-format on
 
 // The keypad: its characters with Num Lock on, the cursor keys printed on it
 // with Num Lock off (the 5 is "Clear", as browsers name it).
@@ -32,6 +34,7 @@ struct KeypadEntry {
     const char* without;
 };
 
+// clang-format off
 constexpr KeypadEntry KEYPAD[] = {
     {SDLK_KP_0, "0", "Insert"},   {SDLK_KP_1, "1", "End"},       {SDLK_KP_2, "2", "ArrowDown"},
     {SDLK_KP_3, "3", "PageDown"}, {SDLK_KP_4, "4", "ArrowLeft"}, {SDLK_KP_5, "5", "Clear"},
@@ -39,6 +42,7 @@ constexpr KeypadEntry KEYPAD[] = {
     {SDLK_KP_9, "9", "PageUp"},   {SDLK_KP_PERIOD, ".", "Delete"}, {SDLK_KP_PLUS, "+", "+"},
     {SDLK_KP_MINUS, "-", "-"},    {SDLK_KP_MULTIPLY, "*", "*"},  {SDLK_KP_DIVIDE, "/", "/"},
 };
+// clang-format on
 
 }  // namespace
 

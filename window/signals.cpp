@@ -21,7 +21,7 @@ void onSignal(int) {
 int catchEndSignals() {
     signal(SIGPIPE, SIG_IGN);
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : END_SIGNALS) sigaction(sig, &sa, nullptr);

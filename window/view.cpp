@@ -109,10 +109,10 @@ void WindowView::present(const px::Rect& r, bool all) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     if (!shadow_.empty() && r.w > 0 && r.h > 0) {
-        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, shadow_.data() + r.y * s->w + r.x, s->w * 4,
-                          s->format->format,
-                          static_cast<std::uint8_t*>(s->pixels) + r.y * s->pitch + r.x * s->format->BytesPerPixel,
-                          s->pitch);
+        SDL_ConvertPixels(
+            r.w, r.h, SDL_PIXELFORMAT_RGB888, shadow_.data() + r.y * s->w + r.x, s->w * 4, s->format->format,
+            static_cast<std::uint8_t*>(s->pixels) + r.y * s->pitch + r.x * s->format->BytesPerPixel,
+            s->pitch);
     }
     if (all) {
         SDL_UpdateWindowSurface(window_);

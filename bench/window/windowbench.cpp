@@ -35,9 +35,13 @@ constexpr int MOVES = 60;
 constexpr auto MOVE_PACE = 150ms;  // after the move's tone (110 ms)
 constexpr auto IDLE_SPAN = 10s;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
-std::string menuMismatches(const wt::Picture& p) { return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13}); }
+std::string menuMismatches(const wt::Picture& p) {
+    return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
+}
 
 // The window with its frames watched.
 class Watched {
@@ -82,7 +86,6 @@ public:
             height_ = p->height;
             last_ = mismatches(*p);
             if (last_.empty()) return lastFrame_;
-
         }
         throw std::runtime_error("the window never showed the screen wanted:\n" + last_);
     }
@@ -158,7 +161,9 @@ Figures measure(const std::vector<std::pair<std::string, std::string>>& env) {
         Watched w(dir, env);
         w.until(menuMismatches);
         w.window().command("text 2");
-        w.until([&](const wt::Picture& p) { return wt::mismatches(p, fixtures::playingScreen(Board{}, "   0")); });
+        w.until([&](const wt::Picture& p) {
+            return wt::mismatches(p, fixtures::playingScreen(Board{}, "   0"));
+        });
         f.closeMs.push_back(msToEnd(w, "close"));
     }
 
@@ -195,7 +200,8 @@ Figures measure(const std::vector<std::pair<std::string, std::string>>& env) {
         char count[8];
         std::snprintf(count, sizeof count, "%4d", MOVES + i);
         const int row = fixtures::cellRow(square), col = fixtures::cellCol(square);
-        const px::Rect r = px::Scaler(w.width(), w.height()).windowRectOf(px::CellRect{row - 1, col - 1, row, col});
+        const px::Rect r =
+            px::Scaler(w.width(), w.height()).windowRectOf(px::CellRect{row - 1, col - 1, row, col});
         w.drain();
         const auto sent = Clock::now();
         w.window().command("press " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2));
@@ -237,10 +243,10 @@ void report(bench::Report& r, const std::string& where, const Figures& f) {
 }  // namespace
 
 int main() {
-    std::printf("\ntesselmoravine-window, the programs in its own process: %d starts, %d moves one every %lld ms, "
-                "idle over %lld s (scheduler run time / wall, the window program alone)\n",
-                STARTS, MOVES, static_cast<long long>(MOVE_PACE.count()),
-                static_cast<long long>(IDLE_SPAN.count()));
+    std::printf(
+        "\ntesselmoravine-window, the programs in its own process: %d starts, %d moves one every %lld ms, "
+        "idle over %lld s (scheduler run time / wall, the window program alone)\n",
+        STARTS, MOVES, static_cast<long long>(MOVE_PACE.count()), static_cast<long long>(IDLE_SPAN.count()));
     bench::Report r;
     r.header();
     bool ok = true;
@@ -262,6 +268,8 @@ int main() {
     } else {
         r.note("no Xvfb: the window measured under the offscreen driver only");
     }
-    std::printf("window benchmark: %s\n", !ok ? "a measurement failed" : r.allMet() ? "every target met" : "a target was NOT met");
+    std::printf("window benchmark: %s\n", !ok          ? "a measurement failed"
+                                          : r.allMet() ? "every target met"
+                                                       : "a target was NOT met");
     return ok ? 0 : 1;
 }

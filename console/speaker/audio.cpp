@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <string_view>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "console/speaker/squarewave.h"
 #endif

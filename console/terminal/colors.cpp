@@ -7,7 +7,9 @@ namespace con {
 
 namespace {
 
-int clampColor(int color) { return color & 15; }
+int clampColor(int color) {
+    return color & 15;
+}
 
 }  // namespace
 
@@ -30,7 +32,6 @@ int nearestPaletteIndex(int color) {
         if (squaredDistance(want, paletteRgb(i)) < squaredDistance(want, paletteRgb(best))) best = i;
     return best;
 }
-
 
 bool knownDirectColorTerminal(std::string_view term) {
     // SSH passes TERM on but usually drops COLORTERM, so the name is what is left.
@@ -60,8 +61,10 @@ std::string rgbParams(int base, Rgb c) {
 std::string sgrForeground(ColorMode mode, int color, int previous) {
     color = clampColor(color);
     switch (mode) {
-        case ColorMode::Direct: return rgbParams(38, cgaRgb(color));
-        case ColorMode::Palette256: return "38;5;" + std::to_string(nearestPaletteIndex(color));
+        case ColorMode::Direct:
+            return rgbParams(38, cgaRgb(color));
+        case ColorMode::Palette256:
+            return "38;5;" + std::to_string(nearestPaletteIndex(color));
         case ColorMode::Ansi16:
             return std::to_string((color >= 8 ? 90 : 30) + ansiBase(color));
         case ColorMode::Ansi8: {
@@ -84,11 +87,14 @@ std::string sgrForeground(ColorMode mode, int color, int previous) {
 std::string sgrBackground(ColorMode mode, int color) {
     color = clampColor(color);
     switch (mode) {
-        case ColorMode::Direct: return rgbParams(48, cgaRgb(color));
-        case ColorMode::Palette256: return "48;5;" + std::to_string(nearestPaletteIndex(color));
+        case ColorMode::Direct:
+            return rgbParams(48, cgaRgb(color));
+        case ColorMode::Palette256:
+            return "48;5;" + std::to_string(nearestPaletteIndex(color));
         case ColorMode::Ansi16:
             return std::to_string((color >= 8 ? 100 : 40) + ansiBase(color));
-        case ColorMode::Ansi8: return std::to_string(40 + ansiBase(color));
+        case ColorMode::Ansi8:
+            return std::to_string(40 + ansiBase(color));
     }
     return {};
 }

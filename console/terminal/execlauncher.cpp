@@ -19,20 +19,24 @@ namespace con {
 
 namespace {
 
-std::string programPath(const std::string& name) { return "./" + name; }
+std::string programPath(const std::string& name) {
+    return "./" + name;
+}
 
 }  // namespace
 
 ExecLauncher::ExecLauncher(Terminal& terminal, std::function<void()> beforeLeaving)
     : terminal_(terminal), beforeLeaving_(std::move(beforeLeaving)) {}
 
-int ExecLauncher::probe(const std::string& name) { return probeProgram(name); }
+int ExecLauncher::probe(const std::string& name) {
+    return probeProgram(name);
+}
 
 int probeProgram(const std::string& name) {
     const std::string path = programPath(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    struct stat st{};
+    struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     if (!regular) return EACCES;

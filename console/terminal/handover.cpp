@@ -77,7 +77,8 @@ PendingInput decodePendingInput(std::string_view text) {
 
 std::string encodeTtyModes(const termios& modes) {
     std::string out;
-    for (const tcflag_t flags : {modes.c_iflag, modes.c_oflag, modes.c_cflag, modes.c_lflag}) appendHex(out, flags);
+    for (const tcflag_t flags : {modes.c_iflag, modes.c_oflag, modes.c_cflag, modes.c_lflag})
+        appendHex(out, flags);
     appendHex(out, cfgetispeed(&modes));
     appendHex(out, cfgetospeed(&modes));
     for (const cc_t c : modes.c_cc) appendHex(out, c);
@@ -137,7 +138,9 @@ termios lineMode(termios modes) {
 
 }  // namespace
 
-bool handedOver() { return handedOverModes(termios{}).has_value(); }
+bool handedOver() {
+    return handedOverModes(termios{}).has_value();
+}
 
 termios originalModes(const termios& current) {
     const std::optional<termios> handed = handedOverModes(current);

@@ -13,9 +13,12 @@ namespace {
 constexpr char ESC = '\x1b';
 constexpr std::size_t LONGEST_SEQUENCE = 32;  // anything longer is noise
 
-Key fn(int n) { return Key::scan(static_cast<std::uint8_t>(n <= 10 ? SCAN_F1 + n - 1 : n == 11 ? SCAN_F11 : SCAN_F12)); }
+Key fn(int n) {
+    return Key::scan(static_cast<std::uint8_t>(n <= 10 ? SCAN_F1 + n - 1 : n == 11 ? SCAN_F11 : SCAN_F12));
+}
 
 std::optional<Key> arrow(char final) {
+    // clang-format off
     switch (final) {
         case 'A': case 'a': return Key::scan(SCAN_UP);
         case 'B': case 'b': return Key::scan(SCAN_DOWN);
@@ -25,10 +28,12 @@ std::optional<Key> arrow(char final) {
         case 'F': return Key::scan(SCAN_END);
         default: return std::nullopt;
     }
+    // clang-format on
 }
 
 // CSI n ~ (and rxvt's ^ @ $ variants with modifiers).
 std::optional<Key> tildeKey(int n) {
+    // clang-format off
     switch (n) {
         case 1: case 7: return Key::scan(SCAN_HOME);
         case 2: return Key::scan(SCAN_INS);
@@ -42,9 +47,12 @@ std::optional<Key> tildeKey(int n) {
         case 24: return fn(12);
         default: return std::nullopt;
     }
+    // clang-format on
 }
 
-bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool isFinal(unsigned char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
 
 }  // namespace
 
@@ -63,7 +71,9 @@ void KeyDecoder::reset() {
     timedOut_ = false;
 }
 
-bool KeyDecoder::waiting() const { return !buf_.empty() && parse(buf_).status == Status::Incomplete; }
+bool KeyDecoder::waiting() const {
+    return !buf_.empty() && parse(buf_).status == Status::Incomplete;
+}
 
 std::optional<Decoded> KeyDecoder::next() {
     while (!buf_.empty()) {
@@ -88,10 +98,15 @@ KeyDecoder::Parsed KeyDecoder::parse(std::string_view b) const {
     const auto c = static_cast<unsigned char>(b[0]);
     if (c >= 0x80) return parseUtf8(b);
     switch (c) {
-        case '\r': case '\n': return {Status::Key, 1, Key::character(13)};
-        case 0x7F: return {Status::Key, 1, Key::character(8)};
-        case 0: return {Status::Swallowed, 1, {}};  // Ctrl+Space has no PC character
-        default: return {Status::Key, 1, Key::character(c)};
+        case '\r':
+        case '\n':
+            return {Status::Key, 1, Key::character(13)};
+        case 0x7F:
+            return {Status::Key, 1, Key::character(8)};
+        case 0:
+            return {Status::Swallowed, 1, {}};  // Ctrl+Space has no PC character
+        default:
+            return {Status::Key, 1, Key::character(c)};
     }
 }
 
@@ -119,7 +134,7 @@ KeyDecoder::Parsed KeyDecoder::parseEscape(std::string_view b) {
     if (c == '[') return parseCsi(b);
     if (c == 'O') return parseSs3(b);
     if (c >= '1' && c <= '9') return {Status::Key, 2, fn(c - '0')};  // Alt+1..Alt+9
-    if (c == '0') return {Status::Key, 2, fn(10)};                    // Alt+0
+    if (c == '0') return {Status::Key, 2, fn(10)};                   // Alt+0
     // Esc followed by anything else (another Esc, or Alt with a letter): the Esc
     // key on its own; what follows is read as the next key.
     return {Status::Key, 1, Key::character(27)};
@@ -135,12 +150,15 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::string_view b) {
     if (b[2] == 'M') return parseX10Mouse(b);
     std::size_t i = 2;
     const bool privateMarker = b[i] == '<' || b[i] == '=' || b[i] == '>' || b[i] == '?';
-    while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x30 && static_cast<unsigned char>(b[i]) <= 0x3F) ++i;
+    while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x30 &&
+           static_cast<unsigned char>(b[i]) <= 0x3F)
+        ++i;
     // rxvt ends its modified keys with '$', which is otherwise an intermediate byte.
     while (i < b.size() && b[i] != '$' && static_cast<unsigned char>(b[i]) >= 0x20 &&
            static_cast<unsigned char>(b[i]) <= 0x2F)
         ++i;
-    if (i >= b.size()) return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
+    if (i >= b.size())
+        return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
     const char final = b[i];
     if (!isFinal(static_cast<unsigned char>(final)) && final != '$')
         return {Status::Swallowed, i};  // broken off by a control byte: drop what came before it
@@ -171,7 +189,9 @@ namespace {
 // The button byte of a mouse report: the button in bits 0-1 (3: released), Shift,
 // Alt and Ctrl in bits 2-4, motion in bit 5, the wheel and further buttons in 6-7.
 // Only a press of the first button counts, with whatever modifiers.
-bool firstButtonPressed(int button) { return (button & ~(4 | 8 | 16)) == 0; }
+bool firstButtonPressed(int button) {
+    return (button & ~(4 | 8 | 16)) == 0;
+}
 
 }  // namespace
 
@@ -207,30 +227,45 @@ KeyDecoder::Parsed KeyDecoder::parseSs3(std::string_view b) {
     std::size_t i = 2;
     // Some terminals put a modifier between SS3 and the final byte (ESC O 5 A).
     while (i < b.size() && (std::isdigit(static_cast<unsigned char>(b[i])) || b[i] == ';')) ++i;
-    if (i >= b.size()) return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
+    if (i >= b.size())
+        return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
     const char final = b[i];
     const std::size_t length = i + 1;
     if (!isFinal(static_cast<unsigned char>(final))) return {Status::Swallowed, i};
     if (auto k = arrow(final)) return {Status::Key, length, *k};
     if (final >= 'P' && final <= 'S') return {Status::Key, length, fn(final - 'P' + 1)};
-    if (final >= 'p' && final <= 'y') return {Status::Key, length, Key::character(static_cast<std::uint8_t>('0' + final - 'p'))};
+    if (final >= 'p' && final <= 'y')
+        return {Status::Key, length, Key::character(static_cast<std::uint8_t>('0' + final - 'p'))};
     switch (final) {
-        case 'M': return {Status::Key, length, Key::character(13)};
-        case 'k': return {Status::Key, length, Key::character('+')};
-        case 'm': return {Status::Key, length, Key::character('-')};
-        case 'j': return {Status::Key, length, Key::character('*')};
-        case 'n': return {Status::Key, length, Key::character('.')};
-        case 'o': return {Status::Key, length, Key::character('/')};
-        case 'l': return {Status::Key, length, Key::character(',')};
-        case 'X': return {Status::Key, length, Key::character('=')};
-        case 'E': return {Status::Key, length, Key::scan(SCAN_KEYPAD5)};
-        default: return {Status::Swallowed, length};
+        case 'M':
+            return {Status::Key, length, Key::character(13)};
+        case 'k':
+            return {Status::Key, length, Key::character('+')};
+        case 'm':
+            return {Status::Key, length, Key::character('-')};
+        case 'j':
+            return {Status::Key, length, Key::character('*')};
+        case 'n':
+            return {Status::Key, length, Key::character('.')};
+        case 'o':
+            return {Status::Key, length, Key::character('/')};
+        case 'l':
+            return {Status::Key, length, Key::character(',')};
+        case 'X':
+            return {Status::Key, length, Key::character('=')};
+        case 'E':
+            return {Status::Key, length, Key::scan(SCAN_KEYPAD5)};
+        default:
+            return {Status::Swallowed, length};
     }
 }
 
 KeyDecoder::Parsed KeyDecoder::parseUtf8(std::string_view b) {
     const auto lead = static_cast<unsigned char>(b[0]);
-    std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (n == 0) return {Status::Swallowed, 1};
     for (std::size_t j = 1; j < n; ++j) {
         if (j >= b.size()) return {Status::Incomplete};

@@ -77,17 +77,42 @@ std::uint8_t continuationOf(std::uint8_t code) {
     switch (code) {
         // Strokes and fills that simply go on.
         case 0x16:  // ▬
-        case 0xB0: case 0xB1: case 0xB2:  // ░ ▒ ▓
-        case 0xDB: case 0xDC: case 0xDF:  // █ ▄ ▀
-        case SINGLE_HORIZONTAL: case DOUBLE_HORIZONTAL:
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:  // ░ ▒ ▓
+        case 0xDB:
+        case 0xDC:
+        case 0xDF:  // █ ▄ ▀
+        case SINGLE_HORIZONTAL:
+        case DOUBLE_HORIZONTAL:
             return code;
         // Corners, tees and crosses whose arm to the right is single.
-        case 0xDA: case 0xC0: case 0xC3: case 0xC2: case 0xC1: case 0xC5:  // ┌ └ ├ ┬ ┴ ┼
-        case 0xD6: case 0xD3: case 0xC7: case 0xD2: case 0xD0: case 0xD7:  // ╓ ╙ ╟ ╥ ╨ ╫
+        case 0xDA:
+        case 0xC0:
+        case 0xC3:
+        case 0xC2:
+        case 0xC1:
+        case 0xC5:  // ┌ └ ├ ┬ ┴ ┼
+        case 0xD6:
+        case 0xD3:
+        case 0xC7:
+        case 0xD2:
+        case 0xD0:
+        case 0xD7:  // ╓ ╙ ╟ ╥ ╨ ╫
             return SINGLE_HORIZONTAL;
         // ... and those whose arm to the right is double.
-        case 0xC9: case 0xC8: case 0xCC: case 0xCB: case 0xCA: case 0xCE:  // ╔ ╚ ╠ ╦ ╩ ╬
-        case 0xD5: case 0xD4: case 0xC6: case 0xD1: case 0xCF: case 0xD8:  // ╒ ╘ ╞ ╤ ╧ ╪
+        case 0xC9:
+        case 0xC8:
+        case 0xCC:
+        case 0xCB:
+        case 0xCA:
+        case 0xCE:  // ╔ ╚ ╠ ╦ ╩ ╬
+        case 0xD5:
+        case 0xD4:
+        case 0xC6:
+        case 0xD1:
+        case 0xCF:
+        case 0xD8:  // ╒ ╘ ╞ ╤ ╧ ╪
             return DOUBLE_HORIZONTAL;
         default:
             return 0x20;
@@ -356,9 +381,8 @@ void Renderer::drawRun(std::string& out, const Run& run) {
 // where that reaches no margin of another colour, otherwise so many characters.
 void Renderer::eraseRun(std::string& out, const Run& run) {
     const bool toLineEnd = run.to == COLS && (run.bg == 0 || left() + pageWidth() >= cols_);
-    const std::string erase = toLineEnd && !caps_.el.empty()
-                                  ? caps_.el
-                                  : caps_.eraseChars((run.to - run.from + 1) * cellWidth());
+    const std::string erase =
+        toLineEnd && !caps_.el.empty() ? caps_.el : caps_.eraseChars((run.to - run.from + 1) * cellWidth());
     const Drawn d{' ', 0, static_cast<std::uint8_t>(run.bg)};
     if (erase.empty()) {
         for (int c = run.from; c <= run.to; ++c) drawCell(out, run.row, c, d);

@@ -97,7 +97,9 @@ private:
     static bool blank(Drawn d) { return d.ch == ' '; }
     using Cells = std::array<Drawn, ROWS * COLS>;
     static Drawn& at(Cells& cells, int row, int col) { return cells[(row - 1) * COLS + (col - 1)]; }
-    static const Drawn& at(const Cells& cells, int row, int col) { return cells[(row - 1) * COLS + (col - 1)]; }
+    static const Drawn& at(const Cells& cells, int row, int col) {
+        return cells[(row - 1) * COLS + (col - 1)];
+    }
     Drawn& drawnAt(int row, int col) { return at(drawn_, row, col); }
     const Drawn& wanted(int row, int col) const { return at(want_, row, col); }
 
@@ -145,7 +147,7 @@ private:
     // Where the terminal's cursor is (1-based); unknown after writing the last column.
     bool cursorKnown_ = false;
     int curRow_ = 1, curCol_ = 1;
-    int penFg_ = -1, penBg_ = -1;     // -1: not known
+    int penFg_ = -1, penBg_ = -1;      // -1: not known
     std::optional<bool> cursorShown_;  // unknown at first
     std::string rewrite_;              // the cells a motion may write over, for motionTo
 };

@@ -234,9 +234,9 @@ std::string printableName(std::string_view name) {
 }
 
 bool reportsMouse(const TermCaps& caps) {
-    static constexpr std::string_view XTERM_LIKE[] = {"xterm", "rxvt",  "screen", "tmux",    "vte",  "gnome",
-                                                      "konsole", "alacritty", "kitty", "foot", "wezterm", "st-",
-                                                      "putty", "mintty", "iterm", "ghostty", "contour"};
+    static constexpr std::string_view XTERM_LIKE[] = {
+        "xterm", "rxvt",    "screen", "tmux",  "vte",    "gnome", "konsole", "alacritty", "kitty",
+        "foot",  "wezterm", "st-",    "putty", "mintty", "iterm", "ghostty", "contour"};
     if (caps.mouse) return true;
     for (std::string_view prefix : XTERM_LIKE)
         if (std::string_view(caps.name).starts_with(prefix)) return true;
@@ -252,13 +252,27 @@ std::string fallbackNote(const TermCaps& caps) {
 
 // cud1 is often a bare line feed, which scrolls on the last row: it is used only
 // where the renderer knows the row below exists.
-std::string TermCaps::moveTo(int r, int c) const { return format2(cup, r - 1, c - 1); }
-std::string TermCaps::column(int c) const { return format1(hpa, c - 1); }
-std::string TermCaps::row(int r) const { return format1(vpa, r - 1); }
-std::string TermCaps::right(int n) const { return n == 1 && !cuf1.empty() ? cuf1 : format1(cuf, n); }
-std::string TermCaps::left(int n) const { return n == 1 && !cub1.empty() ? cub1 : format1(cub, n); }
-std::string TermCaps::up(int n) const { return n == 1 && !cuu1.empty() ? cuu1 : format1(cuu, n); }
-std::string TermCaps::down(int n) const { return n == 1 && !cud1.empty() ? cud1 : format1(cud, n); }
+std::string TermCaps::moveTo(int r, int c) const {
+    return format2(cup, r - 1, c - 1);
+}
+std::string TermCaps::column(int c) const {
+    return format1(hpa, c - 1);
+}
+std::string TermCaps::row(int r) const {
+    return format1(vpa, r - 1);
+}
+std::string TermCaps::right(int n) const {
+    return n == 1 && !cuf1.empty() ? cuf1 : format1(cuf, n);
+}
+std::string TermCaps::left(int n) const {
+    return n == 1 && !cub1.empty() ? cub1 : format1(cub, n);
+}
+std::string TermCaps::up(int n) const {
+    return n == 1 && !cuu1.empty() ? cuu1 : format1(cuu, n);
+}
+std::string TermCaps::down(int n) const {
+    return n == 1 && !cud1.empty() ? cud1 : format1(cud, n);
+}
 std::string TermCaps::eraseChars(int n) const {
     return format1(ech, n);
 }

@@ -135,7 +135,9 @@ Terminal::~Terminal() {
         if (fd >= 0) ::close(fd);
 }
 
-void Terminal::restore() { ttyguard::restore(); }
+void Terminal::restore() {
+    ttyguard::restore();
+}
 
 void Terminal::readSize(int& rows, int& cols) const {
     winsize ws{};
@@ -171,7 +173,9 @@ void Terminal::show(const Frame& frame) {
     writeAll(renderer_.render(frame));
 }
 
-void Terminal::bell() { writeAll("\a"); }
+void Terminal::bell() {
+    writeAll("\a");
+}
 
 void Terminal::writeAll(const std::string& bytes) {
     std::size_t done = 0;
@@ -252,7 +256,9 @@ bool Terminal::readInput() {
     return false;  // end of file or EIO: the terminal has gone
 }
 
-bool Terminal::sessionEnded() { return hungUp_ || ttyguard::endRequested(); }
+bool Terminal::sessionEnded() {
+    return hungUp_ || ttyguard::endRequested();
+}
 
 void Terminal::discardPending() {
     tcflush(fd_, TCIFLUSH);

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/platform.h"
 #include "console/terminal/handover.h"
 #include "console/terminal/keydecoder.h"
-#include "console/platform.h"
 #include "console/terminal/renderer.h"
 
 namespace con {
@@ -71,7 +71,7 @@ private:
     std::deque<Key> handed_;
     std::optional<Frame> lastFrame_;
     Micros lastReadAt_ = 0;
-    Micros heldSince_ = -1;  // when the bytes held by the decoder started waiting
+    Micros heldSince_ = -1;           // when the bytes held by the decoder started waiting
     std::string mouseOn_, mouseOff_;  // empty where the terminal cannot report the mouse
 };
 

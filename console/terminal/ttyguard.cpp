@@ -39,7 +39,8 @@ constexpr unsigned ORDERLY_END_SECONDS = 3;
 
 // Signals from outside whose default action ends the process.
 constexpr int ENDING_SIGNALS[] = {
-    SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGIO,
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -75,7 +76,9 @@ void poke() noexcept {
     }
 }
 
-bool inForeground() noexcept { return tcgetpgrp(ttyFd) == getpgrp(); }
+bool inForeground() noexcept {
+    return tcgetpgrp(ttyFd) == getpgrp();
+}
 
 void onResize(int) {
     const int e = errno;
@@ -121,7 +124,7 @@ void onStop(int sig) {
         redraw = 1;
         poke();
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onStop;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -140,7 +143,7 @@ void onFatal(int sig) {
 // back and the signal let through.
 [[noreturn]] void endBy(int sig) noexcept {
     restore();
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
@@ -171,7 +174,7 @@ void onEnd(int sig) {
 void onFileTooLarge(int) {}
 
 void install(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
@@ -194,7 +197,7 @@ void arm(int fd, const termios& saved, const termios& raw, std::string_view ente
     install(SIGTSTP, onStop, SA_RESTART);
     // A signal the program was started ignoring (nohup) stays ignored.
     const auto installUnlessIgnored = [](int sig, void (*handler)(int), int flags) {
-        struct sigaction current{};
+        struct sigaction current {};
         if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
         install(sig, handler, flags);
     };
@@ -244,13 +247,17 @@ void takeBack() noexcept {
     sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);
 }
 
-bool endRequested() noexcept { return endSignal != 0; }
+bool endRequested() noexcept {
+    return endSignal != 0;
+}
 
 void endByRequestedSignal() noexcept {
     if (endSignal != 0) endBy(endSignal);
 }
 
-termios savedModes() noexcept { return userModes; }
+termios savedModes() noexcept {
+    return userModes;
+}
 
 bool takeResized() noexcept {
     if (!resized) return false;

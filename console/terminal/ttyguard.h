@@ -6,9 +6,9 @@
 // loop ends it in order and then by that signal. Everything here is async-signal-safe.
 #pragma once
 
-#include <string_view>
-
 #include <termios.h>
+
+#include <string_view>
 
 namespace con::ttyguard {
 

@@ -1,8 +1,9 @@
 // The speaker end to end: tones go through the Audio seam with real monotonic
 // times, SDL's disk driver records what the device was given, and the recording
 // is measured. The analysis itself is checked first on generated samples.
-#include <gtest/gtest.h>
+#include "console/speaker/audio.h"
 
+#include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "console/speaker/audio.h"
 #include "console/speaker/squarewave.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratchdir.h"
@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr double TICKS_PER_SECOND = 18.2;
 
-Micros ticksToMicros(int ticks) { return std::llround(ticks * 1e6 / TICKS_PER_SECOND); }
+Micros ticksToMicros(int ticks) {
+    return std::llround(ticks * 1e6 / TICKS_PER_SECOND);
+}
 
 Micros monotonicNow() {
     timespec ts{};
@@ -40,7 +42,9 @@ void sleepUntil(Micros t) {
     }
 }
 
-void sleepFor(Micros d) { sleepUntil(monotonicNow() + d); }
+void sleepFor(Micros d) {
+    sleepUntil(monotonicNow() + d);
+}
 
 // Sets environment variables for the life of the object and puts back what was there.
 class ScopedEnv {
@@ -102,7 +106,9 @@ struct AnalysisCase {
     std::vector<std::tuple<int, int, int>> tones;
 };
 
-void PrintTo(const AnalysisCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnalysisCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SampleAnalysis : public ::testing::TestWithParam<AnalysisCase> {};
 
@@ -234,7 +240,9 @@ struct FallbackCase {
     bool fileInMissingDirectory;
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AudioFallback : public ::testing::TestWithParam<FallbackCase> {};
 
@@ -242,7 +250,8 @@ TEST_P(AudioFallback, IsSilentAndStillTakesEveryCall) {
     support::ScratchDir dir;
     ScopedEnv env;
     env.set("SDL_AUDIODRIVER", GetParam().driver);
-    const fs::path file = GetParam().fileInMissingDirectory ? dir.file("missing/out.raw") : dir.file("out.raw");
+    const fs::path file =
+        GetParam().fileInMissingDirectory ? dir.file("missing/out.raw") : dir.file("out.raw");
     env.set("SDL_DISKAUDIOFILE", file.string());
     auto audio = con::makeAudio();
     EXPECT_FALSE(audio->available());

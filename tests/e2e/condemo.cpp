@@ -43,28 +43,46 @@ std::string keyName(const std::string& k) {
         const auto scan = static_cast<unsigned char>(k[1]);
         if (scan >= 59 && scan <= 68) return "F" + std::to_string(scan - 58);
         switch (scan) {
-            case 72: return "UP";
-            case 80: return "DOWN";
-            case 75: return "LEFT";
-            case 77: return "RIGHT";
-            case 71: return "HOME";
-            case 79: return "END";
-            case 73: return "PGUP";
-            case 81: return "PGDN";
-            case 82: return "INS";
-            case 83: return "DEL";
-            case 133: return "F11";
-            case 134: return "F12";
-            default: return "X" + std::to_string(scan);
+            case 72:
+                return "UP";
+            case 80:
+                return "DOWN";
+            case 75:
+                return "LEFT";
+            case 77:
+                return "RIGHT";
+            case 71:
+                return "HOME";
+            case 79:
+                return "END";
+            case 73:
+                return "PGUP";
+            case 81:
+                return "PGDN";
+            case 82:
+                return "INS";
+            case 83:
+                return "DEL";
+            case 133:
+                return "F11";
+            case 134:
+                return "F12";
+            default:
+                return "X" + std::to_string(scan);
         }
     }
     const auto c = static_cast<unsigned char>(k[0]);
     switch (c) {
-        case 27: return "ESC";
-        case 13: return "RET";
-        case 8: return "BS";
-        case 9: return "TAB";
-        case ' ': return "SPC";
+        case 27:
+            return "ESC";
+        case 13:
+            return "RET";
+        case 8:
+            return "BS";
+        case 9:
+            return "TAB";
+        case ' ':
+            return "SPC";
         default:
             if (c < 32) return "^" + std::string(1, static_cast<char>(c + 64));
             if (c >= 128) return "#" + std::to_string(c);
@@ -107,7 +125,8 @@ private:
         const char* gen = std::getenv("CONDEMO_GEN");
         at(1, 1, 14, 1, "CONDEMO");
         at(1, 8, 15, 1,
-           " PID " + std::to_string(getpid()) + " ARGS " + std::to_string(args_) + " GEN " + (gen ? gen : "1"));
+           " PID " + std::to_string(getpid()) + " ARGS " + std::to_string(args_) + " GEN " +
+               (gen ? gen : "1"));
         for (int i = 0; i < 16; ++i) at(3, 1 + i, i, 0, std::string(1, '\xDB'));
         for (int i = 0; i < 8; ++i) at(4, 1 + i, 15, i, std::string(1, static_cast<char>('A' + i)));
         for (int r = 0; r < 4; ++r) at(6 + r, 1, 11, 0, con::cp437(BOX[r]));

@@ -65,11 +65,8 @@ struct Puzzle {
 // After Esc the playing screen is gone; "Please Wait!" blinks yellow and the prompt
 // stands at the top right in the colours current then, light grey on black.
 const std::vector<Span> PROMPT_SCREEN = {
-    {12, 14, "Please Wait!", -1, 0},
-    {1, 26, "DISK NOT READY", 7, 0},
-    {2, 30, "CORRECT", 7, 0},
-    {3, 30, "and type", 7, 0},
-    {4, 29, "RETURN key", 7, 0},
+    {12, 14, "Please Wait!", -1, 0}, {1, 26, "DISK NOT READY", 7, 0}, {2, 30, "CORRECT", 7, 0},
+    {3, 30, "and type", 7, 0},       {4, 29, "RETURN key", 7, 0},
 };
 
 TEST(DriveNotReady, StartingTheMenuPromptsUntilTheDriveIsBackThenStartsIt) {
@@ -92,7 +89,8 @@ TEST(DriveNotReady, StartingTheMenuPromptsUntilTheDriveIsBackThenStartsIt) {
     EXPECT_EQ(fixtures::processExe(pid), puzzleExe);
 
     // Every key but Return only rings the bell; the prompt stays and nothing is retried.
-    for (const std::string& key : {std::string("x"), std::string(" "), keys::F(1), keys::ESC, keys::UP, std::string("2")}) {
+    for (const std::string& key :
+         {std::string("x"), std::string(" "), keys::F(1), keys::ESC, keys::UP, std::string("2")}) {
         ASSERT_TRUE(p.ringsAtThePrompt(key)) << "key " << testing::PrintToString(key) << "\n" << s.dump();
         EXPECT_TRUE(p.promptShown()) << s.dump();
     }

@@ -146,14 +146,16 @@ TEST_P(HardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritten) {
 }
 
 // Every puzzle's cases, and more ways the large puzzle's files fail.
-const std::vector<Hard> HARD = hardCases(VORLITH_FAULTS, {
-    {"OpenMovesMediaError", "bigmove.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
-    {"OpenClockReadOnlyDisk", "bigclock.dat", "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
-    {"OpenPatternReadOnlyDisk", PATTERN, "open", "EROFS", Stage::StartUp, Written::Nothing},
-    {"ResetMovesReadOnlyDisk", "bigmove.dat", "write", "EROFS", Stage::Reset, Written::Nothing},
-    {"ResetMovesMediaError", "bigmove.dat", "write", "EIO", Stage::Reset, Written::Nothing},
-    {"ResetClockDiskFull", "bigclock.dat", "write", "ENOSPC", Stage::Reset, Written::Moves},
-});
+const std::vector<Hard> HARD = hardCases(
+    VORLITH_FAULTS,
+    {
+        {"OpenMovesMediaError", "bigmove.dat", "open", "EIO", Stage::StartUp, Written::Nothing},
+        {"OpenClockReadOnlyDisk", "bigclock.dat", "open", "EROFS", Stage::StartUp, Written::Nothing, 2},
+        {"OpenPatternReadOnlyDisk", PATTERN, "open", "EROFS", Stage::StartUp, Written::Nothing},
+        {"ResetMovesReadOnlyDisk", "bigmove.dat", "write", "EROFS", Stage::Reset, Written::Nothing},
+        {"ResetMovesMediaError", "bigmove.dat", "write", "EIO", Stage::Reset, Written::Nothing},
+        {"ResetClockDiskFull", "bigclock.dat", "write", "ENOSPC", Stage::Reset, Written::Moves},
+    });
 
 INSTANTIATE_TEST_SUITE_P(Faults, HardError, testing::ValuesIn(HARD),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -254,9 +256,10 @@ TEST_P(SmallDriveNotReady, PromptsRetriesAndGoesOnWhereItWas) {
 }
 
 // Every puzzle's cases, and brenquo looked up for a new game.
-const std::vector<NotReady> NOT_READY = notReadyCases(BRENQUO_FAULTS, {
-    {"EndNewGameLookUp", "brenquo", "open", Stage::EndToGame},
-});
+const std::vector<NotReady> NOT_READY =
+    notReadyCases(BRENQUO_FAULTS, {
+                                      {"EndNewGameLookUp", "brenquo", "open", Stage::EndToGame},
+                                  });
 
 INSTANTIATE_TEST_SUITE_P(Faults, SmallDriveNotReady, testing::ValuesIn(NOT_READY),
                          [](const auto& info) { return std::string(info.param.name); });

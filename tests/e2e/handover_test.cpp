@@ -2,18 +2,18 @@
 // stays raw while one program replaces the other, so keys typed meanwhile are not
 // echoed and still reach the next program, and when the last program ends the tty
 // has the modes it had before the first one started.
+#include "console/terminal/handover.h"
+
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
-#include "console/terminal/handover.h"
 #include "tests/e2e/boardcheck.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
@@ -41,7 +41,8 @@ termios usersModes() {
 std::string differences(const termios& want, const termios& got) {
     std::string out;
     const auto field = [&](const char* name, unsigned long w, unsigned long g) {
-        if (w != g) out += std::string(name) + ": want " + std::to_string(w) + ", got " + std::to_string(g) + "\n";
+        if (w != g)
+            out += std::string(name) + ": want " + std::to_string(w) + ", got " + std::to_string(g) + "\n";
     };
     field("iflag", want.c_iflag, got.c_iflag);
     field("oflag", want.c_oflag, got.c_oflag);
@@ -150,7 +151,9 @@ struct Hostile {
     void (*spoil)(termios&);
 };
 
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HostileHandedOverModes : public testing::TestWithParam<Hostile> {};
 

@@ -2,12 +2,11 @@
 // screen, passes no arguments, and loses no key typed before or during the
 // hand-over; a missing program is refused before anything changes.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,9 +27,11 @@ struct Demo {
     explicit Demo(std::vector<std::pair<std::string, std::string>> env = {})
         : session(prepare(dir, std::move(env))) {}
 
-    static e2e::Options prepare(const e2e::ScratchDir& dir, std::vector<std::pair<std::string, std::string>> env) {
+    static e2e::Options prepare(const e2e::ScratchDir& dir,
+                                std::vector<std::pair<std::string, std::string>> env) {
         dir.link("condemo", CONDEMO);
-        const bool nextGiven = std::any_of(env.begin(), env.end(), [](const auto& e) { return e.first == "CONDEMO_NEXT"; });
+        const bool nextGiven =
+            std::any_of(env.begin(), env.end(), [](const auto& e) { return e.first == "CONDEMO_NEXT"; });
         if (!nextGiven) env.emplace_back("CONDEMO_NEXT", "condemo");
         return {.argv = {"./condemo"}, .env = std::move(env), .workdir = dir.path()};
     }
@@ -49,7 +50,9 @@ struct Demo {
         while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
     }
-    bool waitForLog(const std::string& text) { return session.waitFor([&] { return log() == text; }); }
+    bool waitForLog(const std::string& text) {
+        return session.waitFor([&] { return log() == text; });
+    }
     std::string written() const {
         std::string all;
         for (const auto& chunk : session.output()) all += chunk.bytes;

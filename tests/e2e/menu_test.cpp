@@ -25,7 +25,8 @@ struct Menu {
     e2e::ScratchDir dir;
     e2e::Session session;
 
-    explicit Menu(e2e::Options o = {}, fixtures::Game game = {}) : session(prepare(dir, std::move(o), game)) {}
+    explicit Menu(e2e::Options o = {}, fixtures::Game game = {})
+        : session(prepare(dir, std::move(o), game)) {}
 
     static e2e::Options prepare(const e2e::ScratchDir& dir, e2e::Options o, const fixtures::Game& game) {
         fixtures::layOut(dir, game);
@@ -37,8 +38,9 @@ struct Menu {
     // The whole menu is up once its last step, the visible cursor after "SELECT :", is.
     bool menuShown() {
         return session.waitFor([&] {
-            return session.pageText(18, 5, 8) == "SELECT :" && session.cursorVisible() && session.cursorRow() == 18 &&
-                   session.pageCursorCol() == 13 && session.pageText(2, 14, 14) == "TESSELMORAVINE";
+            return session.pageText(18, 5, 8) == "SELECT :" && session.cursorVisible() &&
+                   session.cursorRow() == 18 && session.pageCursorCol() == 13 &&
+                   session.pageText(2, 14, 14) == "TESSELMORAVINE";
         });
     }
     bool playingScreenShown() {
@@ -91,9 +93,18 @@ TEST(Menu, WrongKeysEachRingOneBellAndTheMenuWaits) {
         std::string key;
     };
     const Case cases[] = {
-        {"zero", "0"}, {"four", "4"}, {"nine", "9"}, {"letter", "a"}, {"blank", " "},
-        {"Esc", keys::ESC}, {"Return", keys::RETURN}, {"F1", keys::F(1)}, {"F10", keys::F(10)},
-        {"up arrow", keys::UP}, {"keypad 5", keys::keypad(5)}, {"keypad 0", keys::keypad(0)},
+        {"zero", "0"},
+        {"four", "4"},
+        {"nine", "9"},
+        {"letter", "a"},
+        {"blank", " "},
+        {"Esc", keys::ESC},
+        {"Return", keys::RETURN},
+        {"F1", keys::F(1)},
+        {"F10", keys::F(10)},
+        {"up arrow", keys::UP},
+        {"keypad 5", keys::keypad(5)},
+        {"keypad 0", keys::keypad(0)},
     };
     Menu m(terminalBell());
     ASSERT_TRUE(m.menuShown()) << m.session.dump();
@@ -216,7 +227,8 @@ TEST(Menu, OneWithTheSmallPuzzleMissingReportsFileNotFoundAndEndsAfterAKey) {
     ASSERT_TRUE(m.menuShown()) << m.session.dump();
     m.session.send("1");
     const auto rowOf = [&](const char* text) { return fixtures::pageRowWith(m.session, text); };
-    ASSERT_TRUE(m.session.waitFor([&] { return rowOf("Hit any key to return to system") > 0; })) << m.session.dump();
+    ASSERT_TRUE(m.session.waitFor([&] { return rowOf("Hit any key to return to system") > 0; }))
+        << m.session.dump();
     // The report names the error, then asks for the key, below the menu.
     EXPECT_GT(rowOf("File not found"), 18) << m.session.dump();
     EXPECT_EQ(rowOf("Hit any key to return to system"), rowOf("File not found") + 1) << m.session.dump();
@@ -231,7 +243,6 @@ TEST(Menu, OneWithTheSmallPuzzleMissingReportsFileNotFoundAndEndsAfterAKey) {
 }
 
 }  // namespace
-
 
 // --- the small puzzle ------------------------------------------------------------
 

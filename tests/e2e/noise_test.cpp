@@ -177,8 +177,9 @@ TEST(Noise, BurstsInTheMiddleOfPlayLeaveTheBoardAndTheGame) {
     // Esc still leaves for the menu. "Please Wait!" stands only until the menu has
     // started, and on a busy machine both may arrive in one read: either shows it.
     s.send(keys::ESC);
-    EXPECT_TRUE(s.waitFor([&] { return s.pageContains("Please Wait!") || s.pageText(18, 5, 8) == "SELECT :"; }))
-        << s.dump();
+    EXPECT_TRUE(s.waitFor([&] {
+        return s.pageContains("Please Wait!") || s.pageText(18, 5, 8) == "SELECT :";
+    })) << s.dump();
 }
 
 }  // namespace

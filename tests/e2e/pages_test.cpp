@@ -31,8 +31,12 @@ constexpr int CELLS = 25;
 
 // The start board has its hole in the middle; these are its neighbours.
 constexpr int HOLE = fixtures::START_HOLE, BELOW = 18, LEFT_OF = 12, RIGHT_OF = 14;
-int startColor(int k) { return fixtures::START[static_cast<std::size_t>(k - 1)]; }
-int pictureColor(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
+int startColor(int k) {
+    return fixtures::START[static_cast<std::size_t>(k - 1)];
+}
+int pictureColor(int k) {
+    return fixtures::PICTURE[static_cast<std::size_t>(k - 1)];
+}
 
 using fixtures::movesRecord;
 const std::string RESET_MOVES("\x0F\x27\x20\x20", 4);
@@ -45,7 +49,9 @@ struct Cell {
 };
 using Screen = std::vector<Cell>;  // 25 rows of 40, row by row
 constexpr int ROWS = 25, COLS = 40;
-std::size_t at(int row, int col) { return static_cast<std::size_t>((row - 1) * COLS + col - 1); }
+std::size_t at(int row, int col) {
+    return static_cast<std::size_t>((row - 1) * COLS + col - 1);
+}
 
 Screen snapshot(const e2e::Session& s) {
     Screen screen;
@@ -76,8 +82,12 @@ std::string differences(const Screen& want, const Screen& got, const CellFilter&
     return out;
 }
 
-bool isClockCell(int row, int col) { return row == 12 && col >= 33 && col <= 37; }
-bool isRecordCell(int row, int col) { return (row == 11 || row == 16) && col >= 3 && col <= 7; }
+bool isClockCell(int row, int col) {
+    return row == 12 && col >= 33 && col <= 37;
+}
+bool isRecordCell(int row, int col) {
+    return (row == 11 || row == 16) && col >= 3 && col <= 7;
+}
 
 // The clock box as seconds, when it shows a time.
 std::optional<int> clockValue(const e2e::Session& s) {
@@ -94,7 +104,9 @@ bool showsHole(const e2e::Session& s, int k) {
 bool showsSquare(const e2e::Session& s, int k, int color) {
     return fixtures::solidColor(s, cellRow(k), cellCol(k)) == color;
 }
-std::string moveBox(const e2e::Session& s) { return s.pageText(22, 20, 4); }
+std::string moveBox(const e2e::Session& s) {
+    return s.pageText(22, 20, 4);
+}
 
 const std::array<const char*, 23> HELP_LINES = {
     "Use the F2 key to view the finished",
@@ -138,7 +150,6 @@ std::vector<fixtures::Span> picturePage() {
 
 // --- the game ---------------------------------------------------------------------
 
-
 class Puzzle {
 public:
     // Records of earlier games, 57 moves and 12:34, or no record files at all.
@@ -147,7 +158,10 @@ public:
     // The playing screen is complete once the clock shows and the hole is marked.
     bool ready() {
         return session.waitFor(
-            [&] { return clockValue(session) && session.pageText(20, 29, 9) == "F2 = PEEK" && showsHole(session, HOLE); },
+            [&] {
+                return clockValue(session) && session.pageText(20, 29, 9) == "F2 = PEEK" &&
+                       showsHole(session, HOLE);
+            },
             20s);
     }
 
@@ -157,7 +171,9 @@ public:
         return session.waitFor([&] { return clockValue(session) != now; }, 5s);
     }
 
-    std::string file(const std::string& name) const { return dir.exists(name) ? dir.read(name) : "(missing)"; }
+    std::string file(const std::string& name) const {
+        return dir.exists(name) ? dir.read(name) : "(missing)";
+    }
 
     e2e::ScratchDir dir;
     e2e::Session session;
@@ -178,8 +194,12 @@ struct KeyCase {
     const char* name;
     std::string key;
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-std::string caseName(const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+std::string caseName(const ::testing::TestParamInfo<KeyCase>& info) {
+    return info.param.name;
+}
 
 // --- F1: help ---------------------------------------------------------------------
 
@@ -199,7 +219,8 @@ TEST_P(HelpPage, ShowsTheHelpTextAndGivesBackTheUnchangedGameWithTheClockHeld) {
 
     for (int r = 1; r <= ROWS; ++r) {
         const std::string line = r <= 23 ? HELP_LINES[static_cast<std::size_t>(r - 1)] : "";
-        EXPECT_EQ(s.pageRow(r), line + std::string(static_cast<std::size_t>(COLS) - line.size(), ' ')) << "row " << r;
+        EXPECT_EQ(s.pageRow(r), line + std::string(static_cast<std::size_t>(COLS) - line.size(), ' '))
+            << "row " << r;
         for (int c = 1; c <= COLS; ++c) {
             EXPECT_EQ(s.pageBg(r, c), 0) << "row " << r << " col " << c;
             if (c <= static_cast<int>(line.size()) && line[static_cast<std::size_t>(c - 1)] != ' ') {
@@ -212,12 +233,12 @@ TEST_P(HelpPage, ShowsTheHelpTextAndGivesBackTheUnchangedGameWithTheClockHeld) {
     EXPECT_EQ(s.pageCursorCol(), 29);
 
     // Every other key rings the bell and leaves the help on view; F10 resets nothing.
-    for (const std::string& other : {std::string("x"), keys::ESC, keys::RETURN, keys::UP, keys::F(2), keys::F(9),
-                                     keys::F(10), keys::alt('2')}) {
+    for (const std::string& other : {std::string("x"), keys::ESC, keys::RETURN, keys::UP, keys::F(2),
+                                     keys::F(9), keys::F(10), keys::alt('2')}) {
         const int bells = s.bells();
         s.send(other);
         ASSERT_TRUE(s.waitFor([&] { return s.bells() > bells; })) << "no bell for a key on the help page\n"
-                                                                   << s.dump();
+                                                                  << s.dump();
         EXPECT_TRUE(helpShown(s)) << s.dump();
     }
     EXPECT_EQ(p.file("bigmove.dat"), movesRecord(57));
@@ -231,15 +252,16 @@ TEST_P(HelpPage, ShowsTheHelpTextAndGivesBackTheUnchangedGameWithTheClockHeld) {
         return differences(before, snapshot(s), isClockCell).empty() && clock && *clock >= clockBefore &&
                *clock <= clockBefore + 2;
     };
-    EXPECT_TRUE(s.waitFor(playScreenBack)) << differences(before, snapshot(s), isClockCell) << "clock before "
-                                           << clockBefore << "\n"
-                                           << s.dump();
+    EXPECT_TRUE(s.waitFor(playScreenBack))
+        << differences(before, snapshot(s), isClockCell) << "clock before " << clockBefore << "\n"
+        << s.dump();
     EXPECT_FALSE(s.cursorVisible());
     EXPECT_EQ(s.pageFg(12, 33), 14);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HelpPage,
-                         ::testing::Values(KeyCase{"f1", keys::F(1)}, KeyCase{"alt_1", keys::alt('1')}), caseName);
+                         ::testing::Values(KeyCase{"f1", keys::F(1)}, KeyCase{"alt_1", keys::alt('1')}),
+                         caseName);
 
 // --- F2: the finished picture -----------------------------------------------------
 
@@ -279,7 +301,8 @@ TEST_P(PicturePage, ShowsTheFinishedPictureAndGivesBackTheBoardWithItsHole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PicturePage,
-                         ::testing::Values(KeyCase{"f2", keys::F(2)}, KeyCase{"alt_2", keys::alt('2')}), caseName);
+                         ::testing::Values(KeyCase{"f2", keys::F(2)}, KeyCase{"alt_2", keys::alt('2')}),
+                         caseName);
 
 // --- F9: time-out -----------------------------------------------------------------
 
@@ -289,7 +312,9 @@ struct TimeOutCase {
     // What the key that ends the time-out goes on to do; frozen is the held clock.
     std::function<void(Puzzle&, int frozen)> then;
 };
-void PrintTo(const TimeOutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimeOutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Back in play: the clock in yellow again, going on from where it stood.
 bool clockGoesOnFrom(const e2e::Session& s, int frozen) {
@@ -302,8 +327,8 @@ const TimeOutCase TIME_OUT_CASES[] = {
      [](Puzzle& p, int frozen) {
          auto& s = p.session;
          EXPECT_TRUE(s.waitFor([&] {
-             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColor(LEFT_OF)) && showsHole(s, LEFT_OF) &&
-                    clockGoesOnFrom(s, frozen);
+             return moveBox(s) == "   1" && showsSquare(s, HOLE, startColor(LEFT_OF)) &&
+                    showsHole(s, LEFT_OF) && clockGoesOnFrom(s, frozen);
          })) << s.dump();
      }},
     {"f1_opens_the_help", keys::F(1),
@@ -311,8 +336,9 @@ const TimeOutCase TIME_OUT_CASES[] = {
          auto& s = p.session;
          ASSERT_TRUE(s.waitFor([&] { return helpShown(s); })) << s.dump();
          s.send(keys::F(1));
-         EXPECT_TRUE(s.waitFor([&] { return moveBox(s) == "   0" && showsHole(s, HOLE) && clockGoesOnFrom(s, frozen); }))
-             << s.dump();
+         EXPECT_TRUE(s.waitFor([&] {
+             return moveBox(s) == "   0" && showsHole(s, HOLE) && clockGoesOnFrom(s, frozen);
+         })) << s.dump();
      }},
     {"f10_is_not_acted_on", keys::F(10),
      [](Puzzle& p, int frozen) {
@@ -360,7 +386,8 @@ TEST_P(TimeOut, BlinksTheClockRedAndHoldsItUntilAKeyWhichThenCounts) {
             return red && hidden && e2e::Clock::now() - began >= 3s;
         },
         15s);
-    ASSERT_TRUE(observed) << "red phase seen: " << red << ", hidden phase seen: " << hidden << "\n" << s.dump();
+    ASSERT_TRUE(observed) << "red phase seen: " << red << ", hidden phase seen: " << hidden << "\n"
+                          << s.dump();
     EXPECT_FALSE(moved) << "the clock text changed during the time-out";
     const auto frozenSeconds = clockValue(s);
     ASSERT_TRUE(frozenSeconds) << s.dump();
@@ -381,7 +408,9 @@ struct ResetCase {
     const char* clockShown;
     std::string key;
 };
-void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ResetCase RESET_CASES[] = {
     {"records_of_earlier_games", true, "   57", "12:34", keys::F(10)},
@@ -414,7 +443,8 @@ TEST_P(ResetRecords, RewritesBothFilesAtOnceAndShowsThemWhilePlayGoesOn) {
     // The files are written before the box shows them.
     EXPECT_EQ(p.file("bigmove.dat"), RESET_MOVES);
     EXPECT_EQ(p.file("bigclock.dat"), "59:59");
-    EXPECT_EQ(differences(before, snapshot(s), [](int r, int col) { return isClockCell(r, col) || isRecordCell(r, col); }),
+    EXPECT_EQ(differences(before, snapshot(s),
+                          [](int r, int col) { return isClockCell(r, col) || isRecordCell(r, col); }),
               "");
 
     // Play goes on from the same hole, with the count and the clock running.
@@ -430,7 +460,6 @@ INSTANTIATE_TEST_SUITE_P(Files, ResetRecords, ::testing::ValuesIn(RESET_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 
 // --- the small puzzle ------------------------------------------------------------
 
@@ -472,8 +501,7 @@ TEST(SmallPuzzle, HelpPeekTimeOutResetAndEsc) {
                                             : s.pageText(sp.row, col) == g &&
                                                   (g == " " || s.pageFg(sp.row, col) == sp.fg) &&
                                                   s.pageBg(sp.row, col) == sp.bg;
-                if (!shown)
-                    out += "row " + std::to_string(sp.row) + " col " + std::to_string(col) + "\n";
+                if (!shown) out += "row " + std::to_string(sp.row) + " col " + std::to_string(col) + "\n";
                 ++col;
             }
         }

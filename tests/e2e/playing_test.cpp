@@ -23,7 +23,9 @@ using fixtures::Span;
 struct Size {
     int rows, cols;
 };
-std::string sizeName(const Size& s) { return std::to_string(s.cols) + "x" + std::to_string(s.rows); }
+std::string sizeName(const Size& s) {
+    return std::to_string(s.cols) + "x" + std::to_string(s.rows);
+}
 
 using fixtures::Board;
 
@@ -113,7 +115,7 @@ TEST_P(Moves, ArrowsSlideSquaresAndCountAndARefusedMoveDoesNotCount) {
         const char* count;
     };
     const Step steps[] = {
-        {"down", "   1"}, {"down", "   2"}, {"down", "   2"}, {"left", "   3"},
+        {"down", "   1"}, {"down", "   2"},  {"down", "   2"},  {"left", "   3"},
         {"up", "   4"},   {"right", "   5"}, {"right", "   6"},
     };
     Board board;
@@ -140,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, Moves,
 
 // Replays what the program wrote and tells whether the page ever showed a text at a
 // place: a waiting test may see only the last of several quick screens.
-bool everShown(const e2e::Session& s, int row, int col, const std::string& text, e2e::Clock::time_point* when) {
+bool everShown(const e2e::Session& s, int row, int col, const std::string& text,
+               e2e::Clock::time_point* when) {
     e2e::VtScreen replay(s.rows(), s.cols());
     const auto column = [&](int c) { return s.cols() >= 80 ? 2 * c - 1 : c; };
     for (const e2e::OutputChunk& chunk : s.output()) {
@@ -170,7 +173,6 @@ TEST(Clock, StartsAtZeroAndCountsTheSeconds) {
 }
 
 }  // namespace
-
 
 // --- the small puzzle ------------------------------------------------------------
 

@@ -181,7 +181,8 @@ TEST_P(WaysOut, TheTerminalIsLeftWithMouseReportingOff) {
     if (signal)
         EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, signal})) << e2e::describe(*status);
     else  // an end by the error report is an end by error
-        EXPECT_EQ(*status, (e2e::ExitStatus{true, way == Way::ErrorReport ? 1 : 0, 0})) << e2e::describe(*status);
+        EXPECT_EQ(*status, (e2e::ExitStatus{true, way == Way::ErrorReport ? 1 : 0, 0}))
+            << e2e::describe(*status);
     EXPECT_TRUE(s.waitFor([&] { return !s.mouseReporting(); })) << s.dump();
     EXPECT_TRUE(s.waitFor([&] { return !s.altScreen(); })) << s.dump();
 }

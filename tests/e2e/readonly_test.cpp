@@ -3,10 +3,9 @@
 // it) ends the program through the error trap, and the file keeps every byte.
 // The refusal comes from the fault-injection library (an open for writing fails
 // with EACCES or EROFS), so it works the same for root, whom file modes do not stop.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -31,9 +30,9 @@ const std::string UNBEATABLE_MOVES = fixtures::movesRecord(-1);  // no game has 
 const std::string UNBEATABLE_CLOCK = "00:00";                    // nor a shorter time
 
 enum class Trigger {
-    None,        // the refusal is already met at start-up
-    Reset,       // F10
-    WinToMenu,   // the one-move game, then Esc
+    None,       // the refusal is already met at start-up
+    Reset,      // F10
+    WinToMenu,  // the one-move game, then Esc
 };
 
 struct ReadOnly {
@@ -48,7 +47,9 @@ struct ReadOnly {
     bool movesWritten = false;  // bigmove.dat reset before bigclock.dat was refused
 };
 
-void PrintTo(const ReadOnly& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadOnly& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadOnlyRecords : public testing::TestWithParam<ReadOnly> {};
 
@@ -64,8 +65,8 @@ TEST_P(ReadOnlyRecords, AreReadAndTheFirstWriteEndsTheProgramWithTheFileUnchange
         dir.write("bigmove.dat", moves);
     dir.write("bigclock.dat", clock);
 
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"LD_PRELOAD", FAULTINJECT_LIB}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    std::vector<std::pair<std::string, std::string>> env = {{"LD_PRELOAD", FAULTINJECT_LIB},
+                                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     for (std::size_t i = 0; i < c.readOnly.size(); ++i) {
         const std::string prefix = i == 0 ? "FAULT" : "FAULT" + std::to_string(i);
         env.emplace_back(prefix + "_PATH", c.readOnly[i]);
@@ -111,8 +112,14 @@ TEST_P(ReadOnlyRecords, AreReadAndTheFirstWriteEndsTheProgramWithTheFileUnchange
 }
 
 const ReadOnly CASES[] = {
-    {.name = "MovesRefusedResetEnds", .readOnly = {"bigmove.dat"}, .err = "EACCES", .trigger = Trigger::Reset},
-    {.name = "MovesWriteProtectedResetEnds", .readOnly = {"bigmove.dat"}, .err = "EROFS", .trigger = Trigger::Reset},
+    {.name = "MovesRefusedResetEnds",
+     .readOnly = {"bigmove.dat"},
+     .err = "EACCES",
+     .trigger = Trigger::Reset},
+    {.name = "MovesWriteProtectedResetEnds",
+     .readOnly = {"bigmove.dat"},
+     .err = "EROFS",
+     .trigger = Trigger::Reset},
     // bigmove.dat is written first, so it holds the reset when bigclock.dat refuses.
     {.name = "ClockRefusedResetEnds",
      .readOnly = {"bigclock.dat"},

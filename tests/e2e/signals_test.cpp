@@ -4,6 +4,7 @@
 // written), the process ends by the signal it got, and the record files change
 // only for a won game, whose records are saved as the choice would have saved them.
 // Closing the terminal ends the program promptly instead of leaving it spinning.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -11,9 +12,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -50,15 +48,21 @@ enum class Phase {
 
 const char* phaseName(Phase p) {
     switch (p) {
-        case Phase::Play: return "play";
-        case Phase::Sweep: return "celebration";
-        case Phase::Prompt: return "disk prompt";
-        case Phase::Menu: return "menu";
+        case Phase::Play:
+            return "play";
+        case Phase::Sweep:
+            return "celebration";
+        case Phase::Prompt:
+            return "disk prompt";
+        case Phase::Menu:
+            return "menu";
     }
     return "?";
 }
 
-void PrintTo(Phase p, std::ostream* os) { *os << phaseName(p); }
+void PrintTo(Phase p, std::ostream* os) {
+    *os << phaseName(p);
+}
 
 struct Game {
     e2e::ScratchDir dir;
@@ -72,8 +76,11 @@ struct Game {
                        .workdir = dir.path(),
                        .audioDriver = "none"};
         if (phase == Phase::Prompt)  // a drive that never gets ready
-            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB}, {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                     {"FAULT_PATH", "bigmove.dat"}, {"FAULT_OP", "open"}, {"FAULT_ERRNO", "ENOMEDIUM"}};
+            o.env = {{"LD_PRELOAD", FAULTINJECT_LIB},
+                     {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                     {"FAULT_PATH", "bigmove.dat"},
+                     {"FAULT_OP", "open"},
+                     {"FAULT_ERRNO", "ENOMEDIUM"}};
         session = std::make_unique<e2e::Session>(std::move(o));
     }
     e2e::Session& s() { return *session; }
@@ -82,7 +89,8 @@ struct Game {
     bool reach(Phase phase) {
         auto& s = *session;
         switch (phase) {
-            case Phase::Play: return s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; });
+            case Phase::Play:
+                return s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; });
             case Phase::Sweep:
                 if (!s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; })) return false;
                 s.send(keys::LEFT);
@@ -90,10 +98,12 @@ struct Game {
                 // the sweeps last about 13 s, the blinking squares come after them.
                 return s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; });
             case Phase::Prompt:
-                return s.waitFor([&] { return s.pageText(1, 26, 14) == "DISK NOT READY" && s.cursorVisible(); });
-            case Phase::Menu:
                 return s.waitFor(
-                    [&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible() && s.cursorRow() == 18; });
+                    [&] { return s.pageText(1, 26, 14) == "DISK NOT READY" && s.cursorVisible(); });
+            case Phase::Menu:
+                return s.waitFor([&] {
+                    return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible() && s.cursorRow() == 18;
+                });
         }
         return false;
     }
@@ -239,7 +249,9 @@ struct HandOverGame {
     explicit HandOverGame(bool execFails = false) {
         fixtures::layOut(dir, {.vorlith = false, .start = START});
         if (execFails) {
-            dir.write("vorlith", "\x7f" "not a program");  // executable, but no format the kernel knows
+            dir.write("vorlith",
+                      "\x7f"
+                      "not a program");  // executable, but no format the kernel knows
         } else {
             dir.link("vorlith", SLOWSTART);
             dir.link("vorlith.bin", VORLITH);
@@ -288,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAfterHandOver, testing::Values(SIGTERM, 
 TEST(SignalAfterAFailedHandOver, EndsTheMenuWithTheTerminalGivenBack) {
     HandOverGame g(true);
     auto& s = g.s();
-    ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible(); })) << s.dump();
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible(); }))
+        << s.dump();
     s.send("2");
     ASSERT_TRUE(s.waitForPageContains("Hit any key to return to system")) << s.dump();
     ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
@@ -311,11 +324,13 @@ std::string prlimitProgram() {
 
 struct LimitCase {
     const char* name;
-    int bytes;   // the file-size limit
-    bool win;    // the write is the won game's records (Esc at the verdict), else the reset (F10)
+    int bytes;  // the file-size limit
+    bool win;   // the write is the won game's records (Esc at the verdict), else the reset (F10)
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FileSizeLimit : public testing::TestWithParam<LimitCase> {};
 
@@ -330,7 +345,8 @@ TEST_P(FileSizeLimit, AFailedRecordWriteEndsWithTheMessageAndTheRecordsWhole) {
     fixtures::layOut(dir, {.start = START});
     dir.write("bigmove.dat", MOVES);
     dir.write("bigclock.dat", CLOCK);
-    e2e::Session s({.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"}, .workdir = dir.path()});
+    e2e::Session s(
+        {.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"}, .workdir = dir.path()});
     ASSERT_TRUE(s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; })) << s.dump();
     if (c.win) {
         s.send(keys::LEFT);
@@ -350,7 +366,8 @@ TEST_P(FileSizeLimit, AFailedRecordWriteEndsWithTheMessageAndTheRecordsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FileSizeLimit,
-                         testing::Values(LimitCase{"WonGameAtNoRoom", 0, true}, LimitCase{"ResetAtOneByte", 1, false}),
+                         testing::Values(LimitCase{"WonGameAtNoRoom", 0, true},
+                                         LimitCase{"ResetAtOneByte", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the terminal closed ---------------------------------------------------------------
@@ -408,13 +425,18 @@ TEST_P(HangUp, ClosingTheTerminalEndsTheProgramPromptly) {
     g.expectRecordsAfterTheEnd(phase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HangUp, testing::Values(Phase::Play, Phase::Sweep, Phase::Prompt, Phase::Menu),
+INSTANTIATE_TEST_SUITE_P(Signals, HangUp,
+                         testing::Values(Phase::Play, Phase::Sweep, Phase::Prompt, Phase::Menu),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Phase::Play: return std::string("Play");
-                                 case Phase::Sweep: return std::string("Sweep");
-                                 case Phase::Prompt: return std::string("Prompt");
-                                 case Phase::Menu: return std::string("Menu");
+                                 case Phase::Play:
+                                     return std::string("Play");
+                                 case Phase::Sweep:
+                                     return std::string("Sweep");
+                                 case Phase::Prompt:
+                                     return std::string("Prompt");
+                                 case Phase::Menu:
+                                     return std::string("Menu");
                              }
                              return std::string("Unknown");
                          });

@@ -1,11 +1,10 @@
 // The real terminal end to end: condemo in a pseudo-terminal, read back through
 // the emulator. Layout, colours, blink, cursor, keys, resizing, and the terminal
 // given back on every way out.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -39,7 +38,8 @@ struct Demo {
     // The first frame is complete once the cursor stands where it is put last.
     bool ready() {
         return session.waitFor([&] {
-            return session.pageText(1, 1, 7) == "CONDEMO" && session.cursorVisible() && session.cursorRow() == 12;
+            return session.pageText(1, 1, 7) == "CONDEMO" && session.cursorVisible() &&
+                   session.cursorRow() == 12;
         });
     }
 
@@ -69,7 +69,8 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
         ASSERT_TRUE(d.ready()) << d.session.dump();
         auto& s = d.session;
         // The block at the start of the last row is drawn as a blank in its colour.
-        for (int r = 0; r < 3; ++r) EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(s.pageText(6 + r, 1, 15).substr(0, std::string(BOX[r]).size()), BOX[r]);
         const std::string lastRow = " " + std::string(BOX[3]).substr(std::string("█").size());
         EXPECT_EQ(s.pageText(9, 1, 15).substr(0, lastRow.size()), lastRow);
         EXPECT_EQ(fixtures::solidColor(s, 9, 1), 11);
@@ -85,9 +86,10 @@ TEST(Terminal, GlyphsStandAtTheirColumnsInBothWidths) {
                 const char* text;
             };
             const Second seconds[] = {
-                {6, 1, "═"}, {6, 2, "═"}, {6, 3, "═"}, {6, 7, " "}, {6, 8, "─"}, {6, 11, " "}, {6, 12, "═"},
-                {6, 14, "─"}, {7, 1, "─"}, {7, 5, "─"}, {7, 7, " "}, {9, 2, "▀"}, {9, 3, "▄"},
-                {9, 4, "░"}, {9, 7, " "}, {9, 11, "═"}, {9, 13, " "}, {4, 1, " "}, {9, 1, " "},
+                {6, 1, "═"},  {6, 2, "═"},  {6, 3, "═"},  {6, 7, " "}, {6, 8, "─"},
+                {6, 11, " "}, {6, 12, "═"}, {6, 14, "─"}, {7, 1, "─"}, {7, 5, "─"},
+                {7, 7, " "},  {9, 2, "▀"},  {9, 3, "▄"},  {9, 4, "░"}, {9, 7, " "},
+                {9, 11, "═"}, {9, 13, " "}, {4, 1, " "},  {9, 1, " "},
             };
             for (const Second& c : seconds)
                 EXPECT_EQ(s.text(c.row, s.pageColumn(c.pageCol) + 1), c.text)
@@ -201,9 +203,10 @@ TEST(Terminal, KeysDecodeEndToEnd) {
         const char* name;
     };
     std::vector<Press> presses = {
-        {keys::UP, "UP"},          {keys::DOWN, "DOWN"},       {keys::LEFT, "LEFT"},   {keys::RIGHT, "RIGHT"},
-        {keys::APP_UP, "UP"},      {keys::APP_LEFT, "LEFT"},   {keys::HOME, "HOME"},   {keys::PGDN, "PGDN"},
-        {keys::KEYPAD_ENTER, "RET"}, {keys::RETURN, "RET"},    {keys::BACKSPACE, "BS"}, {"\xc3\xa9", "#130"},
+        {keys::UP, "UP"},       {keys::DOWN, "DOWN"},    {keys::LEFT, "LEFT"},
+        {keys::RIGHT, "RIGHT"}, {keys::APP_UP, "UP"},    {keys::APP_LEFT, "LEFT"},
+        {keys::HOME, "HOME"},   {keys::PGDN, "PGDN"},    {keys::KEYPAD_ENTER, "RET"},
+        {keys::RETURN, "RET"},  {keys::BACKSPACE, "BS"}, {"\xc3\xa9", "#130"},
     };
     for (int n = 1; n <= 10; ++n) presses.push_back({keys::F(n), nullptr});
     for (int n = 0; n <= 9; ++n) presses.push_back({keys::keypad(n), nullptr});
@@ -226,7 +229,8 @@ TEST(Terminal, KeysDecodeEndToEnd) {
         }
         expected.pop_back();  // the log's last blank is not read back
         d.session.send(typed);
-        EXPECT_TRUE(d.waitForLog(expected)) << "expected: " << expected << "\nlog: " << d.log() << "\n" << d.session.dump();
+        EXPECT_TRUE(d.waitForLog(expected)) << "expected: " << expected << "\nlog: " << d.log() << "\n"
+                                            << d.session.dump();
     }
     // A lone Esc is the Esc key once nothing follows it.
     d.session.send(keys::ESC);
@@ -347,7 +351,8 @@ TEST(Terminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
         for (const auto& chunk : s.output()) all += chunk.bytes;
         return all;
     };
-    ASSERT_TRUE(s.waitFor([&] { return written().find("STOPPED-OR-DONE") != std::string::npos; })) << s.dump();
+    ASSERT_TRUE(s.waitFor([&] { return written().find("STOPPED-OR-DONE") != std::string::npos; }))
+        << s.dump();
     EXPECT_TRUE(s.waitFor([&] { return s.altScreen() && s.pageText(1, 1, 7) == "CONDEMO"; })) << s.dump();
     const std::string all = written();
     const std::size_t report = all.find("STOPPED-OR-DONE");

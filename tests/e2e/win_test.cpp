@@ -21,8 +21,8 @@
 
 #include "console/platform.h"
 #include "console/speaker/audio.h"
-#include "tests/e2e/winaudio.h"
 #include "tests/e2e/smallgame.h"
+#include "tests/e2e/winaudio.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 #include "tests/support/samples.h"
@@ -43,7 +43,9 @@ using screenparts::withFooter;
 using namespace winaudio;
 
 constexpr int CELLS = 25;
-int pictureColor(int k) { return fixtures::PICTURE[static_cast<std::size_t>(k - 1)]; }
+int pictureColor(int k) {
+    return fixtures::PICTURE[static_cast<std::size_t>(k - 1)];
+}
 
 bool showsHole(const e2e::Session& s, int k) {
     return fixtures::solidColor(s, cellRow(k), cellCol(k)) == 0;
@@ -57,7 +59,9 @@ bool readyToSolve(e2e::Session& s) {
     return s.waitFor([&] { return solvable(s); }, 20s);
 }
 
-std::string blocks(int n) { return screenparts::repeat("█", n); }
+std::string blocks(int n) {
+    return screenparts::repeat("█", n);
+}
 
 // Whether the page showed a text at row, col at any moment since output chunk
 // `from`. The output is played again byte by byte on a screen of its own, so a
@@ -135,12 +139,13 @@ std::string watchCelebration(e2e::Session& s) {
             return std::all_of(flashes.begin(), flashes.end(), [](const Flash& f) { return f.seen; });
         },
         20s))
-        << [&] {
-               std::string missing;
-               for (const Flash& f : flashes)
-                   if (!f.seen) missing += std::string(f.name) + " ";
-               return "colour pages not seen: " + missing;
-           }()
+        <<
+        [&] {
+            std::string missing;
+            for (const Flash& f : flashes)
+                if (!f.seen) missing += std::string(f.name) + " ";
+            return "colour pages not seen: " + missing;
+        }()
         << "\n"
         << s.dump();
     return clock;
@@ -180,8 +185,8 @@ std::vector<Span> wellDoneScreen(const std::string& clock) {
 bool verdictShown(e2e::Session& s, const std::vector<Span>& screen) {
     return s.waitFor(
         [&] {
-            return fixtures::pageMismatches(s, screen, 25).empty() && s.cursorVisible() && s.cursorRow() == 23 &&
-                   s.pageCursorCol() == 33;
+            return fixtures::pageMismatches(s, screen, 25).empty() && s.cursorVisible() &&
+                   s.cursorRow() == 23 && s.pageCursorCol() == 33;
         },
         30s);
 }
@@ -206,7 +211,8 @@ bool quietAfterSound(const std::string& path) {
 
 // The disk driver writes at the pace of real time: waits until what has sounded
 // after the sweep is `enough`, with a little silence behind it.
-std::vector<std::int16_t> recording(const std::string& path, const std::function<bool(const Runs& after)>& enough) {
+std::vector<std::int16_t> recording(const std::string& path,
+                                    const std::function<bool(const Runs& after)>& enough) {
     return recordingUntil(
         path,
         [&](samples::Samples rec) {
@@ -216,7 +222,9 @@ std::vector<std::int16_t> recording(const std::string& path, const std::function
         10s);
 }
 
-void expectHz(const char* what, double measured, double want) { expectNear(what, measured, want, "Hz"); }
+void expectHz(const char* what, double measured, double want) {
+    expectNear(what, measured, want, "Hz");
+}
 
 void expectTicks(const char* what, const samples::Span& span, double wantTicks) {
     const double ticks = static_cast<double>(span.length) / tickSamples();
@@ -232,7 +240,8 @@ void expectCelebrationTones(samples::Samples rec) {
     expectTicks("sweep, all of it", sweep, SWEEP_TICKS);
     expectHz("sweep, first tick", hzOver(rec, sweep.start, 1), 360);
     // Ticks 115 and 116 are the top: the last tone up and the first tone down.
-    expectHz("sweep, top (ticks 115-116)", hzOver(rec, sweep.start + static_cast<std::size_t>(115 * t), 2), 1510);
+    expectHz("sweep, top (ticks 115-116)", hzOver(rec, sweep.start + static_cast<std::size_t>(115 * t), 2),
+             1510);
     expectHz("sweep, last tick", hzOver(rec, sweep.end() - static_cast<std::size_t>(t), 1), 360);
 
     // The solving move sounds no 50 Hz tone of its own before the sweep.
@@ -263,7 +272,8 @@ const std::optional<Records> SHIPPED_RECORDS;
 
 class Finish {
 public:
-    explicit Finish(const std::optional<Records>& records, bool record) : session(start(dir, records, record)) {}
+    explicit Finish(const std::optional<Records>& records, bool record)
+        : session(start(dir, records, record)) {}
 
     e2e::ScratchDir dir;
     e2e::Session session;
@@ -271,9 +281,11 @@ public:
     static constexpr const char* AUDIO_FILE = "speaker.raw";
 
 private:
-    static e2e::Options start(const e2e::ScratchDir& dir, const std::optional<Records>& records, bool record) {
+    static e2e::Options start(const e2e::ScratchDir& dir, const std::optional<Records>& records,
+                              bool record) {
         if (records) {
-            fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED, .bestMoves = records->bestMoves,
+            fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED,
+                                   .bestMoves = records->bestMoves,
                                    .bestTime = records->bestTime});
         } else {
             fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED});
@@ -307,12 +319,13 @@ TEST(Win, TwoRecordsAreCelebratedAndSavedAndReturnStartsAFreshGame) {
     EXPECT_TRUE(s.waitFor([&] { return s.pageText(22, 20, 4) == "   1"; })) << s.dump();
     const std::string clock = watchCelebration(s);
     ASSERT_EQ(clock.size(), 5u) << s.dump();
-    ASSERT_TRUE(verdictShown(s, twoRecordsScreen())) << fixtures::pageMismatches(s, twoRecordsScreen(), 25)
-                                                     << s.dump();
+    ASSERT_TRUE(verdictShown(s, twoRecordsScreen()))
+        << fixtures::pageMismatches(s, twoRecordsScreen(), 25) << s.dump();
 
     if (hear) {
-        const auto rec = recording(f.dir.file(Finish::AUDIO_FILE),
-                                   [](const Runs& after) { return ticksOf(after) >= BLINK_TONES * 4.0 - 0.5; });
+        const auto rec = recording(f.dir.file(Finish::AUDIO_FILE), [](const Runs& after) {
+            return ticksOf(after) >= BLINK_TONES * 4.0 - 0.5;
+        });
         expectCelebrationTones(rec);
         const std::size_t runsBefore = spansAfter(rec, sweepOf(rec)).size();
 
@@ -322,7 +335,8 @@ TEST(Win, TwoRecordsAreCelebratedAndSavedAndReturnStartsAFreshGame) {
                                     [&](const Runs& after) { return after.size() > runsBefore; });
         const Runs after = spansAfter(rang, sweepOf(rang));
         ASSERT_EQ(after.size(), runsBefore + 1) << "no bell for a wrong key";
-        expectHz("bell for a wrong key", samples::frequency(rang, after.back(), con::AUDIO_RATE), con::BELL_HZ);
+        expectHz("bell for a wrong key", samples::frequency(rang, after.back(), con::AUDIO_RATE),
+                 con::BELL_HZ);
         EXPECT_TRUE(verdictShown(s, twoRecordsScreen())) << s.dump();
     }
 
@@ -330,11 +344,15 @@ TEST(Win, TwoRecordsAreCelebratedAndSavedAndReturnStartsAFreshGame) {
     s.send(keys::RETURN);
     // A fresh game in the same process: the board from the start, no moves, and
     // the records box showing what the game before saved.
-    EXPECT_TRUE(s.waitFor([&] {
-        return solvable(s) && s.pageText(22, 20, 4) == "   0" && s.pageText(11, 3, 5) == "    1" &&
-               s.pageText(16, 3, 5) == clock;
-    }, 20s)) << s.dump();
-    EXPECT_TRUE(everShown(s, beforeReturn, 12, 14, "Please Wait!")) << "no \"Please Wait!\" between the games";
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            return solvable(s) && s.pageText(22, 20, 4) == "   0" && s.pageText(11, 3, 5) == "    1" &&
+                   s.pageText(16, 3, 5) == clock;
+        },
+        20s))
+        << s.dump();
+    EXPECT_TRUE(everShown(s, beforeReturn, 12, 14, "Please Wait!"))
+        << "no \"Please Wait!\" between the games";
     EXPECT_TRUE(s.running());
     EXPECT_EQ(fixtures::processExe(s.pid()), fixtures::builtProgram(VORLITH));
     EXPECT_EQ(f.dir.read("bigmove.dat"), std::string("\x01\x00\x20\x20", 4));
@@ -348,7 +366,9 @@ struct EscCase {
     std::function<std::vector<Span>(const std::string& clock)> screen;
     bool movesSaved;  // bigclock.dat is left alone in both cases
 };
-void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EscCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const EscCase ESC_CASES[] = {
     // One move beats two; no time beats 00:00.
@@ -392,7 +412,6 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, WinThenEsc, ::testing::ValuesIn(ESC_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 
 // --- the small puzzle ------------------------------------------------------------
 
@@ -478,8 +497,8 @@ TEST(SmallPuzzle, OneMoveWinIsCelebratedRecordedAndReturnStartsAnotherSmallGame)
     ASSERT_EQ(clock.size(), 5u);
 
     if (hear) {
-        const auto rec =
-            recordingUntil(audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; }, 15s);
+        const auto rec = recordingUntil(
+            audio, [](samples::Samples r) { return ticksOf(afterSweep(r)) >= 11.5; }, 15s);
         const samples::Span sweep = sweepOf(rec);
         ASSERT_GT(sweep.length, 0u) << "nothing sounded";
         const double t = tickSamples();

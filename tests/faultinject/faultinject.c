@@ -76,16 +76,14 @@ struct errno_name {
 };
 
 static const struct errno_name errno_names[] = {
-    {"EPERM", EPERM},         {"ENOENT", ENOENT},     {"EINTR", EINTR},
-    {"EIO", EIO},             {"ENXIO", ENXIO},       {"E2BIG", E2BIG},
-    {"ENOEXEC", ENOEXEC},     {"EBADF", EBADF},       {"EAGAIN", EAGAIN},
-    {"ENOMEM", ENOMEM},       {"EACCES", EACCES},     {"EBUSY", EBUSY},
-    {"EEXIST", EEXIST},       {"ENODEV", ENODEV},     {"ENOTDIR", ENOTDIR},
-    {"EISDIR", EISDIR},       {"EINVAL", EINVAL},     {"ENFILE", ENFILE},
-    {"EMFILE", EMFILE},       {"ETXTBSY", ETXTBSY},   {"EFBIG", EFBIG},
-    {"ENOSPC", ENOSPC},       {"EROFS", EROFS},       {"ENAMETOOLONG", ENAMETOOLONG},
-    {"ELOOP", ELOOP},         {"ETIMEDOUT", ETIMEDOUT}, {"EHOSTDOWN", EHOSTDOWN},
-    {"ESTALE", ESTALE},       {"EDQUOT", EDQUOT},     {"ENOMEDIUM", ENOMEDIUM},
+    {"EPERM", EPERM},   {"ENOENT", ENOENT},       {"EINTR", EINTR},         {"EIO", EIO},
+    {"ENXIO", ENXIO},   {"E2BIG", E2BIG},         {"ENOEXEC", ENOEXEC},     {"EBADF", EBADF},
+    {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM},       {"EACCES", EACCES},       {"EBUSY", EBUSY},
+    {"EEXIST", EEXIST}, {"ENODEV", ENODEV},       {"ENOTDIR", ENOTDIR},     {"EISDIR", EISDIR},
+    {"EINVAL", EINVAL}, {"ENFILE", ENFILE},       {"EMFILE", EMFILE},       {"ETXTBSY", ETXTBSY},
+    {"EFBIG", EFBIG},   {"ENOSPC", ENOSPC},       {"EROFS", EROFS},         {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ELOOP", ELOOP},   {"ETIMEDOUT", ETIMEDOUT}, {"EHOSTDOWN", EHOSTDOWN}, {"ESTALE", ESTALE},
+    {"EDQUOT", EDQUOT}, {"ENOMEDIUM", ENOMEDIUM},
 };
 
 static int parse_errno(const char* text) {
@@ -105,12 +103,18 @@ static int parse_ops(const char* text) {
     char* word;
     snprintf(copy, sizeof copy, "%s", text);
     for (word = strtok_r(copy, ", ", &save); word; word = strtok_r(NULL, ", ", &save)) {
-        if (strcmp(word, "open") == 0) ops |= OP_OPEN;
-        else if (strcmp(word, "openw") == 0) ops |= OP_OPENW;
-        else if (strcmp(word, "read") == 0) ops |= OP_READ;
-        else if (strcmp(word, "write") == 0) ops |= OP_WRITE;
-        else if (strcmp(word, "close") == 0) ops |= OP_CLOSE;
-        else if (strcmp(word, "exec") == 0) ops |= OP_EXEC;
+        if (strcmp(word, "open") == 0)
+            ops |= OP_OPEN;
+        else if (strcmp(word, "openw") == 0)
+            ops |= OP_OPENW;
+        else if (strcmp(word, "read") == 0)
+            ops |= OP_READ;
+        else if (strcmp(word, "write") == 0)
+            ops |= OP_WRITE;
+        else if (strcmp(word, "close") == 0)
+            ops |= OP_CLOSE;
+        else if (strcmp(word, "exec") == 0)
+            ops |= OP_EXEC;
     }
     return ops;
 }
@@ -178,9 +182,11 @@ static void* real(const char* name, void** slot) {
     return fn;
 }
 
-#define REAL(type, name)                 \
-    static void* real_##name##_slot;     \
-    static type real_##name(void) { return (type)real(#name, &real_##name##_slot); }
+#define REAL(type, name)                               \
+    static void* real_##name##_slot;                   \
+    static type real_##name(void) {                    \
+        return (type)real(#name, &real_##name##_slot); \
+    }
 
 typedef int (*open_fn)(const char*, int, ...);
 typedef int (*openat_fn)(int, const char*, int, ...);
@@ -350,25 +356,25 @@ static mode_t mode_arg(int flags, va_list ap) {
 
 /* ---- opens -------------------------------------------------------------- */
 
-#define DEFINE_OPEN(name)                                          \
-    int name(const char* path, int flags, ...) {                   \
-        va_list ap;                                                \
-        mode_t mode;                                               \
-        va_start(ap, flags);                                       \
-        mode = mode_arg(flags, ap);                                \
-        va_end(ap);                                                \
-        if (check_open(path, flags) < 0) return -1;                \
-        return opened(real_##name()(path, flags, mode), path);     \
+#define DEFINE_OPEN(name)                                      \
+    int name(const char* path, int flags, ...) {               \
+        va_list ap;                                            \
+        mode_t mode;                                           \
+        va_start(ap, flags);                                   \
+        mode = mode_arg(flags, ap);                            \
+        va_end(ap);                                            \
+        if (check_open(path, flags) < 0) return -1;            \
+        return opened(real_##name()(path, flags, mode), path); \
     }
 
-#define DEFINE_OPENAT(name)                                        \
-    int name(int dirfd, const char* path, int flags, ...) {        \
-        va_list ap;                                                \
-        mode_t mode;                                               \
-        va_start(ap, flags);                                       \
-        mode = mode_arg(flags, ap);                                \
-        va_end(ap);                                                \
-        if (check_open(path, flags) < 0) return -1;                \
+#define DEFINE_OPENAT(name)                                           \
+    int name(int dirfd, const char* path, int flags, ...) {           \
+        va_list ap;                                                   \
+        mode_t mode;                                                  \
+        va_start(ap, flags);                                          \
+        mode = mode_arg(flags, ap);                                   \
+        va_end(ap);                                                   \
+        if (check_open(path, flags) < 0) return -1;                   \
         return opened(real_##name()(dirfd, path, flags, mode), path); \
     }
 
@@ -409,10 +415,10 @@ int creat64(const char* path, mode_t mode) {
 
 /* ---- probes of a name --------------------------------------------------- */
 
-#define DEFINE_ACCESS(name)                                        \
-    int name(const char* path, int mode) {                         \
-        if (check_probe(path) < 0) return -1;                      \
-        return real_##name()(path, mode);                          \
+#define DEFINE_ACCESS(name)                   \
+    int name(const char* path, int mode) {    \
+        if (check_probe(path) < 0) return -1; \
+        return real_##name()(path, mode);     \
     }
 
 DEFINE_ACCESS(access)
@@ -424,10 +430,10 @@ int faccessat(int dirfd, const char* path, int mode, int flags) {
     return real_faccessat()(dirfd, path, mode, flags);
 }
 
-#define DEFINE_STAT(name, stype)                                   \
-    int name(const char* path, stype* st) {                        \
-        if (check_probe(path) < 0) return -1;                      \
-        return real_##name()(path, (struct stat*)st);              \
+#define DEFINE_STAT(name, stype)                      \
+    int name(const char* path, stype* st) {           \
+        if (check_probe(path) < 0) return -1;         \
+        return real_##name()(path, (struct stat*)st); \
     }
 
 DEFINE_STAT(stat, struct stat)
@@ -435,9 +441,9 @@ DEFINE_STAT(stat64, struct stat64)
 DEFINE_STAT(lstat, struct stat)
 DEFINE_STAT(lstat64, struct stat64)
 
-#define DEFINE_FSTATAT(name, stype)                                \
-    int name(int dirfd, const char* path, stype* st, int flags) {  \
-        if (check_probe(path) < 0) return -1;                      \
+#define DEFINE_FSTATAT(name, stype)                                 \
+    int name(int dirfd, const char* path, stype* st, int flags) {   \
+        if (check_probe(path) < 0) return -1;                       \
         return real_##name()(dirfd, path, (struct stat*)st, flags); \
     }
 
@@ -461,10 +467,10 @@ ssize_t __read_chk(int fd, void* buf, size_t n, size_t buflen) {
     return real___read_chk()(fd, buf, n, buflen);
 }
 
-#define DEFINE_PREAD(name, otype)                                  \
-    ssize_t name(int fd, void* buf, size_t n, otype offset) {      \
-        if (check_fd(fd, OP_READ, "read") < 0) return -1;          \
-        return real_##name()(fd, buf, n, offset);                  \
+#define DEFINE_PREAD(name, otype)                             \
+    ssize_t name(int fd, void* buf, size_t n, otype offset) { \
+        if (check_fd(fd, OP_READ, "read") < 0) return -1;     \
+        return real_##name()(fd, buf, n, offset);             \
     }
 
 DEFINE_PREAD(pread, off_t)
@@ -484,10 +490,10 @@ ssize_t write(int fd, const void* buf, size_t n) {
     return real_write()(fd, buf, n);
 }
 
-#define DEFINE_PWRITE(name, otype)                                   \
-    ssize_t name(int fd, const void* buf, size_t n, otype offset) {  \
-        if (check_fd(fd, OP_WRITE, "write") < 0) return -1;          \
-        return real_##name()(fd, buf, n, offset);                    \
+#define DEFINE_PWRITE(name, otype)                                  \
+    ssize_t name(int fd, const void* buf, size_t n, otype offset) { \
+        if (check_fd(fd, OP_WRITE, "write") < 0) return -1;         \
+        return real_##name()(fd, buf, n, offset);                   \
     }
 
 DEFINE_PWRITE(pwrite, off_t)

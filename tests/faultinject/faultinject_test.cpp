@@ -3,10 +3,9 @@
 // the way the error trap needs: a failed operation can simply be called again.
 // Each case runs the probe program under LD_PRELOAD in a fresh directory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
@@ -119,17 +118,19 @@ TEST_F(FaultInjection, SkipAndCountChooseWhichCallsFail) {
 }
 
 TEST_F(FaultInjection, OpenwFailsOnlyOpensForWriting) {
-    EXPECT_EQ(runProbe(dir, fault("a.dat", "openw", "EROFS"), {"sys-openw:a.dat", "sys-open:a.dat", "sys-read"}),
-              (Lines{"EROFS", "ok", "ok 5"}));
+    EXPECT_EQ(
+        runProbe(dir, fault("a.dat", "openw", "EROFS"), {"sys-openw:a.dat", "sys-open:a.dat", "sys-read"}),
+        (Lines{"EROFS", "ok", "ok 5"}));
 }
 
 TEST_F(FaultInjection, ReadsAndWritesFailOnlyOnDescriptorsOfTheNamedFile) {
     EXPECT_EQ(runProbe(dir, fault("a.dat", "read", "EIO"),
                        {"sys-open:b.dat", "sys-read", "sys-open:a.dat", "sys-read", "sys-pread"}),
               (Lines{"ok", "ok 5", "ok", "EIO", "EIO"}));
-    EXPECT_EQ(runProbe(dir, fault("a.dat", "write", "ENOSPC"),
-                       {"sys-openw:a.dat", "sys-pwrite:XY", "sys-write:XY", "sys-openw:b.dat", "sys-pwrite:XY"}),
-              (Lines{"ok", "ENOSPC", "ENOSPC", "ok", "ok 2"}));
+    EXPECT_EQ(
+        runProbe(dir, fault("a.dat", "write", "ENOSPC"),
+                 {"sys-openw:a.dat", "sys-pwrite:XY", "sys-write:XY", "sys-openw:b.dat", "sys-pwrite:XY"}),
+        (Lines{"ok", "ENOSPC", "ENOSPC", "ok", "ok 2"}));
     // The failed writes were not carried out.
     EXPECT_EQ(dir.read("a.dat"), "hello");
     EXPECT_EQ(dir.read("b.dat"), "XYrld");
@@ -187,11 +188,14 @@ TEST_F(FaultInjection, EveryRecordFileOperationCanBeRetriedAfterADriveNotReady) 
     const std::vector<Case> cases = {
         {"open", {"rec:2:new.dat:4", "rec:2:new.dat:4", "get:2:1"}, {"error 71", "ok", "ok 00000000"}},
         {"read", {"rec:2:new.dat:4", "get:2:1", "get:2:1"}, {"ok", "error 71", "ok 00000000"}},
-        {"write", {"rec:2:new.dat:4", "put:2:1:ab", "put:2:1:ab", "get:2:1"}, {"ok", "error 71", "ok", "ok 61622020"}},
+        {"write",
+         {"rec:2:new.dat:4", "put:2:1:ab", "put:2:1:ab", "get:2:1"},
+         {"ok", "error 71", "ok", "ok 61622020"}},
     };
     for (const Case& c : cases) {
         support::ScratchDir fresh;
-        EXPECT_EQ(runProbe(fresh, fault("new.dat", c.op, "ENOMEDIUM", {{"FAULT_COUNT", "1"}}), c.steps), c.expected)
+        EXPECT_EQ(runProbe(fresh, fault("new.dat", c.op, "ENOMEDIUM", {{"FAULT_COUNT", "1"}}), c.steps),
+                  c.expected)
             << c.op;
     }
 }
@@ -219,7 +223,8 @@ TEST_F(FaultInjection, OtherFailuresRaiseTheirNumbers) {
         {fault("new.dat", "openw", "EACCES"), {"rec:2:new.dat:4"}, {"error 75"}},
         {fault("new.dat", "openw", "EROFS"), {"rec:2:new.dat:4"}, {"error 70"}},
         {fault("a.dat", "read", "ESTALE"), {"text:1:a.dat", "eof:1"}, {"ok", "error 71"}},
-        {fault("a.dat", "close", "EIO"), {"text:1:a.dat", "close:1", "close:1", "item:1"},
+        {fault("a.dat", "close", "EIO"),
+         {"text:1:a.dat", "close:1", "close:1", "item:1"},
          {"ok", "error 72", "ok", "error 5"}},
     };
     for (const Case& c : cases) EXPECT_EQ(runProbe(dir, c.faults, c.steps), c.expected) << c.steps.back();
@@ -237,9 +242,11 @@ TEST_F(FaultInjection, ATextFileReadRetriesWithoutLosingOrRepeatingBytes) {
         all += (i == 1 ? "" : ",") + std::string(rec);
     }
     dir.write("bigclr1.dat", file);
-    const Env failSecondRead = fault("bigclr1.dat", "read", "ENOMEDIUM", {{"FAULT_SKIP", "1"}, {"FAULT_COUNT", "1"}});
-    EXPECT_EQ(runProbe(dir, failSecondRead, {"text:1:bigclr1.dat", "item:1", "item:1", "allitems:1", "item:1"}),
-              (Lines{"ok", "error 71", "ok rec0001", "ok " + all.substr(all.find(',') + 1), "error 62"}));
+    const Env failSecondRead =
+        fault("bigclr1.dat", "read", "ENOMEDIUM", {{"FAULT_SKIP", "1"}, {"FAULT_COUNT", "1"}});
+    EXPECT_EQ(
+        runProbe(dir, failSecondRead, {"text:1:bigclr1.dat", "item:1", "item:1", "allitems:1", "item:1"}),
+        (Lines{"ok", "error 71", "ok rec0001", "ok " + all.substr(all.find(',') + 1), "error 62"}));
     EXPECT_EQ(runProbe(dir, failSecondRead, {"text:1:bigclr1.dat", "eof:1", "eof:1", "allitems:1"}),
               (Lines{"ok", "error 71", "ok 0", "ok " + all}));
 }

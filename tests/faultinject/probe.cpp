@@ -64,7 +64,9 @@ int openDescriptors() {
     return n - 1;
 }
 
-std::string sysResult(long r) { return r < 0 ? errnoName(errno) : "ok " + std::to_string(r); }
+std::string sysResult(long r) {
+    return r < 0 ? errnoName(errno) : "ok " + std::to_string(r);
+}
 
 struct Probe {
     con::Files files;
@@ -94,8 +96,8 @@ struct Probe {
         if (op == "sys-exec") return exec(step, self);
         if (op == "fds") return "ok " + std::to_string(openDescriptors());
         if (op == "env") {
-            return std::string("LD_PRELOAD ") + (std::getenv("LD_PRELOAD") ? "set" : "unset") + " FAULT_PATH " +
-                   (std::getenv("FAULT_PATH") ? "set" : "unset");
+            return std::string("LD_PRELOAD ") + (std::getenv("LD_PRELOAD") ? "set" : "unset") +
+                   " FAULT_PATH " + (std::getenv("FAULT_PATH") ? "set" : "unset");
         }
         try {
             return "ok" + filesStep(split(step, op == "put" || op == "rec" ? 4 : 3));
@@ -147,7 +149,8 @@ struct Probe {
         }
         if (op == "allitems") {
             std::string all;
-            for (bool first = true; !files.atEndOfFile(n); first = false) all += (first ? "" : ",") + files.readItem(n);
+            for (bool first = true; !files.atEndOfFile(n); first = false)
+                all += (first ? "" : ",") + files.readItem(n);
             return " " + all;
         }
         return " unknown step";

@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,8 +106,10 @@ Model construct(const Shape& shape, std::string_view file, int startRecordNumber
         }
         m.target[k] = pictureColor;
         const auto pictureAttr = static_cast<std::uint8_t>(fuzz::attributeOf(pictureColor));
-        m.picture[k] = hasChar ? Cell{static_cast<std::uint8_t>(ch), pictureAttr} : Cell{BLANK, FRAME_BLANK_ATTR};
-        m.mini[k] = hasChar ? Cell{static_cast<std::uint8_t>(ch + 35), pictureAttr} : Cell{BLANK, CLEARED_ATTR};
+        m.picture[k] =
+            hasChar ? Cell{static_cast<std::uint8_t>(ch), pictureAttr} : Cell{BLANK, FRAME_BLANK_ATTR};
+        m.mini[k] =
+            hasChar ? Cell{static_cast<std::uint8_t>(ch + 35), pictureAttr} : Cell{BLANK, CLEARED_ATTR};
         m.board[k] = hasChar ? Cell{static_cast<std::uint8_t>(ch),
                                     static_cast<std::uint8_t>(fuzz::attributeOf(startColor))}
                              : Cell{BLANK, FRAME_BLANK_ATTR};
@@ -132,10 +134,18 @@ void move(const Shape& shape, Model& m, char direction) {
     const int side = shape.side, i = (m.hole - 1) / side, j = (m.hole - 1) % side;
     int from = 0;  // the cell whose square slides into the hole
     switch (direction) {
-    case 'P': from = i > 0 ? m.hole - side : 0; break;
-    case 'H': from = i < side - 1 ? m.hole + side : 0; break;
-    case 'M': from = j > 0 ? m.hole - 1 : 0; break;
-    default: from = j < side - 1 ? m.hole + 1 : 0; break;
+        case 'P':
+            from = i > 0 ? m.hole - side : 0;
+            break;
+        case 'H':
+            from = i < side - 1 ? m.hole + side : 0;
+            break;
+        case 'M':
+            from = j > 0 ? m.hole - 1 : 0;
+            break;
+        default:
+            from = j < side - 1 ? m.hole + 1 : 0;
+            break;
     }
     if (from == 0) return;  // refused
     Cell& hole = m.board[m.hole];
@@ -159,12 +169,14 @@ void move(const Shape& shape, Model& m, char direction) {
     m.solved = solved;
 }
 
-
-std::string where(const char* what, int k) { return std::string(what) + " cell " + std::to_string(k); }
+std::string where(const char* what, int k) {
+    return std::string(what) + " cell " + std::to_string(k);
+}
 
 void expectCell(const Cell& got, const Cell& want, const char* what, int k) {
-    FUZZ_CHECK(got == want, where(what, k) + ": (" + std::to_string(got.ch) + ", " + std::to_string(got.attr) +
-                                 ") instead of (" + std::to_string(want.ch) + ", " + std::to_string(want.attr) + ")");
+    FUZZ_CHECK(got == want, where(what, k) + ": (" + std::to_string(got.ch) + ", " +
+                                std::to_string(got.attr) + ") instead of (" + std::to_string(want.ch) + ", " +
+                                std::to_string(want.attr) + ")");
 }
 
 // Every page cell of cell k's block.
@@ -229,19 +241,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(outcome == fuzz::Outcome::KeysExhausted, "the trap ended the program on a drawable board");
-    FUZZ_CHECK(game.moveCount == m.moves, "move count " + std::to_string(game.moveCount) + " instead of " +
-                                               std::to_string(m.moves));
+    FUZZ_CHECK(game.moveCount == m.moves,
+               "move count " + std::to_string(game.moveCount) + " instead of " + std::to_string(m.moves));
     for (int k = 1; k <= shape.cells(); ++k)
         FUZZ_CHECK(game.targetColors[k] == m.target[k], where("target colour of", k));
     if (m.solved) return 0;  // the verdict screen waits for Esc or Return
 
     const con::TextConsole& screen = console.screen();
     FUZZ_CHECK(screen.activePage() == puzzle::PLAY_PAGE && screen.visiblePage() == puzzle::PLAY_PAGE,
-                "the playing page is not active and visible");
+               "the playing page is not active and visible");
     const int cursorRow = shape.row(m.hole), cursorCol = shape.col(m.hole) + 1;
     FUZZ_CHECK(screen.cursorRow() == cursorRow && screen.cursorCol() == cursorCol,
-                "the cursor is at " + std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorCol()) +
-                    ", the hole says " + std::to_string(cursorRow) + "," + std::to_string(cursorCol));
+               "the cursor is at " + std::to_string(screen.cursorRow()) + "," +
+                   std::to_string(screen.cursorCol()) + ", the hole says " + std::to_string(cursorRow) + "," +
+                   std::to_string(cursorCol));
     for (int k = 1; k <= shape.cells(); ++k) {
         expectBlock(screen, puzzle::PLAY_PAGE, shape, k, m.board[k], "board");
         expectBlock(screen, puzzle::PICTURE_PAGE, shape, k, m.picture[k], "picture");
@@ -252,7 +265,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the display was last given is the playing page as it stands.
     for (int row = 1; row <= con::ROWS; ++row)
         for (int col = 1; col <= con::COLS; ++col)
-            FUZZ_CHECK(fp.display.last.at(row, col) == screen.cell(puzzle::PLAY_PAGE, row, col),
-                        "the display lags the playing page at " + std::to_string(row) + "," + std::to_string(col));
+            FUZZ_CHECK(
+                fp.display.last.at(row, col) == screen.cell(puzzle::PLAY_PAGE, row, col),
+                "the display lags the playing page at " + std::to_string(row) + "," + std::to_string(col));
     return 0;
 }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const px::FontError&) {
         return 0;
     }
-    FUZZ_CHECK(plain.size() <= win::MAX_FONT_INFLATED, "inflated past the limit: " + std::to_string(plain.size()));
+    FUZZ_CHECK(plain.size() <= win::MAX_FONT_INFLATED,
+               "inflated past the limit: " + std::to_string(plain.size()));
 
     px::PsfFont font;
     try {
@@ -35,13 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(font.glyphs.size() * glyphSize <= plain.size(), "more glyph bytes than the input has");
     for (const auto& glyph : font.glyphs) FUZZ_CHECK(glyph.size() == glyphSize, "a glyph of the wrong size");
     for (const auto& [c, g] : font.unicode)
-        FUZZ_CHECK(g >= 0 && static_cast<std::size_t>(g) < font.glyphs.size(),
-                   "the table names glyph " + std::to_string(g) + " of " + std::to_string(font.glyphs.size()));
+        FUZZ_CHECK(
+            g >= 0 && static_cast<std::size_t>(g) < font.glyphs.size(),
+            "the table names glyph " + std::to_string(g) + " of " + std::to_string(font.glyphs.size()));
 
     try {
         const px::CodePageFont codePage(font);
-        FUZZ_CHECK(font.width == px::GLYPH_WIDTH && font.height == px::GLYPH_HEIGHT,
-                   "a code page font from " + std::to_string(font.width) + " x " + std::to_string(font.height));
+        FUZZ_CHECK(
+            font.width == px::GLYPH_WIDTH && font.height == px::GLYPH_HEIGHT,
+            "a code page font from " + std::to_string(font.width) + " x " + std::to_string(font.height));
     } catch (const px::FontError&) {
     }
     return 0;

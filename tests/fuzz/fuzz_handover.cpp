@@ -21,8 +21,8 @@
 namespace {
 
 bool sameModes(const termios& a, const termios& b) {
-    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag ||
-        cfgetispeed(&a) != cfgetispeed(&b) || cfgetospeed(&a) != cfgetospeed(&b))
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
+        a.c_lflag != b.c_lflag || cfgetispeed(&a) != cfgetispeed(&b) || cfgetospeed(&a) != cfgetospeed(&b))
         return false;
     for (std::size_t i = 0; i < NCCS; ++i)
         if (a.c_cc[i] != b.c_cc[i]) return false;
@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setenv(con::MODES_ENV, modesText.c_str(), 1);
     else
         unsetenv(con::MODES_ENV);
-    const bool expected = marker && modesSet && modesText.find('\0') == std::string::npos && decoded.has_value();
+    const bool expected =
+        marker && modesSet && modesText.find('\0') == std::string::npos && decoded.has_value();
     FUZZ_CHECK(con::handedOver() == expected, "a hand-over where there is none, or none where there is one");
 
     const termios restored = con::originalModes(current);

@@ -93,24 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t items = 0;
     for (;;) {
         const bool atEnd = con::atEndOfItems(bytes, pos);
-        FUZZ_CHECK(atEnd == (pos == end), "atEndOfItems at " + std::to_string(pos) + " with the end at " +
-                                              std::to_string(end));
+        FUZZ_CHECK(atEnd == (pos == end),
+                   "atEndOfItems at " + std::to_string(pos) + " with the end at " + std::to_string(end));
 
         const std::optional<con::Item> item = con::parseItem(bytes, pos);
         const std::optional<Reference> ref = referenceItem(bytes, end, pos);
         if (atEnd) FUZZ_CHECK(!item, "an item was read at the end of the items");
         FUZZ_CHECK(item.has_value() == ref.has_value(),
-                    "item " + std::to_string(items) + " at " + std::to_string(pos) +
-                        (item ? " was read, but only blanks remain" : " was not read, but one is there"));
+                   "item " + std::to_string(items) + " at " + std::to_string(pos) +
+                       (item ? " was read, but only blanks remain" : " was not read, but one is there"));
         if (!item) break;
 
         const std::string& text = item->text;
         FUZZ_CHECK(text == ref->text, "item " + std::to_string(items) + " at " + std::to_string(pos) +
-                                           ": read [" + describe(text) + "], the rules give [" +
-                                           describe(ref->text) + "]");
+                                          ": read [" + describe(text) + "], the rules give [" +
+                                          describe(ref->text) + "]");
         FUZZ_CHECK(item->next == ref->next, "item " + std::to_string(items) + " at " + std::to_string(pos) +
-                                                 ": the next read starts at " + std::to_string(item->next) +
-                                                 ", the rules say " + std::to_string(ref->next));
+                                                ": the next read starts at " + std::to_string(item->next) +
+                                                ", the rules say " + std::to_string(ref->next));
         // Every read consumes at least one byte and never passes the end.
         FUZZ_CHECK(item->next > pos && item->next <= end, "no progress, or past the end of the stream");
         FUZZ_CHECK(text.find(NUL) == std::string::npos, "a NUL in an item");
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(text.find(QUOTE) == std::string::npos, "a quote inside a quoted item");
         } else {
             FUZZ_CHECK(text.find_first_of(std::string_view("\r\n,", 3)) == std::string::npos,
-                        "a line end or comma in an unquoted item");
+                       "a line end or comma in an unquoted item");
             FUZZ_CHECK(text.empty() || (text.front() != ' ' && text.front() != TAB && text.back() != ' '),
-                        "an unquoted item not trimmed");
+                       "an unquoted item not trimmed");
         }
         pos = item->next;
         ++items;

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // After the noise, whatever it left: a key, a press and a key, whole.
     d.feed("x\x1b[<0;7;3Mz");
     const std::vector<con::Decoded> after = drain(d);
-    const std::vector<con::Decoded> sent = {con::Key::character('x'), con::MousePress{3, 7}, con::Key::character('z')};
+    const std::vector<con::Decoded> sent = {con::Key::character('x'), con::MousePress{3, 7},
+                                            con::Key::character('z')};
     FUZZ_CHECK(after == sent, "keys and a press after the noise were not decoded as sent");
     return 0;
 }

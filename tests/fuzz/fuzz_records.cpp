@@ -46,7 +46,8 @@ std::string patternFile() {
 // loop has first refreshed the clock and before the first key is delivered.
 class CheckingKeyboard : public con::Keyboard {
 public:
-    CheckingKeyboard(fake::FakeKeyboard& inner, std::function<bool()> check) : inner_(inner), check_(std::move(check)) {}
+    CheckingKeyboard(fake::FakeKeyboard& inner, std::function<bool()> check)
+        : inner_(inner), check_(std::move(check)) {}
     std::optional<con::Input> nextInput(con::Micros deadline) override {
         if (!checked_ && inner_.delivered() == 0) checked_ = check_();
         return inner_.nextInput(deadline);
@@ -85,12 +86,12 @@ void expectRecordsShown(const con::TextConsole& screen, const std::string& moves
 void expectReset(const std::string& name, const std::string& before, std::string_view record) {
     const std::string after = fuzz::readFile(fuzz::scratchPath(name));
     FUZZ_CHECK(after.size() == std::max(before.size(), record.size()),
-                name + " is " + std::to_string(after.size()) + " bytes after the reset, was " +
-                    std::to_string(before.size()));
+               name + " is " + std::to_string(after.size()) + " bytes after the reset, was " +
+                   std::to_string(before.size()));
     FUZZ_CHECK(after.compare(0, record.size(), record) == 0, name + ": record 1 is not the reset record");
     FUZZ_CHECK(before.size() <= record.size() || after.compare(record.size(), std::string::npos, before,
-                                                                record.size(), std::string::npos) == 0,
-                name + ": bytes after record 1 changed");
+                                                               record.size(), std::string::npos) == 0,
+               name + ": bytes after record 1 changed");
 }
 
 std::string rightAligned(long n, std::size_t width) {
@@ -116,9 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool movesPresent = (data[0] & 0x80) == 0;
     const bool timePresent = (data[0] & 0x40) == 0;
     const std::size_t movesLength = std::min<std::size_t>(data[0] & 0x3F, size - 1);
-    const std::string movesBytes = movesPresent ? std::string(reinterpret_cast<const char*>(data) + 1, movesLength) : "";
+    const std::string movesBytes =
+        movesPresent ? std::string(reinterpret_cast<const char*>(data) + 1, movesLength) : "";
     const std::string timeBytes =
-        timePresent ? std::string(reinterpret_cast<const char*>(data) + 1 + movesLength, size - 1 - movesLength) : "";
+        timePresent
+            ? std::string(reinterpret_cast<const char*>(data) + 1 + movesLength, size - 1 - movesLength)
+            : "";
     for (const auto& [name, present, bytes] :
          {std::tuple{MOVES_FILE, movesPresent, movesBytes}, std::tuple{TIME_FILE, timePresent, timeBytes}}) {
         if (present)
@@ -147,16 +151,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckingKeyboard keyboard(fp.keys, [&] {
         if (!gamePtr || !gamePtr->clockStarted) return false;  // not yet in the main loop
         FUZZ_CHECK(gamePtr->bestMoves == loadedMoves, "moves record " + std::to_string(gamePtr->bestMoves) +
-                                                           " loaded, record 1 holds " + std::to_string(loadedMoves));
+                                                          " loaded, record 1 holds " +
+                                                          std::to_string(loadedMoves));
         FUZZ_CHECK(gamePtr->bestTimeText == timeRecord, "the time record loaded is not record 1 as stored");
         // A record below -9999 does not fit five columns; how it shows is ours to choose.
         if (loadedMoves >= -9999)
             expectRecordsShown(consolePtr->screen(), rightAligned(loadedMoves, 5), timeRecord, "at start-up");
-        FUZZ_CHECK(fuzz::readFile(fuzz::scratchPath(MOVES_FILE)) == movesBytes, "loading changed bigmove.dat");
+        FUZZ_CHECK(fuzz::readFile(fuzz::scratchPath(MOVES_FILE)) == movesBytes,
+                   "loading changed bigmove.dat");
         FUZZ_CHECK(fuzz::readFile(fuzz::scratchPath(TIME_FILE)) == timeBytes, "loading changed bigclock.dat");
         return true;
     });
-    con::Console console(con::Platform{fp.clock, keyboard, fp.display, fp.audio, fp.launcher}, fuzz::scratchDir());
+    con::Console console(con::Platform{fp.clock, keyboard, fp.display, fp.audio, fp.launcher},
+                         fuzz::scratchDir());
     puzzle::Game game(console, largepuzzle::LARGE_PUZZLE);
     consolePtr = &console;
     gamePtr = &game;
@@ -171,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(game.bestMoves == 99999 && game.bestTimeText == "59:59", "the records in memory after F10");
     FUZZ_CHECK(game.moveCount == 1, "the up arrow after F10 was not counted");
     FUZZ_CHECK(console.screen().activePage() == puzzle::PLAY_PAGE &&
-                    console.screen().visiblePage() == puzzle::PLAY_PAGE,
-                "the help page did not close");
+                   console.screen().visiblePage() == puzzle::PLAY_PAGE,
+               "the help page did not close");
     return 0;
 }

@@ -20,12 +20,14 @@ std::filesystem::path scratchBase() {
     namespace fs = std::filesystem;
     std::error_code ec;
     return fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                 : fs::temp_directory_path();
+                                                                               : fs::temp_directory_path();
 }
 
 support::ScratchDir* scratch = nullptr;
 
-void removeScratch() { delete scratch; }
+void removeScratch() {
+    delete scratch;
+}
 
 }  // namespace
 
@@ -37,7 +39,9 @@ const std::string& scratchDir() {
     return scratch->path();
 }
 
-std::string scratchPath(const std::string& name) { return scratchDir() + "/" + name; }
+std::string scratchPath(const std::string& name) {
+    return scratchDir() + "/" + name;
+}
 
 void writeFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -9,9 +9,9 @@
 #include "puzzle/game.h"
 
 // The message is built only when the check fails, so checks cost nothing per run.
-#define FUZZ_CHECK(ok, message)            \
-    do {                                   \
-        if (!(ok)) ::fuzz::fail(message);  \
+#define FUZZ_CHECK(ok, message)           \
+    do {                                  \
+        if (!(ok)) ::fuzz::fail(message); \
     } while (0)
 
 namespace fuzz {
@@ -44,6 +44,8 @@ enum class Outcome {
 Outcome runGame(puzzle::Game& game);
 
 // The attribute that setColors(code) writes over background 0.
-inline int attributeOf(int code) { return code % 16 + (code >= 16 ? 128 : 0); }
+inline int attributeOf(int code) {
+    return code % 16 + (code >= 16 ? 128 : 0);
+}
 
 }  // namespace fuzz

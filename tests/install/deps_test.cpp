@@ -1,10 +1,9 @@
 // scripts/install-deps.sh against stand-ins for the package tools: what each mode
 // asks apt to install, and that a player's build goes on where packages cannot be
 // installed while the tests stop.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +28,8 @@ for p in $FAKE_MISSING; do
 done
 printf 'install ok installed'
 )";
-constexpr const char* APT_GET = "#!/bin/sh\necho \"apt-get $*\" >> \"$FAKE_LOG\"\nexit ${FAKE_APT_STATUS:-0}\n";
+constexpr const char* APT_GET =
+    "#!/bin/sh\necho \"apt-get $*\" >> \"$FAKE_LOG\"\nexit ${FAKE_APT_STATUS:-0}\n";
 constexpr const char* SUDO = "#!/bin/sh\necho sudo >> \"$FAKE_LOG\"\nexec \"$@\"\n";
 constexpr const char* ID = "#!/bin/sh\necho \"$FAKE_UID\"\n";
 
@@ -61,11 +61,13 @@ struct Deps {
         std::vector<std::string> installed;  // the packages apt-get install was given
         bool updated = false, throughSudo = false;
     };
-    Result run(const std::string& mode, const std::string& missing = "all", int uid = 0, int aptStatus = 0) const {
-        const std::string command = "PATH=" + inst::quote(dir.path()) + " FAKE_LOG=" + inst::quote(dir.file("log")) +
-                                    " FAKE_MISSING=" + inst::quote(missing) + " FAKE_UID=" + std::to_string(uid) +
-                                    " FAKE_APT_STATUS=" + std::to_string(aptStatus) + " /bin/bash " +
-                                    inst::quote(SOURCE_DIR "/scripts/install-deps.sh") + " " + mode;
+    Result run(const std::string& mode, const std::string& missing = "all", int uid = 0,
+               int aptStatus = 0) const {
+        const std::string command =
+            "PATH=" + inst::quote(dir.path()) + " FAKE_LOG=" + inst::quote(dir.file("log")) +
+            " FAKE_MISSING=" + inst::quote(missing) + " FAKE_UID=" + std::to_string(uid) +
+            " FAKE_APT_STATUS=" + std::to_string(aptStatus) + " /bin/bash " +
+            inst::quote(SOURCE_DIR "/scripts/install-deps.sh") + " " + mode;
         const inst::CommandResult r = inst::run(command);
         Result result{r.status, r.output, {}};
         std::istringstream log(dir.read("log"));
@@ -86,7 +88,8 @@ bool has(const std::vector<std::string>& list, const std::string& p) {
 }
 
 // What building and playing need: the compiler, CMake, pkg-config, ncurses, SDL2.
-const std::vector<std::string> BUILD_AND_PLAY = {"g++", "cmake", "make", "pkg-config", "libncurses-dev", "libsdl2-dev"};
+const std::vector<std::string> BUILD_AND_PLAY = {"g++",        "cmake",          "make",
+                                                 "pkg-config", "libncurses-dev", "libsdl2-dev"};
 // What only the tests need.
 const std::vector<std::string> TESTS_ONLY = {"libgtest-dev", "libvterm-dev"};
 

@@ -20,8 +20,9 @@ std::string buildDebianPackage(const std::string& dir) {
     // target, a build of the whole tree. The tree is built before the tests run,
     // and a build must not run under the other tests, so name a generator that
     // has no such target: cpack then only installs, strips and packages.
-    const CommandResult r = run(quote(CPACK_COMMAND) + " -G DEB --config " + quote(BUILD_DIR "/CPackConfig.cmake") +
-                                " -B " + quote(dir) + " -D CPACK_CMAKE_GENERATOR=Ninja");
+    const CommandResult r =
+        run(quote(CPACK_COMMAND) + " -G DEB --config " + quote(BUILD_DIR "/CPackConfig.cmake") + " -B " +
+            quote(dir) + " -D CPACK_CMAKE_GENERATOR=Ninja");
     if (r.status != 0) throw std::runtime_error("cpack failed:\n" + r.output);
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().extension() == ".deb") return entry.path().string();

@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -43,17 +43,15 @@ TEST_F(Launcher, MakesTheGameDirectoryOnceAndKeepsThePlayersRecords) {
     // The player's moves record (42 moves), a link left by an installation that
     // is gone, and a lost time record.
     const std::string record("\x2a\x00  ", 4);
-    {
-        std::ofstream(gameDir() + "/bigmove.dat", std::ios::binary | std::ios::trunc) << record;
-    }
+    { std::ofstream(gameDir() + "/bigmove.dat", std::ios::binary | std::ios::trunc) << record; }
     fs::remove(gameDir() + "/zembrak");
     fs::create_symlink("/nonexistent/tesselmoravine/zembrak", gameDir() + "/zembrak");
     fs::remove(gameDir() + "/bigclock.dat");
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(stat(gameDir().c_str(), &before), 0);
 
     ASSERT_NO_FATAL_FAILURE(launchToMenuAndQuit());
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(stat(gameDir().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the game directory was made again";
     EXPECT_EQ(inst::readFile(gameDir() + "/bigmove.dat"), record);
@@ -86,13 +84,15 @@ TEST_F(Launcher, AnAbsoluteXdgDataHomeHoldsTheGameDirectoryARelativeOneIsIgnored
 }
 
 TEST_F(Launcher, HelpAndVersionAnswerWithoutStartingTheGame) {
-    const auto version = inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --version");
+    const auto version =
+        inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "tesselmoravine " TESSELMORAVINE_VERSION "\n");
     const auto help = inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("Usage: tesselmoravine"), std::string::npos) << help.output;
-    EXPECT_NE(help.output.find(gameDir()), std::string::npos) << "help names the game directory\n" << help.output;
+    EXPECT_NE(help.output.find(gameDir()), std::string::npos) << "help names the game directory\n"
+                                                              << help.output;
     const auto wrong = inst::run("HOME=" + inst::quote(home_) + " " + inst::quote(launcher_) + " --play");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.output.find("unknown option: --play"), std::string::npos) << wrong.output;
@@ -110,7 +110,8 @@ TEST_F(Launcher, AGameDirectoryThatCannotBeMadeIsReported) {
     { std::ofstream(blocker) << "not a directory"; }
     const auto r = inst::run("XDG_DATA_HOME=" + inst::quote(blocker) + " " + inst::quote(launcher_));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("cannot create the game directory " + blocker + "/tesselmoravine"), std::string::npos)
+    EXPECT_NE(r.output.find("cannot create the game directory " + blocker + "/tesselmoravine"),
+              std::string::npos)
         << r.output;
 }
 
@@ -119,15 +120,16 @@ TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
     // staged installation must then be open to others.
     const std::string xdg = scratch_.path() + "/xdg";
     fs::create_directories(xdg + "/tesselmoravine");
-    fs::permissions(xdg + "/tesselmoravine", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                                 fs::perms::group_exec | fs::perms::others_read |
-                                                 fs::perms::others_exec);
+    fs::permissions(xdg + "/tesselmoravine", fs::perms::owner_read | fs::perms::owner_exec |
+                                                 fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(scratch_.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     std::string command = "XDG_DATA_HOME=" + inst::quote(xdg) + " " + inst::quote(launcher_);
     if (geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups env " + command;
     const auto r = inst::run(command);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("the game directory " + xdg + "/tesselmoravine is not writable"), std::string::npos)
+    EXPECT_NE(r.output.find("the game directory " + xdg + "/tesselmoravine is not writable"),
+              std::string::npos)
         << r.output;
     EXPECT_TRUE(fs::is_empty(xdg + "/tesselmoravine"));
 }
@@ -139,10 +141,11 @@ TEST_F(Launcher, AGameDirectoryItMayNotWriteIsReported) {
 TEST_F(Launcher, ARecordFileThatCannotBeWrittenWholeIsNotLeftBehind) {
     if (inst::run("command -v prlimit").status != 0) GTEST_SKIP() << "no prlimit (util-linux)";
     for (const int limit : {0, 2}) {
-        const auto r = inst::run("env -u XDG_DATA_HOME HOME=" + inst::quote(home_) + " prlimit --fsize=" +
-                                 std::to_string(limit) + " " + inst::quote(launcher_));
+        const auto r = inst::run("env -u XDG_DATA_HOME HOME=" + inst::quote(home_) +
+                                 " prlimit --fsize=" + std::to_string(limit) + " " + inst::quote(launcher_));
         EXPECT_EQ(r.status, 1) << limit << ": " << r.output;
-        EXPECT_NE(r.output.find("cannot write the record file " + gameDir() + "/bigmove.dat"), std::string::npos)
+        EXPECT_NE(r.output.find("cannot write the record file " + gameDir() + "/bigmove.dat"),
+                  std::string::npos)
             << limit << ": " << r.output;
         for (const auto& entry : fs::directory_iterator(gameDir())) {
             const std::string name = entry.path().filename().string();
@@ -161,8 +164,12 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
     e2e::Session s(inst::launcherOptions({launcher_, "--window"}, home_,
                                          {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}}));
     std::error_code ec;
-    const auto exe = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", ec).string(); };
-    const auto cwd = [&](pid_t p) { return fs::read_symlink("/proc/" + std::to_string(p) + "/cwd", ec).string(); };
+    const auto exe = [&](pid_t p) {
+        return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", ec).string();
+    };
+    const auto cwd = [&](pid_t p) {
+        return fs::read_symlink("/proc/" + std::to_string(p) + "/cwd", ec).string();
+    };
     // The window program writes nothing to this terminal, so look rather than wait for output.
     const auto until = [](const std::function<bool()>& condition) {
         for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
@@ -173,10 +180,12 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
     };
     // The launcher becomes the installed window program, which plays the menu in
     // its own process in the game directory, where the records are.
-    ASSERT_TRUE(until([&] { return exe(s.pid()) == installed("libexec/tesselmoravine/tesselmoravine-window"); }))
-        << s.dump();
+    ASSERT_TRUE(until([&] {
+        return exe(s.pid()) == installed("libexec/tesselmoravine/tesselmoravine-window");
+    })) << s.dump();
     ASSERT_TRUE(until([&] { return cwd(s.pid()) == fs::canonical(gameDir()).string(); })) << cwd(s.pid());
-    const std::string records = inst::readFile(gameDir() + "/bigmove.dat") + "|" + inst::readFile(gameDir() + "/bigclock.dat");
+    const std::string records =
+        inst::readFile(gameDir() + "/bigmove.dat") + "|" + inst::readFile(gameDir() + "/bigclock.dat");
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(s.waitExit(0ms)) << "the window program ended by itself: " << s.dump();
     EXPECT_EQ(wt::childOf(s.pid()), 0) << "the programs run in the window program itself";
@@ -185,7 +194,8 @@ TEST_F(Launcher, WithWindowTheWindowProgramRunsTheMenuInTheGameDirectory) {
     const auto status = s.waitExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (e2e::ExitStatus{.exited = true, .code = 0}));
-    EXPECT_EQ(inst::readFile(gameDir() + "/bigmove.dat") + "|" + inst::readFile(gameDir() + "/bigclock.dat"), records);
+    EXPECT_EQ(inst::readFile(gameDir() + "/bigmove.dat") + "|" + inst::readFile(gameDir() + "/bigclock.dat"),
+              records);
 }
 #endif
 

@@ -35,7 +35,8 @@ TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramsUse) {
     EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )libstdc\+\+[0-9]+\b)"))) << depends;
     EXPECT_EQ(std::regex_search(depends, std::regex(R"((^|, )libsdl2-2\.0-0\b)")), HAVE_SDL2 != 0) << depends;
     // The window's VGA font is read from console-data at run time.
-    EXPECT_EQ(std::regex_search(depends, std::regex(R"((^|, )console-data(,|$))")), HAVE_WINDOW != 0) << depends;
+    EXPECT_EQ(std::regex_search(depends, std::regex(R"((^|, )console-data(,|$))")), HAVE_WINDOW != 0)
+        << depends;
     EXPECT_EQ(field(info.output, "Section"), "games");
     EXPECT_EQ(field(info.output, "Package"), "tesselmoravine");
     EXPECT_EQ(field(info.output, "Version"), TESSELMORAVINE_VERSION);
@@ -46,14 +47,19 @@ TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramsUse) {
 TEST_F(DebianPackage, HoldsTheLauncherTheProgramsAndTheData) {
     const auto contents = inst::run("dpkg-deb -c " + inst::quote(package_));
     ASSERT_EQ(contents.status, 0) << contents.output;
-    std::vector<std::string> expected = {
-        "usr/bin/tesselmoravine", "usr/libexec/tesselmoravine/zembrak", "usr/libexec/tesselmoravine/vorlith",
-        "usr/share/tesselmoravine/initial/bigmove.dat", "usr/share/tesselmoravine/initial/bigclock.dat",
-        "usr/share/man/man6/tesselmoravine.6.gz", "usr/share/applications/tesselmoravine.desktop"};
-    for (int n = 1; n <= 7; ++n) expected.push_back("usr/share/tesselmoravine/bigclr" + std::to_string(n) + ".dat");
+    std::vector<std::string> expected = {"usr/bin/tesselmoravine",
+                                         "usr/libexec/tesselmoravine/zembrak",
+                                         "usr/libexec/tesselmoravine/vorlith",
+                                         "usr/share/tesselmoravine/initial/bigmove.dat",
+                                         "usr/share/tesselmoravine/initial/bigclock.dat",
+                                         "usr/share/man/man6/tesselmoravine.6.gz",
+                                         "usr/share/applications/tesselmoravine.desktop"};
+    for (int n = 1; n <= 7; ++n)
+        expected.push_back("usr/share/tesselmoravine/bigclr" + std::to_string(n) + ".dat");
     if (HAVE_WINDOW) expected.push_back("usr/libexec/tesselmoravine/tesselmoravine-window");
     for (const auto& path : expected)
-        EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n" << contents.output;
+        EXPECT_NE(contents.output.find(" ./" + path + "\n"), std::string::npos) << path << "\n"
+                                                                                << contents.output;
 }
 
 // Debian's copyright file: the MIT licence of the suite, and the console font

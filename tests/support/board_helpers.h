@@ -15,13 +15,15 @@
 
 namespace puzzle::testing {
 
-inline int colors(int fg, int bg) { return (bg % 8) * 16 + fg % 16 + (fg >= 16 ? 128 : 0); }
+inline int colors(int fg, int bg) {
+    return (bg % 8) * 16 + fg % 16 + (fg >= 16 ? 128 : 0);
+}
 
 // The finished picture and a start arrangement with the hole mark in cell 13.
 // The start record's cell 1 is a dark shade (178) and cell 24 a medium shade (177),
 // so the characters can be told from the colours.
-inline const std::vector<int> PICTURE_COLORS = {1,  2,  3,  4, 5,  6,  7,  9,  11, 12, 14, 15, 1,
-                                                2,  3,  4,  5, 6,  7,  9,  11, 12, 14, 15, 5};
+inline const std::vector<int> PICTURE_COLORS = {1, 2, 3, 4, 5, 6, 7, 9,  11, 12, 14, 15, 1,
+                                                2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15, 5};
 inline const std::vector<int> START_COLORS = {15, 14, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1, 8,
                                               15, 14, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
 
@@ -31,7 +33,9 @@ inline std::string standardStart() {
     r[46] = static_cast<char>(177);
     return r;
 }
-inline std::string standardPicture() { return recordOfColors(PICTURE_COLORS); }
+inline std::string standardPicture() {
+    return recordOfColors(PICTURE_COLORS);
+}
 
 // A start arrangement with the hole mark in cell `hole` and a different letter in
 // every cell, so that a move can be followed by character as well as by colour.

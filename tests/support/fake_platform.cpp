@@ -18,7 +18,9 @@ double FakeClock::secondsSinceMidnight() {
     return std::fmod(midnightOffset + static_cast<double>(now_) / 1e6, 86400.0);
 }
 
-void FakeKeyboard::type(con::Input input, Micros gap) { script_.push_back({input, gap}); }
+void FakeKeyboard::type(con::Input input, Micros gap) {
+    script_.push_back({input, gap});
+}
 
 void FakeKeyboard::typeText(const std::string& text, Micros gapEach) {
     for (char c : text) typeChar(c, gapEach);
@@ -101,6 +103,8 @@ int FakeLauncher::replace(const std::string& name, const std::vector<Key>& pendi
     throw ProgramReplaced{name, pendingKeys};
 }
 
-void FakeLauncher::exit(int status) { throw ProgramEnded{status}; }
+void FakeLauncher::exit(int status) {
+    throw ProgramEnded{status};
+}
 
 }  // namespace fake

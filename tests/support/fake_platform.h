@@ -134,7 +134,7 @@ public:
     int probe(const std::string& name) override;
     int replace(const std::string& name, const std::vector<Key>& pendingKeys) override;
     [[noreturn]] void exit(int status) override;
-    std::set<std::string> missing;  // programs the game directory lacks
+    std::set<std::string> missing;                         // programs the game directory lacks
     std::map<std::string, std::deque<int>> probeFailures;  // errnos returned by the next probes
     std::vector<std::string> started;
 };

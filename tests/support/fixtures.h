@@ -53,8 +53,12 @@ inline constexpr Colors ONE_MOVE_FROM_SOLVED = [] {
 }();
 
 // Screen position of cell k (1-25) of the board.
-inline int cellRow(int k) { return 7 + 2 * ((k - 1) / 5); }
-inline int cellCol(int k) { return 17 + 2 * ((k - 1) % 5); }
+inline int cellRow(int k) {
+    return 7 + 2 * ((k - 1) / 5);
+}
+inline int cellCol(int k) {
+    return 17 + 2 * ((k - 1) % 5);
+}
 
 // One 50-byte pattern record: for each cell its square character, then its colour.
 inline std::string patternRecord(const Colors& colors, unsigned char square = SQUARE) {
@@ -102,8 +106,8 @@ struct Board {
 };
 
 struct Game {
-    bool zembrak = true;  // ./zembrak in the directory
-    bool vorlith = true;  // ./vorlith in the directory
+    bool zembrak = true;   // ./zembrak in the directory
+    bool vorlith = true;   // ./vorlith in the directory
     bool patterns = true;  // the seven pattern files
     Colors picture = PICTURE;
     Colors start = START;
@@ -138,8 +142,12 @@ inline constexpr int SMALL_START_HOLE = 5;
 inline constexpr SmallColors SMALL_ONE_MOVE_FROM_SOLVED = {1, 2, 3, 4, 5, 6, 7, HOLE_MARK, 9};
 
 // The top left page cell of the 3 x 3 block of small cell k (1-9).
-inline int smallCellRow(int k) { return 7 + 3 * ((k - 1) / 3); }
-inline int smallCellCol(int k) { return 17 + 3 * ((k - 1) % 3); }
+inline int smallCellRow(int k) {
+    return 7 + 3 * ((k - 1) / 3);
+}
+inline int smallCellCol(int k) {
+    return 17 + 3 * ((k - 1) % 3);
+}
 
 // An 18-byte record, and a file of the picture and 23 copies of one start.
 inline std::string smallPatternRecord(const SmallColors& colors) {
@@ -213,9 +221,12 @@ inline std::vector<std::string> codePoints(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t n = 1;
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0xf0) n = 4;
-        else if (lead >= 0xe0) n = 3;
-        else if (lead >= 0xc0) n = 2;
+        if (lead >= 0xf0)
+            n = 4;
+        else if (lead >= 0xe0)
+            n = 3;
+        else if (lead >= 0xc0)
+            n = 2;
         out.push_back(utf8.substr(i, n));
         i += n;
     }
@@ -263,11 +274,12 @@ inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>
             const int fg = s.pageFg(r, c), bg = s.pageBg(r, c);
             const bool block = w.glyph == "█";
             const bool glyphOk = w.glyph == "?" || got == w.glyph || (block && got == " ");
-            const bool fgOk = w.glyph == " " || w.fg < 0 || (block ? solidColor(s, r, c) == w.fg : fg == w.fg);
+            const bool fgOk =
+                w.glyph == " " || w.fg < 0 || (block ? solidColor(s, r, c) == w.fg : fg == w.fg);
             if (!glyphOk || !fgOk || (!block && bg != w.bg))
-                out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want \"" + w.glyph + "\" " +
-                       std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", got \"" + got + "\" " +
-                       std::to_string(fg) + " on " + std::to_string(bg) + "\n";
+                out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want \"" + w.glyph +
+                       "\" " + std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", got \"" + got +
+                       "\" " + std::to_string(fg) + " on " + std::to_string(bg) + "\n";
         }
     return out;
 }
@@ -275,14 +287,10 @@ inline std::string pageMismatches(const e2e::Session& s, const std::vector<Span>
 // zembrak's menu: blue on brown title box, green choices (background 14 shows as
 // brown, 6).
 inline const std::vector<Span> MENU_SCREEN = {
-    {1, 12, "╔════════════════╗", 1, 6},
-    {2, 12, "║ TESSELMORAVINE ║", 1, 6},
-    {3, 12, "║                ║", 1, 6},
-    {4, 12, "║      MENU      ║", 1, 6},
-    {5, 12, "╚════════════════╝", 1, 6},
-    {10, 13, "1..SMALL PUZZLE", 2, 0},
-    {12, 13, "2..LARGE PUZZLE", 2, 0},
-    {14, 13, "3..QUIT", 2, 0},
+    {1, 12, "╔════════════════╗", 1, 6}, {2, 12, "║ TESSELMORAVINE ║", 1, 6},
+    {3, 12, "║                ║", 1, 6}, {4, 12, "║      MENU      ║", 1, 6},
+    {5, 12, "╚════════════════╝", 1, 6}, {10, 13, "1..SMALL PUZZLE", 2, 0},
+    {12, 13, "2..LARGE PUZZLE", 2, 0},   {14, 13, "3..QUIT", 2, 0},
     {18, 5, "SELECT :", 2, 0},
 };
 
@@ -353,12 +361,10 @@ inline std::vector<Span> playingScreen(const Board& board, const std::string& co
 
     // The miniature: small squares in the colours of the finished picture, the
     // hole's corner left black.
-    for (int k = 1; k <= 24; ++k)
-        s.push_back({3 + (k - 1) / 5, 33 + (k - 1) % 5, "■", PICTURE[k - 1], 0});
+    for (int k = 1; k <= 24; ++k) s.push_back({3 + (k - 1) / 5, 33 + (k - 1) % 5, "■", PICTURE[k - 1], 0});
 
     for (int k = 1; k <= 25; ++k)
-        if (k != board.hole)
-            s.push_back({cellRow(k), cellCol(k), "█", board.colors[k - 1], 0});
+        if (k != board.hole) s.push_back({cellRow(k), cellCol(k), "█", board.colors[k - 1], 0});
     // The hole is a block in black on black.
     s.push_back({cellRow(board.hole), cellCol(board.hole), "█", 0, 0});
     return s;
@@ -385,6 +391,8 @@ inline std::string processCmdline(pid_t pid) {
     return s;
 }
 // The built program a test linked into its directory, as the kernel names it.
-inline std::string builtProgram(const char* path) { return std::filesystem::canonical(path).string(); }
+inline std::string builtProgram(const char* path) {
+    return std::filesystem::canonical(path).string();
+}
 
 }  // namespace fixtures

@@ -30,19 +30,32 @@ namespace keys {
 
 std::string F(int n) {
     switch (n) {
-        case 1: return "\x1bOP";
-        case 2: return "\x1bOQ";
-        case 3: return "\x1bOR";
-        case 4: return "\x1bOS";
-        case 5: return "\x1b[15~";
-        case 6: return "\x1b[17~";
-        case 7: return "\x1b[18~";
-        case 8: return "\x1b[19~";
-        case 9: return "\x1b[20~";
-        case 10: return "\x1b[21~";
-        case 11: return "\x1b[23~";
-        case 12: return "\x1b[24~";
-        default: throw std::invalid_argument("no such function key");
+        case 1:
+            return "\x1bOP";
+        case 2:
+            return "\x1bOQ";
+        case 3:
+            return "\x1bOR";
+        case 4:
+            return "\x1bOS";
+        case 5:
+            return "\x1b[15~";
+        case 6:
+            return "\x1b[17~";
+        case 7:
+            return "\x1b[18~";
+        case 8:
+            return "\x1b[19~";
+        case 9:
+            return "\x1b[20~";
+        case 10:
+            return "\x1b[21~";
+        case 11:
+            return "\x1b[23~";
+        case 12:
+            return "\x1b[24~";
+        default:
+            throw std::invalid_argument("no such function key");
     }
 }
 
@@ -51,7 +64,9 @@ std::string keypad(int digit) {
     return std::string("\x1bO") + static_cast<char>('p' + digit);
 }
 
-std::string alt(char c) { return std::string("\x1b") + c; }
+std::string alt(char c) {
+    return std::string("\x1b") + c;
+}
 
 }  // namespace keys
 
@@ -118,7 +133,8 @@ Session::Session(Options o) : centred_(o.centred), screen_(o.rows, o.cols) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) signal(sig, SIG_DFL);
+        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN})
+            signal(sig, SIG_DFL);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -239,8 +255,12 @@ Rgb Session::bg(int row, int col) const {
     std::lock_guard lock(mu_);
     return screen_.bg(row, col);
 }
-int Session::fgCga(int row, int col) const { return nearestCga(fg(row, col)); }
-int Session::bgCga(int row, int col) const { return nearestCga(bg(row, col)); }
+int Session::fgCga(int row, int col) const {
+    return nearestCga(fg(row, col));
+}
+int Session::bgCga(int row, int col) const {
+    return nearestCga(bg(row, col));
+}
 int Session::cursorRow() const {
     std::lock_guard lock(mu_);
     return screen_.cursorRow();
@@ -271,7 +291,8 @@ std::string Session::click(int row, int col) {
 }
 bool Session::clickPage(int row, int col, bool secondColumn) {
     const bool doubled = cols() >= 80;
-    const std::string bytes = click(pageRowOnTerminal(row), pageColumn(col) + (secondColumn && doubled ? 1 : 0));
+    const std::string bytes =
+        click(pageRowOnTerminal(row), pageColumn(col) + (secondColumn && doubled ? 1 : 0));
     if (bytes.empty()) return false;
     send(bytes);
     return true;
@@ -279,9 +300,9 @@ bool Session::clickPage(int row, int col, bool secondColumn) {
 std::string Session::dump() const {
     std::lock_guard lock(mu_);
     std::string s = "screen " + std::to_string(screen_.rows()) + "x" + std::to_string(screen_.cols()) +
-                    ", cursor " + std::to_string(screen_.cursorRow()) + "," + std::to_string(screen_.cursorCol()) +
-                    (screen_.cursorVisible() ? " shown" : " hidden") + (screen_.altScreen() ? ", alternate screen" : "") +
-                    "\n";
+                    ", cursor " + std::to_string(screen_.cursorRow()) + "," +
+                    std::to_string(screen_.cursorCol()) + (screen_.cursorVisible() ? " shown" : " hidden") +
+                    (screen_.altScreen() ? ", alternate screen" : "") + "\n";
     return s + screen_.dump();
 }
 
@@ -381,7 +402,8 @@ void Session::closeMaster() {
 termios Session::ttyModes() const {
     // The master of a pseudo-terminal reads the modes of its terminal side.
     termios t{};
-    if (tcgetattr(master_, &t) != 0) throw std::runtime_error(std::string("tcgetattr failed: ") + std::strerror(errno));
+    if (tcgetattr(master_, &t) != 0)
+        throw std::runtime_error(std::string("tcgetattr failed: ") + std::strerror(errno));
     return t;
 }
 

@@ -111,7 +111,7 @@ struct Options {
 struct ExitStatus {
     bool exited = false;  // ended with exit(): code is valid
     int code = -1;
-    int signal = 0;       // killed by this signal
+    int signal = 0;  // killed by this signal
     bool operator==(const ExitStatus&) const = default;
 };
 std::string describe(const ExitStatus& status);
@@ -136,7 +136,8 @@ public:
 
     // Waiting for what the screen shows.
     bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
-    bool waitForText(int row, int col, std::string_view utf8, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    bool waitForText(int row, int col, std::string_view utf8,
+                     std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     bool waitForPageText(int row, int col, std::string_view utf8,
                          std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Text anywhere on the terminal (as written there: in double width the page's
@@ -168,7 +169,7 @@ public:
     std::string dump() const;
 
     // The page (40 x 25) as the programs lay it out on this terminal.
-    int pageColumn(int col) const;  // terminal column of page column col
+    int pageColumn(int col) const;         // terminal column of page column col
     int pageRowOnTerminal(int row) const;  // terminal row of page row row
     // Terminal rows above and columns left of the page (0 unless Options::centred).
     int pageTop() const;

@@ -13,9 +13,9 @@
 
 namespace screenparts {
 
-using fixtures::Span;
 using fixtures::addPanels;
 using fixtures::box;
+using fixtures::Span;
 
 // `glyph` n times.
 inline std::string repeat(const std::string& glyph, int n) {

@@ -14,7 +14,8 @@ namespace e2e {
 namespace {
 
 constexpr Rgb rgbOf(std::uint32_t rgb) {
-    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+            static_cast<std::uint8_t>(rgb)};
 }
 
 int distance(Rgb a, Rgb b) {
@@ -53,7 +54,9 @@ const VTermScreenCallbacks CALLBACKS = {
 
 }  // namespace
 
-Rgb cgaColor(int color) { return rgbOf(expected::CGA_RGB[static_cast<std::size_t>(color & 15)]); }
+Rgb cgaColor(int color) {
+    return rgbOf(expected::CGA_RGB[static_cast<std::size_t>(color & 15)]);
+}
 
 int nearestCga(Rgb rgb) {
     int best = 0;
@@ -79,7 +82,9 @@ VtScreen::VtScreen(int rows, int cols) : rows_(rows), cols_(cols) {
     vterm_state_set_bold_highbright(state, 1);
 }
 
-VtScreen::~VtScreen() { vterm_free(vt_); }
+VtScreen::~VtScreen() {
+    vterm_free(vt_);
+}
 
 // libvterm encodes a click whatever its mouse mode says; a terminal whose mouse
 // is not reported sends nothing.
@@ -121,7 +126,8 @@ void VtScreen::resize(int rows, int cols) {
 
 bool VtScreen::cellAt(int row, int col, void* cell) const {
     if (row < 1 || row > rows_ || col < 1 || col > cols_) return false;
-    return vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, static_cast<VTermScreenCell*>(cell)) != 0;
+    return vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, static_cast<VTermScreenCell*>(cell)) !=
+           0;
 }
 
 char32_t VtScreen::codepoint(int row, int col) const {

@@ -73,7 +73,7 @@ private:
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int bells_ = 0;
-    int mouseMode_ = 0;  // VTERM_PROP_MOUSE_NONE
+    int mouseMode_ = 0;     // VTERM_PROP_MOUSE_NONE
     std::string heldBack_;  // the start of a character whose other bytes are still to come
 };
 

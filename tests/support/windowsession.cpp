@@ -39,7 +39,8 @@ std::optional<Picture> fromSurface(SDL_Surface* loaded) {
     p.pixels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 y * s->pitch);
         for (int x = 0; x < s->w; ++x) p.pixels[static_cast<std::size_t>(y * s->w + x)] = row[x] & 0xFFFFFF;
     }
     SDL_UnlockSurface(s);
@@ -60,7 +61,9 @@ std::string hex(std::uint32_t c) {
 
 }  // namespace
 
-std::optional<Picture> readBmp(const std::string& path) { return fromSurface(SDL_LoadBMP(path.c_str())); }
+std::optional<Picture> readBmp(const std::string& path) {
+    return fromSurface(SDL_LoadBMP(path.c_str()));
+}
 
 std::optional<Picture> readImage(const std::string& path) {
     const std::string bmp = path + ".bmp";
@@ -106,7 +109,8 @@ std::uint32_t cellPixel(const Picture& p, const px::Scaler& sc, int row, int col
     return p.at(r.x + r.w / 2, r.y + r.h / 2);
 }
 
-std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& spans, int lastRow, CursorCell cursor) {
+std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& spans, int lastRow,
+                       CursorCell cursor) {
     std::vector<std::vector<fixtures::WantedCell>> want(26, std::vector<fixtures::WantedCell>(41));
     for (const fixtures::Span& sp : spans) {
         int col = sp.col;
@@ -122,7 +126,8 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
         for (int x = 0; x < p.width; x += 3) {
             const bool inside = x >= pic.x && x < pic.x + pic.w && y >= pic.y && y < pic.y + pic.h;
             if (!inside && p.at(x, y) != 0) {
-                out += "the bar at " + std::to_string(x) + "," + std::to_string(y) + " is " + hex(p.at(x, y)) + "\n";
+                out += "the bar at " + std::to_string(x) + "," + std::to_string(y) + " is " +
+                       hex(p.at(x, y)) + "\n";
                 y = p.height;
                 break;
             }
@@ -140,12 +145,14 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
             const px::Glyph& glyph = font().code(static_cast<unsigned char>(glyphCode(any ? " " : w.glyph)));
             for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
                 for (int x = 0; x < px::CELL_WIDTH; ++x) {
-                    const auto i = static_cast<std::size_t>(((row - 1) * px::CELL_HEIGHT + gy) * px::FRAME_WIDTH +
-                                                            (col - 1) * px::CELL_WIDTH + x);
+                    const auto i =
+                        static_cast<std::size_t>(((row - 1) * px::CELL_HEIGHT + gy) * px::FRAME_WIDTH +
+                                                 (col - 1) * px::CELL_WIDTH + x);
                     const bool ink = glyph[static_cast<std::size_t>(gy)] & (0x80 >> (x / 2));
                     // No foreground wanted: no ink may show (a colour no page has).
                     expected.pixels[i] = !ink ? cga(w.bg) : w.fg >= 0 ? cga(w.fg) : 0xFE00FE;
-                    const bool cursorLine = row == cursor.row && col == cursor.col && gy >= px::CURSOR_FIRST_LINE;
+                    const bool cursorLine =
+                        row == cursor.row && col == cursor.col && gy >= px::CURSOR_FIRST_LINE;
                     marks[i] = row > lastRow || cursorLine ? UNCHECKED : any ? ANY : EXACT;
                 }
         }
@@ -173,16 +180,17 @@ std::string mismatches(const Picture& p, const std::vector<fixtures::Span>& span
                     const std::uint32_t got = p.at(x, y);
                     bool ok = got == scaled[static_cast<std::size_t>(y * p.width + x)];
                     // A glyph that may be any: its unmixed pixels in one of its two colours.
-                    if (any) ok = !madeOnlyOf(sc, x, y, x0, y0, x0 + px::CELL_WIDTH, y0 + px::CELL_HEIGHT) ||
-                                  tx.weight || ty.weight || got == fg || got == bg;
+                    if (any)
+                        ok = !madeOnlyOf(sc, x, y, x0, y0, x0 + px::CELL_WIDTH, y0 + px::CELL_HEIGHT) ||
+                             tx.weight || ty.weight || got == fg || got == bg;
                     if (!ok && wrong++ == 0)
                         example = " (glyph pixel " + std::to_string((tx.nearest - x0) / 2) + "," +
                                   std::to_string(ty.nearest - y0) + " is " + hex(got) + ")";
                 }
             if (wrong)
-                out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want \"" + w.glyph + "\" " +
-                       std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", " + std::to_string(wrong) +
-                       " pixels differ" + example + "\n";
+                out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want \"" + w.glyph +
+                       "\" " + std::to_string(w.fg) + " on " + std::to_string(w.bg) + ", " +
+                       std::to_string(wrong) + " pixels differ" + example + "\n";
         }
     return out;
 }
@@ -209,13 +217,15 @@ bool underlineShown(const Picture& p, int row, int col, std::uint32_t background
 }
 
 WindowSession::WindowSession(Options o) {
-    const std::string base = (std::filesystem::temp_directory_path() / ("window-" + std::to_string(getpid()) + "-" +
-                                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this))))
-                                 .string();
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("window-" + std::to_string(getpid()) + "-" +
+                                                   std::to_string(reinterpret_cast<std::uintptr_t>(this))))
+            .string();
     stderrPath_ = base + ".err";
     dumpPath_ = base + ".bmp";
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}, {"TESSELMORAVINE_WINDOW_CONTROL", "3"}};
+    std::vector<std::pair<std::string, std::string>> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                            {"SDL_AUDIODRIVER", "none"},
+                                                            {"TESSELMORAVINE_WINDOW_CONTROL", "3"}};
     for (const auto& e : o.env) {
         std::erase_if(env, [&](const auto& d) { return d.first == e.first; });
         env.push_back(e);
@@ -223,7 +233,8 @@ WindowSession::WindowSession(Options o) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string_view s(*e);
-        bool dropped = s.starts_with("TERM=") || s.starts_with("COLORTERM=") || s.starts_with("TESSELMORAVINE_");
+        bool dropped =
+            s.starts_with("TERM=") || s.starts_with("COLORTERM=") || s.starts_with("TESSELMORAVINE_");
         for (const auto& [n, v] : env)
             if (s.size() > n.size() && s.substr(0, n.size()) == n && s[n.size()] == '=') dropped = true;
         if (!dropped) envStrings.emplace_back(s);
@@ -237,7 +248,8 @@ WindowSession::WindowSession(Options o) {
     char* argv[] = {program.data(), nullptr};
 
     int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throw std::runtime_error("socketpair failed");
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        throw std::runtime_error("socketpair failed");
     const int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -273,7 +285,9 @@ WindowSession::~WindowSession() {
     std::remove(dumpPath_.c_str());
 }
 
-pid_t WindowSession::childPid() const { return childOf(pid_); }
+pid_t WindowSession::childPid() const {
+    return childOf(pid_);
+}
 
 pid_t childOf(pid_t pid) {
     DIR* d = opendir("/proc");
@@ -288,7 +302,8 @@ pid_t childOf(pid_t pid) {
         if (close == std::string::npos) continue;
         char state = 0;
         int ppid = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == pid && state != 'Z') {
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == pid &&
+            state != 'Z') {
             found = p;
             break;
         }
@@ -340,7 +355,8 @@ std::optional<Picture> WindowSession::picture() {
     return readBmp(dumpPath_);
 }
 
-bool WindowSession::waitFor(const std::function<bool(const Picture&)>& condition, std::chrono::milliseconds timeout) {
+bool WindowSession::waitFor(const std::function<bool(const Picture&)>& condition,
+                            std::chrono::milliseconds timeout) {
     const auto deadline = e2e::Clock::now() + timeout;
     for (;;) {
         auto p = picture();
@@ -363,8 +379,10 @@ std::optional<e2e::ExitStatus> WindowSession::waitExit(std::chrono::milliseconds
         const pid_t r = waitpid(pid_, &st, WNOHANG);
         if (r == pid_) {
             e2e::ExitStatus s;
-            if (WIFEXITED(st)) s.exited = true, s.code = WEXITSTATUS(st);
-            else if (WIFSIGNALED(st)) s.signal = WTERMSIG(st);
+            if (WIFEXITED(st))
+                s.exited = true, s.code = WEXITSTATUS(st);
+            else if (WIFSIGNALED(st))
+                s.signal = WTERMSIG(st);
             status_ = s;
             return status_;
         }

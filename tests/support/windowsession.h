@@ -75,7 +75,8 @@ std::optional<std::uint32_t> underlineColor(const Picture& p, int row, int col);
 // shows in: a window pixel made of it alone (or of it and the glyph pixels below
 // it, glyphHeight in all) where there is one, as there is where that many picture
 // lines cover a whole window line; otherwise the window pixel under its middle.
-std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX = 3, int glyphY = 8, int glyphHeight = 1);
+std::uint32_t cellPixel(const Picture& p, int row, int col, int glyphX = 3, int glyphY = 8,
+                        int glyphHeight = 1);
 // The same with the window's geometry worked out once.
 std::uint32_t cellPixel(const Picture& p, const px::Scaler& scaler, int row, int col, int glyphX, int glyphY,
                         int glyphHeight = 1);

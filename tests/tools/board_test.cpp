@@ -1,11 +1,12 @@
 // Slides, scrambles and the sliding-parity test.
+#include "tools/board.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
 
-#include "tools/board.h"
 #include "tools/palette.h"
 
 namespace tool {

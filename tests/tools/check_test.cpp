@@ -1,5 +1,7 @@
 // The pattern-file check on broken fixtures: each fault is named on the record
 // where it lies, and nowhere else.
+#include "tools/check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <set>
 
 #include "tests/tools/fixtures.h"
-#include "tools/check.h"
 #include "tools/difficulty.h"
 
 namespace tool {
@@ -36,10 +37,10 @@ void expectFaults(const std::string& file, const std::vector<Expected>& expected
         const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem& p) {
             return p.record == e.record && p.fault.find(e.words) != std::string::npos;
         });
-        EXPECT_TRUE(found) << "missing on record " << e.record << ": " << e.words << "\ngot:\n" << listing(problems);
+        EXPECT_TRUE(found) << "missing on record " << e.record << ": " << e.words << "\ngot:\n"
+                           << listing(problems);
     }
-    for (const auto& p : problems)
-        EXPECT_TRUE(where.contains(p.record)) << "unexpected: " << describe(p);
+    for (const auto& p : problems) EXPECT_TRUE(where.contains(p.record)) << "unexpected: " << describe(p);
 }
 
 TEST(Check, AGoodFileHasNoProblems) {
@@ -58,30 +59,45 @@ TEST(Check, NamesEachFaultOnItsRecord) {
         {"a second hole mark",
          [](Records& r) { fixture::colorOf(r[5], fixture::holeOf(r[5]) == 1 ? 2 : 1) = 8; },
          {{6, "2 hole marks"}}},
-        {"no hole mark", [](Records& r) { fixture::colorOf(r[6], fixture::holeOf(r[6])) = 4; },
+        {"no hole mark",
+         [](Records& r) { fixture::colorOf(r[6], fixture::holeOf(r[6])) = 4; },
          {{7, "no hole mark"}}},
         {"a square of a colour the picture lacks",
          [](Records& r) { fixture::colorOf(r[7], fixture::holeOf(r[7]) == 1 ? 2 : 1) = 15; },
          {{8, "colour 15 1 times, the picture has 0"}}},
-        {"colour 10, which the reader drops", [](Records& r) { fixture::colorOf(r[8], 3) = 10; },
+        {"colour 10, which the reader drops",
+         [](Records& r) { fixture::colorOf(r[8], 3) = 10; },
          {{9, "byte 10 at position 6"}, {9, "49 bytes long"}}},
-        {"a line feed slipped into a line", [](Records& r) { r[9].insert(20, "\n"); },
+        {"a line feed slipped into a line",
+         [](Records& r) { r[9].insert(20, "\n"); },
          {{10, "byte 10 at position 21"}}},
         {"a colour code above 15",
          [](Records& r) { fixture::colorOf(r[10], fixture::holeOf(r[10]) == 2 ? 1 : 2) = 16; },
          {{11, "colour codes outside 0-15: 16 (cell"}, {11, "colours do not match"}}},
-        {"a character the miniature cannot show", [](Records& r) { fixture::charOf(r[11], 4) = char(221); },
+        {"a character the miniature cannot show",
+         [](Records& r) { fixture::charOf(r[11], 4) = char(221); },
          {{12, "221 (cell 4)"}}},
-        {"a comma as a square character", [](Records& r) { fixture::charOf(r[12], 10) = ','; },
-         {{13, "a comma ends the record after 18 bytes"}, {13, "18 bytes long"}, {14, "31 bytes long"},
+        {"a comma as a square character",
+         [](Records& r) { fixture::charOf(r[12], 10) = ','; },
+         {{13, "a comma ends the record after 18 bytes"},
+          {13, "18 bytes long"},
+          {14, "31 bytes long"},
           {0, "25 records"}}},
-        {"a carriage return without its line feed", [](Records& r) { r[13] += "\r" + r[14]; r.erase(r.begin() + 14); },
+        {"a carriage return without its line feed",
+         [](Records& r) {
+             r[13] += "\r" + r[14];
+             r.erase(r.begin() + 14);
+         },
          // The carriage return still ends record 14, so record 15 reads as before.
          {{14, "carriage return without a line feed"}}},
-        {"byte 26 in the middle", [](Records& r) { fixture::charOf(r[11], 6) = 26; },
-         {{12, "byte 26 ends the file inside the record"}, {12, "10 bytes long"}, {0, "bytes after it are never read"},
+        {"byte 26 in the middle",
+         [](Records& r) { fixture::charOf(r[11], 6) = 26; },
+         {{12, "byte 26 ends the file inside the record"},
+          {12, "10 bytes long"},
+          {0, "bytes after it are never read"},
           {0, "12 records"}}},
-        {"a record the same as an earlier one", [](Records& r) { r[9] = r[3]; },
+        {"a record the same as an earlier one",
+         [](Records& r) { r[9] = r[3]; },
          {{10, "same arrangement as record 4"}}},
         {"an arrangement that is already solved",
          [](Records& r) {
@@ -89,13 +105,15 @@ TEST(Check, NamesEachFaultOnItsRecord) {
              fixture::colorOf(r[2], 25) = 8;
          },
          {{3, "finished picture already"}}},
-        {"a leading blank that costs the record its first byte", [](Records& r) { fixture::charOf(r[15], 1) = ' '; },
+        {"a leading blank that costs the record its first byte",
+         [](Records& r) { fixture::charOf(r[15], 1) = ' '; },
          {{16, "begins with a blank or tab"}, {16, "49 bytes long"}}},
-        {"a quoted record", [](Records& r) { r[16] = "\"" + r[16] + "\""; },
-         {{17, "double quote"}}},
+        {"a quoted record", [](Records& r) { r[16] = "\"" + r[16] + "\""; }, {{17, "double quote"}}},
         {"23 records", [](Records& r) { r.pop_back(); }, {{0, "23 records, not 24"}}},
-        {"25 records", [](Records& r) { r.push_back(r[5]); },
-         {{0, "25 records, not 24 (the game never reads past record 24)"}, {25, "same arrangement as record 6"}}},
+        {"25 records",
+         [](Records& r) { r.push_back(r[5]); },
+         {{0, "25 records, not 24 (the game never reads past record 24)"},
+          {25, "same arrangement as record 6"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +146,8 @@ TEST(Check, StartsBelowTwoThirdsOfARandomDealAreFlagged) {
     fixture::colorOf(records[4], 25) = fixture::colorOf(records[4], 20);
     fixture::colorOf(records[4], 20) = 8;
     StartFigures figures;
-    expectFaults(fixture::join(records), {{5, "lower bound 1 is below two thirds of a random deal's average"}});
+    expectFaults(fixture::join(records),
+                 {{5, "lower bound 1 is below two thirds of a random deal's average"}});
     checkPatternFile(fixture::join(records), &figures);
     EXPECT_EQ(figures.measure, "lower bound");
     EXPECT_NEAR(figures.average, StartRating(fixture::heart().colors, SIDE).average(), 1e-9);
@@ -162,7 +181,7 @@ TEST(Check, EmptyFilesAndTrailingBlanksCannotBeRead) {
 TEST(Check, AnUnsolvableSwapInADistinctPicture) {
     Picture distinct;
     distinct.name = "distinct";
-    const std::vector<int> codes = {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14, 15, 16,
+    const std::vector<int> codes = {1,  2,  3,  4,  5,  6,  7,  9,  11, 12, 14, 15, 16,
                                     17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29};
     std::copy(codes.begin(), codes.end(), distinct.colors.begin());
     Records records = fixture::split(buildPatternFile(distinct, 7));

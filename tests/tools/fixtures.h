@@ -44,8 +44,12 @@ inline std::vector<std::string> heartRecords() {
 }
 
 // Cell k (1-25) of a record: its colour byte and its character byte.
-inline char& colorOf(std::string& record, int k) { return record[2 * k - 1]; }
-inline char& charOf(std::string& record, int k) { return record[2 * k - 2]; }
+inline char& colorOf(std::string& record, int k) {
+    return record[2 * k - 1];
+}
+inline char& charOf(std::string& record, int k) {
+    return record[2 * k - 2];
+}
 
 // The cell (1-25) holding the hole mark.
 inline int holeOf(const std::string& record) {

@@ -1,8 +1,9 @@
 // Reading picture sources.
+#include "tools/picture.h"
+
 #include <gtest/gtest.h>
 
 #include "tools/palette.h"
-#include "tools/picture.h"
 
 namespace tool {
 namespace {

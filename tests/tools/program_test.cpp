@@ -1,12 +1,11 @@
 // The patterntool program itself: its exit status and what it prints.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "tests/support/scratchdir.h"
 #include "tests/tools/fixtures.h"
@@ -71,7 +70,8 @@ TEST_F(Program, CheckPrintsEachStartsFigureAndFlagsTheEasyOnes) {
 
     const Outcome out = run("check " + file);
     EXPECT_EQ(out.status, 1);
-    EXPECT_NE(out.output.find(file + ": lower bound of a random deal, on average " + tool::oneDecimal(figures.average) +
+    EXPECT_NE(out.output.find(file + ": lower bound of a random deal, on average " +
+                              tool::oneDecimal(figures.average) +
                               " (two thirds: " + tool::oneDecimal(figures.average * 2 / 3) + ")\n"),
               std::string::npos)
         << out.output;
@@ -82,7 +82,8 @@ TEST_F(Program, CheckPrintsEachStartsFigureAndFlagsTheEasyOnes) {
         EXPECT_NE(out.output.find(file + ": record " + std::to_string(record) + ": lower bound " +
                                   std::to_string(figure) + "\n"),
                   std::string::npos)
-            << record << "\n" << out.output;
+            << record << "\n"
+            << out.output;
     }
     EXPECT_NE(out.output.find(file + ": record 2: lower bound 1 is below two thirds"), std::string::npos)
         << out.output;
@@ -100,8 +101,8 @@ TEST_F(Program, BuildRefusesAPictureItCannotScramble) {
 }
 
 TEST_F(Program, BuildWritesWhatTheBuilderMakes) {
-    const std::string source = write("heart.txt",
-                                     "name heart\nb r b r b\nr R r r r\nr r r r r\nb r r r b\nb b r b b\n");
+    const std::string source =
+        write("heart.txt", "name heart\nb r b r b\nr R r r r\nr r r r r\nb r r r b\nb b r b b\n");
     const std::string out = (dir_ / "out.dat").string();
     const Outcome built = run("build " + source + " 99 " + out);
     ASSERT_EQ(built.status, 0) << built.output;

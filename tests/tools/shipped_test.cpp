@@ -48,7 +48,8 @@ TEST(Shipped, SevenDifferentPicturesInFilesOneToSeven) {
         EXPECT_GE(colors.size(), 2u);
         for (const int c : colors) EXPECT_TRUE(carriedColor(c) && c != HOLE_MARK) << c;
 
-        const auto problems = checkPatternFile(fixture::readFile(std::string(DATA_DIR) + "/" + entries[i].file));
+        const auto problems =
+            checkPatternFile(fixture::readFile(std::string(DATA_DIR) + "/" + entries[i].file));
         for (const auto& p : problems) ADD_FAILURE() << describe(p);
     }
 }

@@ -34,13 +34,16 @@ struct Game {
 
     explicit Game(std::vector<std::pair<std::string, std::string>> env = {}, fixtures::Game game = {})
         : window(prepare(dir, std::move(env), game)) {}
-    static wt::Options prepare(const e2e::ScratchDir& dir, std::vector<std::pair<std::string, std::string>> env,
+    static wt::Options prepare(const e2e::ScratchDir& dir,
+                               std::vector<std::pair<std::string, std::string>> env,
                                const fixtures::Game& game) {
         fixtures::layOut(dir, game);
         return {.workdir = dir.path(), .env = std::move(env)};
     }
 
-    std::string menuMismatches(const Picture& p) const { return wt::mismatches(p, MENU_SCREEN, 25, MENU_CURSOR); }
+    std::string menuMismatches(const Picture& p) const {
+        return wt::mismatches(p, MENU_SCREEN, 25, MENU_CURSOR);
+    }
     bool menuShown() {
         return window.waitFor([&](const Picture& p) { return menuMismatches(p).empty(); });
     }
@@ -95,9 +98,9 @@ struct MoveKey {
 
 TEST(WindowKeys, ArrowsAndTheKeypadsArrowsWithoutNumLockSlideSquaresAndCount) {
     const MoveKey keys[] = {
-        {"- Down", "down"},       {"- Left", "left"},       {"- Up", "up"},         {"- Right", "right"},
-        {"- Keypad 2", "down"},   {"- Keypad 4", "left"},   {"- Keypad 8", "up"},   {"- Keypad 6", "right"},
-        {"shift Keypad 2", "down"},
+        {"- Down", "down"},   {"- Left", "left"},      {"- Up", "up"},
+        {"- Right", "right"}, {"- Keypad 2", "down"},  {"- Keypad 4", "left"},
+        {"- Keypad 8", "up"}, {"- Keypad 6", "right"}, {"shift Keypad 2", "down"},
     };
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
@@ -155,12 +158,15 @@ TEST(WindowSound, ThePuzzlesStartUpToneSoundsInItsFrequencyAndLength) {
     e2e::ScratchDir dir;
     fixtures::layOut(dir);
     const std::string audio = dir.file("window.raw");
-    wt::WindowSession w({.workdir = dir.path(),
-                         .env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}, {"SDL_DISKAUDIODELAY", ""}}});
-    ASSERT_TRUE(w.waitFor([&](const Picture& p) { return wt::mismatches(p, MENU_SCREEN, 25, MENU_CURSOR).empty(); }))
-        << wt::mismatches(w.last(), MENU_SCREEN, 25, MENU_CURSOR);
+    wt::WindowSession w(
+        {.workdir = dir.path(),
+         .env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}, {"SDL_DISKAUDIODELAY", ""}}});
+    ASSERT_TRUE(w.waitFor([&](const Picture& p) {
+        return wt::mismatches(p, MENU_SCREEN, 25, MENU_CURSOR).empty();
+    })) << wt::mismatches(w.last(), MENU_SCREEN, 25, MENU_CURSOR);
     w.command("text 2");
-    ASSERT_TRUE(w.waitFor([&](const Picture& p) { return wt::mismatches(p, playingScreen(Board{}, "   0")).empty(); }));
+    ASSERT_TRUE(w.waitFor(
+        [&](const Picture& p) { return wt::mismatches(p, playingScreen(Board{}, "   0")).empty(); }));
     std::this_thread::sleep_for(1s);  // the start-up tone played out
     w.command("close");
     ASSERT_TRUE(w.waitExit(3s));
@@ -168,7 +174,8 @@ TEST(WindowSound, ThePuzzlesStartUpToneSoundsInItsFrequencyAndLength) {
     const std::vector<samples::Tone> tones = samples::findTones(rec, con::AUDIO_RATE);
     std::string heard;
     for (const samples::Tone& t : tones)
-        heard += " " + std::to_string(static_cast<int>(t.hz)) + " Hz for " + std::to_string(t.span.length) + ";";
+        heard +=
+            " " + std::to_string(static_cast<int>(t.hz)) + " Hz for " + std::to_string(t.span.length) + ";";
     ASSERT_EQ(tones.size(), 1u) << "tones heard:" << heard;
     EXPECT_NEAR(tones[0].hz, 5000, 100);
     EXPECT_NEAR(static_cast<double>(tones[0].span.length) / con::AUDIO_RATE, 4 / 18.2, 0.01);
@@ -187,10 +194,12 @@ TEST_P(WindowPeek, ShowsThePictureAndGoesBack) {
         for (const char* command : GetParam()) g.window.command(command);
         if (pass == 0) {
             // The finished picture: where the hole is, its square in its colour.
-            const int row = fixtures::cellRow(fixtures::START_HOLE), col = fixtures::cellCol(fixtures::START_HOLE);
+            const int row = fixtures::cellRow(fixtures::START_HOLE),
+                      col = fixtures::cellCol(fixtures::START_HOLE);
             const int color = fixtures::PICTURE[fixtures::START_HOLE - 1];
-            EXPECT_TRUE(g.window.waitFor([&](const Picture& p) { return wt::cellPixel(p, row, col) == wt::cga(color); }))
-                << g.playMismatches(g.window.last(), Board{}, "   0");
+            EXPECT_TRUE(g.window.waitFor([&](const Picture& p) {
+                return wt::cellPixel(p, row, col) == wt::cga(color);
+            })) << g.playMismatches(g.window.last(), Board{}, "   0");
         }
     }
     EXPECT_TRUE(g.playing()) << g.playMismatches(g.window.last(), Board{}, "   0");
@@ -209,7 +218,8 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColorThatBlinksAndNothingE
     ASSERT_TRUE(g.window.waitFor([&](const Picture& p) {
         (wt::underlineShown(p, MENU_CURSOR.row, MENU_CURSOR.col, black) ? on : off) = p;
         return on && off;
-    })) << "the cursor's underline was " << (on ? "only on" : "never on");
+    })) << "the cursor's underline was "
+        << (on ? "only on" : "never on");
     EXPECT_EQ(g.menuMismatches(*on), "");
     EXPECT_EQ(g.menuMismatches(*off), "");
     // In the colour of the blank under it, as the hardware cursor: the menu clears
@@ -218,7 +228,8 @@ TEST(WindowBlink, TheMenuCursorIsAnUnderlineInItsCellsColorThatBlinksAndNothingE
     // Off, the cursor cell is wholly the background; nothing else differs.
     for (int gy = 0; gy < px::GLYPH_HEIGHT; ++gy)
         for (int gx = 0; gx < px::GLYPH_WIDTH; ++gx)
-            EXPECT_EQ(wt::cellPixel(*off, MENU_CURSOR.row, MENU_CURSOR.col, gx, gy), black) << gx << "," << gy;
+            EXPECT_EQ(wt::cellPixel(*off, MENU_CURSOR.row, MENU_CURSOR.col, gx, gy), black)
+                << gx << "," << gy;
 }
 
 TEST(WindowBlink, TheClockHeldByTimeOutBlinksRedAndBlackAsTheProgramDrawsIt) {
@@ -234,7 +245,8 @@ TEST(WindowBlink, TheClockHeldByTimeOutBlinksRedAndBlackAsTheProgramDrawsIt) {
     EXPECT_TRUE(g.window.waitFor([&](const Picture& p) {
         seen.insert(colonDot(p));
         return seen.count(wt::cga(4)) && seen.count(wt::cga(0));
-    })) << "colours seen: " << seen.size();
+    })) << "colours seen: "
+        << seen.size();
 }
 
 TEST(WindowScaling, ANarrowWindowKeepsThePictureAt4To3WithBlackBarsBesideIt) {
@@ -375,8 +387,10 @@ TEST_P(WindowClosed, DuringAGameTheProgramsEndPromptlyAndTheRecordsStayIntact) {
     g.window.command("key - Down");
     ASSERT_TRUE(g.playing(board, "   1")) << g.playMismatches(g.window.last(), board, "   1");
     const std::string way = GetParam();
-    if (way == "close") g.window.command("close");
-    else kill(g.window.pid(), way == "SIGTERM" ? SIGTERM : SIGHUP);
+    if (way == "close")
+        g.window.command("close");
+    else
+        kill(g.window.pid(), way == "SIGTERM" ? SIGTERM : SIGHUP);
     // Well before anything would have to kill it.
     const auto status = g.window.waitExit(3s);
     ASSERT_TRUE(status) << "the window program still runs";
@@ -384,10 +398,11 @@ TEST_P(WindowClosed, DuringAGameTheProgramsEndPromptlyAndTheRecordsStayIntact) {
     EXPECT_EQ(g.records(), records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed, testing::Values("close", "SIGTERM", "SIGHUP"), [](const auto& info) {
-    const std::string way = info.param;
-    return way == "close" ? std::string("CloseButton") : way;
-});
+INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed, testing::Values("close", "SIGTERM", "SIGHUP"),
+                         [](const auto& info) {
+                             const std::string way = info.param;
+                             return way == "close" ? std::string("CloseButton") : way;
+                         });
 
 // A game won just before the window closes keeps its records: they are saved as
 // the choice after the verdict would have saved them, before the programs end.
@@ -401,7 +416,8 @@ TEST(WindowEnds, ClosedDuringTheCelebrationAWonGamesRecordsAreSaved) {
     ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
     g.window.command("key - Left");
     // The celebration's colour pages take seconds; close while they show.
-    ASSERT_TRUE(g.window.waitFor([&](const Picture& p) { return !g.playMismatches(p, board, "   0").empty(); }));
+    ASSERT_TRUE(
+        g.window.waitFor([&](const Picture& p) { return !g.playMismatches(p, board, "   0").empty(); }));
     g.window.command("close");
     const auto status = g.window.waitExit(3s);
     ASSERT_TRUE(status) << "the window program still runs";
@@ -438,8 +454,8 @@ TEST(WindowShipped, TakesNoCommandsFromTheTestHooksVariable) {
 struct StartFault {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;  // "" unsets
-    const char* font;  // TESSELMORAVINE_FONT, "" for the default
-    std::vector<std::string> said;  // in the message
+    const char* font;                                      // TESSELMORAVINE_FONT, "" for the default
+    std::vector<std::string> said;                         // in the message
 };
 
 class WindowStart : public testing::TestWithParam<StartFault> {};
@@ -466,7 +482,8 @@ TEST_P(WindowStart, FailsWithAClearMessage) {
     const auto status = w.waitExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
-    for (const std::string& s : f.said) EXPECT_NE(w.errors().find(s), std::string::npos) << s << " in: " << w.errors();
+    for (const std::string& s : f.said)
+        EXPECT_NE(w.errors().find(s), std::string::npos) << s << " in: " << w.errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -474,12 +491,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // No display (over SSH without X forwarding, say): SDL falls back on a
         // driver that shows nothing, which nobody asked for.
-        StartFault{"NoDisplay", {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "", {"no display"}},
-        StartFault{"NoFont", {}, "/nonexistent/default8x16.psf.gz",
+        StartFault{"NoDisplay",
+                   {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                   "",
+                   {"no display"}},
+        StartFault{"NoFont",
+                   {},
+                   "/nonexistent/default8x16.psf.gz",
                    {"/nonexistent/default8x16.psf.gz", "No such file", "console-data"}},
         StartFault{"FontIsADirectory", {}, "/", {"is not a regular file", "console-data"}},
         StartFault{"FontIsDevZero", {}, "/dev/zero", {"is not a regular file", "console-data"}},
-        StartFault{"FontLackingCodePageCharacters", {}, "ascii", {"lacks 159 of the 256", "☺", "▓", "console-data"}}),
+        StartFault{"FontLackingCodePageCharacters",
+                   {},
+                   "ascii",
+                   {"lacks 159 of the 256", "☺", "▓", "console-data"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,8 +9,8 @@
 // Also the error box on a real display: SDL shows it through zenity where that
 // is installed; a stand-in zenity on the PATH records how it was asked and stays
 // up until it is ended.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,10 +118,11 @@ protected:
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
         fixtures::layOut(dir);
         records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
-        window = std::make_unique<wt::WindowSession>(wt::Options{.workdir = dir.path(),
-                                                                 .env = {{"DISPLAY", server->display()},
-                                                                         {"SDL_VIDEODRIVER", "x11"},
-                                                                         {"TESSELMORAVINE_WINDOW_CONTROL", ""}}});
+        window =
+            std::make_unique<wt::WindowSession>(wt::Options{.workdir = dir.path(),
+                                                            .env = {{"DISPLAY", server->display()},
+                                                                    {"SDL_VIDEODRIVER", "x11"},
+                                                                    {"TESSELMORAVINE_WINDOW_CONTROL", ""}}});
         player.display = server->display();
         ASSERT_TRUE(player.findWindow()) << "on " << server->display() << ": " << window->errors();
     }

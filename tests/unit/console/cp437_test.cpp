@@ -51,7 +51,8 @@ TEST(Cp437, AsciiMapsToItself) {
     for (int c = 32; c <= 126; ++c) ascii += static_cast<char>(c);
     EXPECT_EQ(cp437(ascii), ascii);
     EXPECT_EQ(cp437ToUtf8(ascii), ascii);
-    for (int c = 32; c <= 126; ++c) EXPECT_EQ(cp437ToUnicode(static_cast<unsigned char>(c)), static_cast<char32_t>(c));
+    for (int c = 32; c <= 126; ++c)
+        EXPECT_EQ(cp437ToUnicode(static_cast<unsigned char>(c)), static_cast<char32_t>(c));
 }
 
 TEST(Cp437, KnownGlyphs) {
@@ -60,13 +61,13 @@ TEST(Cp437, KnownGlyphs) {
         char32_t glyph;
     };
     const Case cases[] = {
-        {0, U' '},     {1, U'☺'},     {2, U'☻'},   {3, U'♥'},      {4, U'♦'},     {7, U'•'},   {10, U'◙'},
-        {13, U'♪'},    {15, U'☼'},    {16, U'►'},  {17, U'◄'},     {20, U'¶'},    {21, U'§'},  {24, U'↑'},
-        {27, U'←'},    {28, U'∟'},    {30, U'▲'},  {31, U'▼'},     {127, U'⌂'},   {128, U'Ç'}, {129, U'ü'},
-        {154, U'Ü'},   {158, U'₧'},   {159, U'ƒ'}, {168, U'¿'},    {169, U'⌐'},   {176, U'░'}, {177, U'▒'},
-        {178, U'▓'},   {219, U'█'},   {221, U'▌'}, {222, U'▐'},    {224, U'α'},   {225, U'ß'}, {227, U'π'},
-        {230, U'µ'},   {234, U'Ω'},   {236, U'∞'}, {240, U'≡'},    {241, U'±'},   {243, U'≤'}, {244, U'⌠'},
-        {248, U'°'},   {249, U'∙'},   {250, U'·'}, {251, U'√'},    {252, U'ⁿ'},   {253, U'²'}, {254, U'■'},
+        {0, U' '},   {1, U'☺'},   {2, U'☻'},   {3, U'♥'},   {4, U'♦'},   {7, U'•'},   {10, U'◙'},
+        {13, U'♪'},  {15, U'☼'},  {16, U'►'},  {17, U'◄'},  {20, U'¶'},  {21, U'§'},  {24, U'↑'},
+        {27, U'←'},  {28, U'∟'},  {30, U'▲'},  {31, U'▼'},  {127, U'⌂'}, {128, U'Ç'}, {129, U'ü'},
+        {154, U'Ü'}, {158, U'₧'}, {159, U'ƒ'}, {168, U'¿'}, {169, U'⌐'}, {176, U'░'}, {177, U'▒'},
+        {178, U'▓'}, {219, U'█'}, {221, U'▌'}, {222, U'▐'}, {224, U'α'}, {225, U'ß'}, {227, U'π'},
+        {230, U'µ'}, {234, U'Ω'}, {236, U'∞'}, {240, U'≡'}, {241, U'±'}, {243, U'≤'}, {244, U'⌠'},
+        {248, U'°'}, {249, U'∙'}, {250, U'·'}, {251, U'√'}, {252, U'ⁿ'}, {253, U'²'}, {254, U'■'},
         {255, U' '},
     };
     for (const Case& k : cases) EXPECT_EQ(cp437ToUnicode(k.code), k.glyph) << int(k.code);
@@ -111,10 +112,10 @@ TEST(Cp437, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(cp437("a€b"), "a?b");
     EXPECT_EQ(cp437("日本"), "??");
     EXPECT_EQ(cp437("😀"), "?");
-    EXPECT_EQ(cp437("\xFF"), "?");          // not UTF-8
-    EXPECT_EQ(cp437("\xE2\x95"), "??");     // cut short
-    EXPECT_EQ(cp437("\xC0\xAF"), "?");      // overlong
-    EXPECT_EQ(cp437("\x80x"), "?x");        // a stray continuation byte
+    EXPECT_EQ(cp437("\xFF"), "?");       // not UTF-8
+    EXPECT_EQ(cp437("\xE2\x95"), "??");  // cut short
+    EXPECT_EQ(cp437("\xC0\xAF"), "?");   // overlong
+    EXPECT_EQ(cp437("\x80x"), "?x");     // a stray continuation byte
 }
 
 TEST(Cp437, SpecialBlanksAndControlCodes) {

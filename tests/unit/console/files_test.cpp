@@ -4,14 +4,13 @@
 #include "console/files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -83,7 +82,8 @@ TEST_F(FilesTest, ARecordNumberBelowOneIsABadRecordNumberAndChangesNothing) {
         EXPECT_EQ(errorOf([&] { files.readRecord(2, n); }), con::BAD_RECORD_NUMBER) << n;
         EXPECT_EQ(errorOf([&] { files.writeRecord(2, n, "zz"); }), con::BAD_RECORD_NUMBER) << n;
     }
-    EXPECT_EQ(errorOf([&] { files.readRecord(2, std::numeric_limits<long>::max()); }), con::BAD_RECORD_NUMBER);
+    EXPECT_EQ(errorOf([&] { files.readRecord(2, std::numeric_limits<long>::max()); }),
+              con::BAD_RECORD_NUMBER);
     EXPECT_EQ(dir.read("r.dat"), "abcd");
 }
 
@@ -187,7 +187,9 @@ TEST_F(FilesTest, ARecordFileThatIsASymbolicLinkIsRefused) {
 }
 
 TEST_F(FilesTest, TextFilesAreReadItemByItemUntilTheEnd) {
-    dir.write("bigclr1.dat", "  first\r\nsecond,third\r\n\"quoted, too\"\r\n\x1a" "after the end");
+    dir.write("bigclr1.dat",
+              "  first\r\nsecond,third\r\n\"quoted, too\"\r\n\x1a"
+              "after the end");
     files.openTextFile(1, "bigclr1.dat");
     EXPECT_FALSE(files.atEndOfFile(1));
     EXPECT_EQ(files.readItem(1), "first");
@@ -202,7 +204,9 @@ TEST_F(FilesTest, TextFilesAreReadItemByItemUntilTheEnd) {
 }
 
 TEST_F(FilesTest, ReadingPastTheEndFailsOnEmptyAndBlankFiles) {
-    for (const std::string bytes : {"", "   ", "\x1a" "text"}) {
+    for (const std::string bytes : {"", "   ",
+                                    "\x1a"
+                                    "text"}) {
         dir.write("t.dat", bytes);
         files.openTextFile(1, "t.dat");
         EXPECT_EQ(errorOf([&] { files.readItem(1); }), con::INPUT_PAST_END) << bytes;
@@ -222,11 +226,14 @@ TEST_F(FilesTest, OpeningFailuresRaiseTheirNumbers) {
         {"missing text file", [&] { files.openTextFile(1, "bigclr9.dat"); }, con::FILE_NOT_FOUND},
         {"missing text file in a directory that exists", [&] { files.openTextFile(1, "sub/x.dat"); },
          con::FILE_NOT_FOUND},
-        {"text file in a missing directory", [&] { files.openTextFile(1, "nodir/x.dat"); }, con::PATH_NOT_FOUND},
+        {"text file in a missing directory", [&] { files.openTextFile(1, "nodir/x.dat"); },
+         con::PATH_NOT_FOUND},
         {"record file in a missing directory", [&] { files.openRecordFile(2, "nodir/x.dat", 4); },
          con::PATH_NOT_FOUND},
-        {"record file below a plain file", [&] { files.openRecordFile(2, "plain/x.dat", 4); }, con::PATH_NOT_FOUND},
-        {"a directory as a record file", [&] { files.openRecordFile(2, "sub", 4); }, con::PATH_FILE_ACCESS_ERROR},
+        {"record file below a plain file", [&] { files.openRecordFile(2, "plain/x.dat", 4); },
+         con::PATH_NOT_FOUND},
+        {"a directory as a record file", [&] { files.openRecordFile(2, "sub", 4); },
+         con::PATH_FILE_ACCESS_ERROR},
         {"record length 0", [&] { files.openRecordFile(2, "r.dat", 0); }, con::ILLEGAL_FUNCTION_CALL},
         {"file number 0", [&] { files.openTextFile(0, "plain"); }, con::ILLEGAL_FUNCTION_CALL},
     };
@@ -239,10 +246,10 @@ TEST_F(FilesTest, ANumberThatIsNotOpenOrOfTheOtherKindIsAnIllegalFunctionCall) {
     files.openTextFile(1, "t.dat");
     files.openRecordFile(2, "r.dat", 4);
     const std::function<void()> misuses[] = {
-        [&] { files.readRecord(7, 1); },   [&] { files.writeRecord(7, 1, "x"); },
-        [&] { files.readItem(7); },        [&] { files.atEndOfFile(7); },
-        [&] { files.readRecord(1, 1); },   [&] { files.writeRecord(1, 1, "x"); },
-        [&] { files.readItem(2); },        [&] { files.atEndOfFile(2); },
+        [&] { files.readRecord(7, 1); }, [&] { files.writeRecord(7, 1, "x"); },
+        [&] { files.readItem(7); },      [&] { files.atEndOfFile(7); },
+        [&] { files.readRecord(1, 1); }, [&] { files.writeRecord(1, 1, "x"); },
+        [&] { files.readItem(2); },      [&] { files.atEndOfFile(2); },
     };
     for (const auto& misuse : misuses) EXPECT_EQ(errorOf(misuse), con::ILLEGAL_FUNCTION_CALL);
     EXPECT_EQ(errorOf([&] { files.closeFile(7); }), 0) << "closing a file that is not open does nothing";

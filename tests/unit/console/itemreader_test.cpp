@@ -51,9 +51,18 @@ TEST(ParseItem, ReadsRecordsByTheRules) {
         {"several LFs then CR dropped", "ab\n\n\rcd", {"abcd"}},
         {"a line of only a LF is an empty record", "\n", {""}},
         {"NUL dropped", "a\0b\0\r\n"s, {"ab"}},
-        {"byte 26 ends the file mid-record", "ab\x1a" "cd\r\nef", {"ab"}},
-        {"byte 26 after a record", "ab\r\n\x1a" "cd", {"ab"}},
-        {"byte 26 at the start", "\x1a" "ab", {}},
+        {"byte 26 ends the file mid-record",
+         "ab\x1a"
+         "cd\r\nef",
+         {"ab"}},
+        {"byte 26 after a record",
+         "ab\r\n\x1a"
+         "cd",
+         {"ab"}},
+        {"byte 26 at the start",
+         "\x1a"
+         "ab",
+         {}},
         {"leading tabs and blanks trimmed, trailing blanks", "\t \tab cd  \r\n", {"ab cd"}},
         {"a trailing tab stays", "ab\t \r\n", {"ab\t"}},
         {"a record of blanks and tabs is empty", "  \t  \r\nab", {"", "ab"}},
@@ -64,7 +73,10 @@ TEST(ParseItem, ReadsRecordsByTheRules) {
         {"quoted: NUL dropped, blanks kept", "\" a\0b \"\r\n"s, {" ab "}},
         {"quoted: blanks before the opening quote skipped", "  \"ab\"", {"ab"}},
         {"quoted: runs to the end without a closing quote", "\"ab\r\ncd", {"ab\r\ncd"}},
-        {"quoted: ends at byte 26", "\"ab\x1a" "cd\"", {"ab"}},
+        {"quoted: ends at byte 26",
+         "\"ab\x1a"
+         "cd\"",
+         {"ab"}},
         {"quoted: another byte after it starts the next record", "\"ab\"cd\r\n", {"ab", "cd"}},
         {"quoted: a lone CR after it is left for the next read", "\"ab\"\rcd", {"ab", "", "cd"}},
         {"quoted: empty", "\"\",x", {"", "x"}},
@@ -81,8 +93,16 @@ TEST(ParseItem, NextStartsAfterTheConsumedSeparator) {
         std::size_t pos, next;
     };
     const Step steps[] = {
-        {"abc\r\ndef", 0, 5}, {"abc\rdef", 0, 4}, {"ab,cd", 0, 3}, {"ab,cd", 3, 5},
-        {"  ab", 0, 4},       {"\"a\"  ,b", 0, 6}, {"\"a\" b", 0, 4}, {"ab\x1a" "cd", 0, 2},
+        {"abc\r\ndef", 0, 5},
+        {"abc\rdef", 0, 4},
+        {"ab,cd", 0, 3},
+        {"ab,cd", 3, 5},
+        {"  ab", 0, 4},
+        {"\"a\"  ,b", 0, 6},
+        {"\"a\" b", 0, 4},
+        {"ab\x1a"
+         "cd",
+         0, 2},
     };
     for (const Step& s : steps) {
         const auto item = con::parseItem(s.bytes, s.pos);
@@ -98,10 +118,19 @@ TEST(AtEndOfItems, TrueOnlyAtThePhysicalEndOrAByte26) {
         bool atEnd;
     };
     const Probe probes[] = {
-        {"", 0, true},   {"a", 0, false},       {"a", 1, true},        {"a\x1a", 1, true},
-        {" ", 0, false}, {"\r\n", 0, false},    {"\x1a" "a", 0, true}, {"ab", 7, true},
+        {"", 0, true},
+        {"a", 0, false},
+        {"a", 1, true},
+        {"a\x1a", 1, true},
+        {" ", 0, false},
+        {"\r\n", 0, false},
+        {"\x1a"
+         "a",
+         0, true},
+        {"ab", 7, true},
     };
-    for (const Probe& p : probes) EXPECT_EQ(con::atEndOfItems(p.bytes, p.pos), p.atEnd) << p.bytes << " at " << p.pos;
+    for (const Probe& p : probes)
+        EXPECT_EQ(con::atEndOfItems(p.bytes, p.pos), p.atEnd) << p.bytes << " at " << p.pos;
     // Blanks before the end are not the end, but there is no item in them either.
     EXPECT_FALSE(con::atEndOfItems("ab\r\n  ", 4));
     EXPECT_FALSE(con::parseItem("ab\r\n  ", 4));

@@ -75,7 +75,8 @@ TEST(TextConsoleStart, FirstSetTextMode40BlanksEveryPageAndHomesEveryCursor) {
     EXPECT_EQ(tc.visiblePage(), 0);
     for (int p = 0; p < con::PAGES; ++p) {
         for (int r = 1; r <= con::ROWS; ++r)
-            for (int c = 1; c <= con::COLS; ++c) ASSERT_EQ(tc.cell(p, r, c), (Cell{32, 7})) << p << " " << r << " " << c;
+            for (int c = 1; c <= con::COLS; ++c)
+                ASSERT_EQ(tc.cell(p, r, c), (Cell{32, 7})) << p << " " << r << " " << c;
         tc.selectPages(p, 0);
         EXPECT_EQ(tc.cursorRow(), 1) << p;
         EXPECT_EQ(tc.cursorCol(), 1) << p;
@@ -95,7 +96,8 @@ TEST_F(TextConsoleTest, PagesWrittenBeforeASecondSetTextMode40KeepTheirContents)
     EXPECT_EQ(tc.visiblePage(), 3);
     for (int p = 1; p <= 5; ++p) {
         tc.selectPages(p, 0);
-        std::string expected = std::string(static_cast<std::size_t>(p - 1), ' ') + "Page " + std::to_string(p);
+        std::string expected =
+            std::string(static_cast<std::size_t>(p - 1), ' ') + "Page " + std::to_string(p);
         EXPECT_EQ(rowText(tc, p), padded(expected)) << p;
         EXPECT_EQ(tc.attrAt(p, p), p);
         EXPECT_EQ(tc.cursorRow(), p);
@@ -376,9 +378,9 @@ TEST_F(TextConsoleTest, AttributeTable) {
         int fg, bg, attr;
     };
     const Case cases[] = {
-        {7, 0, 0x07},  {2, 0, 0x02},   {15, 7, 0x7F},  {0, 8, 0x00},  {15, 15, 0x7F}, {16, 0, 0x80},
-        {31, 7, 0xFF}, {31, 15, 0xFF}, {30, 0, 0x8E},  {0, 4, 0x40},  {14, 1, 0x1E},  {0, 6, 0x60},
-        {12, 9, 0x1C}, {17, 2, 0xA1},  {0, 0, 0x00},   {10, 10, 0x2A},
+        {7, 0, 0x07},  {2, 0, 0x02},   {15, 7, 0x7F}, {0, 8, 0x00},   {15, 15, 0x7F}, {16, 0, 0x80},
+        {31, 7, 0xFF}, {31, 15, 0xFF}, {30, 0, 0x8E}, {0, 4, 0x40},   {14, 1, 0x1E},  {0, 6, 0x60},
+        {12, 9, 0x1C}, {17, 2, 0xA1},  {0, 0, 0x00},  {10, 10, 0x2A},
     };
     int col = 1;
     for (const Case& k : cases) {
@@ -600,7 +602,8 @@ TEST(TextConsoleNumbers, Items) {
         const char* text;
     };
     const Case cases[] = {
-        {0, " 0 "}, {7, " 7 "}, {12, " 12 "}, {-3, "-3 "}, {-12345, "-12345 "}, {32767, " 32767 "}, {100000, " 100000 "},
+        {0, " 0 "},          {7, " 7 "},         {12, " 12 "},         {-3, "-3 "},
+        {-12345, "-12345 "}, {32767, " 32767 "}, {100000, " 100000 "},
     };
     for (const Case& k : cases) EXPECT_EQ(TextConsole::numberItem(k.n), k.text) << k.n;
 }
@@ -623,12 +626,13 @@ TEST(TextConsoleNumbers, Formats) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 4, "   1"},      {0, 4, "   0"},      {42, 4, "  42"},       {9999, 4, "9999"},
-        {10000, 4, "%10000"}, {123456, 4, "%123456"}, {-12, 4, " -12"},  {-999, 4, "-999"},
-        {-1000, 4, "%-1000"}, {1, 5, "    1"},     {-12, 5, "  -12"},     {99999, 5, "99999"},
-        {100000, 5, "%100000"}, {-9999, 5, "-9999"}, {-10000, 5, "%-10000"}, {0, 5, "    0"},
+        {1, 4, "   1"},         {0, 4, "   0"},         {42, 4, "  42"},        {9999, 4, "9999"},
+        {10000, 4, "%10000"},   {123456, 4, "%123456"}, {-12, 4, " -12"},       {-999, 4, "-999"},
+        {-1000, 4, "%-1000"},   {1, 5, "    1"},        {-12, 5, "  -12"},      {99999, 5, "99999"},
+        {100000, 5, "%100000"}, {-9999, 5, "-9999"},    {-10000, 5, "%-10000"}, {0, 5, "    0"},
     };
-    for (const Case& k : cases) EXPECT_EQ(TextConsole::formatNumber(k.n, k.width), k.text) << k.n << " in " << k.width;
+    for (const Case& k : cases)
+        EXPECT_EQ(TextConsole::formatNumber(k.n, k.width), k.text) << k.n << " in " << k.width;
 }
 
 TEST_F(TextConsoleTest, ANumberItemIsPrintedLikeAnyItem) {
@@ -674,10 +678,14 @@ TEST(TextConsoleKeys, ExtendedKeysGiveNulAndTheScanCode) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {con::SCAN_UP, std::string("\0H", 2)},   {con::SCAN_DOWN, std::string("\0P", 2)},
-        {con::SCAN_LEFT, std::string("\0K", 2)}, {con::SCAN_RIGHT, std::string("\0M", 2)},
-        {61, std::string("\0=", 2)},             {59, std::string("\0;", 2)},
-        {68, std::string("\0D", 2)},             {133, std::string("\0\x85", 2)},
+        {con::SCAN_UP, std::string("\0H", 2)},
+        {con::SCAN_DOWN, std::string("\0P", 2)},
+        {con::SCAN_LEFT, std::string("\0K", 2)},
+        {con::SCAN_RIGHT, std::string("\0M", 2)},
+        {61, std::string("\0=", 2)},
+        {59, std::string("\0;", 2)},
+        {68, std::string("\0D", 2)},
+        {133, std::string("\0\x85", 2)},
         {71, std::string("\0G", 2)},
     };
     for (const Case& k : cases) tc.pushKey(Key::scan(k.scan));

@@ -1,5 +1,7 @@
 // zembrak on the fake platform: the menu screen, the keys it refuses, and the
 // three ways it ends.
+#include "menu/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "menu/menu.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
@@ -54,7 +55,8 @@ std::string differences(const con::Frame& got, const con::Frame& want) {
             const con::Cell g = got.at(row, col), w = want.at(row, col);
             if (g == w) continue;
             out += std::to_string(row) + "," + std::to_string(col) + ": got " + std::to_string(g.ch) + "/" +
-                   std::to_string(g.attr) + ", want " + std::to_string(w.ch) + "/" + std::to_string(w.attr) + "\n";
+                   std::to_string(g.attr) + ", want " + std::to_string(w.ch) + "/" + std::to_string(w.attr) +
+                   "\n";
         }
     return out;
 }
@@ -92,7 +94,8 @@ struct MenuRun {
 
     void expectPleaseWaitBlinking() const {
         EXPECT_EQ(row(18).substr(0, 23), "    SELECT :PLEASE WAIT");
-        for (int col = 13; col <= 23; ++col) EXPECT_EQ(screen().at(18, col).attr, BLINKING_RED) << "column " << col;
+        for (int col = 13; col <= 23; ++col)
+            EXPECT_EQ(screen().at(18, col).attr, BLINKING_RED) << "column " << col;
         EXPECT_FALSE(screen().cursorVisible);
     }
 
@@ -131,7 +134,7 @@ TEST(Menu, ChoosesAPuzzleWithDigitsFromEitherKeyboard) {
         ASSERT_EQ(m.started, std::optional<std::string>(c.program));
         m.expectPleaseWaitBlinking();
         m.expectLaunchTone(2 * SECOND);
-        EXPECT_GE(m.fp.audio.cuts, 1);  // the tone stops when the puzzle takes over
+        EXPECT_GE(m.fp.audio.cuts, 1);            // the tone stops when the puzzle takes over
         EXPECT_EQ(m.fp.clock.now(), 2 * SECOND);  // no waiting for the tone to end
     }
 }
@@ -154,11 +157,22 @@ TEST(Menu, EveryWrongKeyRingsOnceAndTheMenuStays) {
     };
     const auto ch = [](char c) { return con::Key::character(static_cast<std::uint8_t>(c)); };
     const Case cases[] = {
-        {"0", ch('0')},       {"4", ch('4')},       {"5", ch('5')},       {"6", ch('6')},
-        {"7", ch('7')},       {"8", ch('8')},       {"9", ch('9')},       {"a", ch('a')},
-        {"Q", ch('Q')},       {"blank", ch(' ')},   {"Esc", ch(27)},      {"Return", ch(13)},
-        {"F1", con::Key::scan(con::SCAN_F1)},       {"F10", con::Key::scan(con::SCAN_F1 + 9)},
-        {"up arrow", con::Key::scan(con::SCAN_UP)}, {"left arrow", con::Key::scan(con::SCAN_LEFT)},
+        {"0", ch('0')},
+        {"4", ch('4')},
+        {"5", ch('5')},
+        {"6", ch('6')},
+        {"7", ch('7')},
+        {"8", ch('8')},
+        {"9", ch('9')},
+        {"a", ch('a')},
+        {"Q", ch('Q')},
+        {"blank", ch(' ')},
+        {"Esc", ch(27)},
+        {"Return", ch(13)},
+        {"F1", con::Key::scan(con::SCAN_F1)},
+        {"F10", con::Key::scan(con::SCAN_F1 + 9)},
+        {"up arrow", con::Key::scan(con::SCAN_UP)},
+        {"left arrow", con::Key::scan(con::SCAN_LEFT)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

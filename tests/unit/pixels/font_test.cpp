@@ -1,5 +1,7 @@
 // PSF fonts: both versions and PSF1's modes, their Unicode tables, and the faults
 // that make a font unusable.
+#include "pixels/font.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,14 +9,17 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "pixels/font.h"
 
 namespace {
 
 using px::FontError;
 
-std::string le16(unsigned v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le16(unsigned v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8)};
+}
+std::string le32(std::uint32_t v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
 
 // Glyph g of a test font: every row is the glyph's number, except row 0 (0x80 | g).
 std::string glyphBytes(int g, int height = 16) {
@@ -46,7 +51,8 @@ std::string psf1(const std::vector<std::vector<char32_t>>& table, int height = 1
     return s;
 }
 
-std::string psf2(const std::vector<std::vector<char32_t>>& table, int count = 256, int height = 16, int width = 8) {
+std::string psf2(const std::vector<std::vector<char32_t>>& table, int count = 256, int height = 16,
+                 int width = 8) {
     const int size = (width + 7) / 8 * height;
     std::string s = "\x72\xb5\x4a\x86";
     s += le32(0) + le32(32) + le32(table.empty() ? 0 : 1) + le32(static_cast<std::uint32_t>(count)) +
@@ -67,7 +73,8 @@ std::string psf2(const std::vector<std::vector<char32_t>>& table, int count = 25
 // glyph c, and a few more characters on glyph 0.
 std::vector<std::vector<char32_t>> codePageTable() {
     std::vector<std::vector<char32_t>> t(256);
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)].push_back(con::cp437ToUnicode(static_cast<unsigned char>(c)));
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)].push_back(con::cp437ToUnicode(static_cast<unsigned char>(c)));
     t[0] = {U'\uFFFD'};
     return t;
 }
@@ -113,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // A table announced by the sequences bit alone is read all the same.
                     Format{"Psf1SequencesBitOnly", [](const auto& t) { return psf1(t, 16, PSF1_SEQUENCES); }},
                     // 512 glyphs: the table covers them all, the glyphs past 256 included.
-                    Format{"Psf1With512Glyphs", [](const auto& t) { return psf1(t, 16, PSF1_512 | PSF1_TABLE); },
-                           512}),
+                    Format{"Psf1With512Glyphs",
+                           [](const auto& t) { return psf1(t, 16, PSF1_512 | PSF1_TABLE); }, 512}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Psf1, TheTableOfA512GlyphFontNamesGlyphsPastTheFirst256) {
@@ -149,12 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Fault{"NotAFont", [] { return std::string("BM not a font at all"); }, "not a PSF console font"},
         Fault{"GlyphsCutShort", [] { return psf2(codePageTable()).substr(0, 1000); }, "cut short"},
-        Fault{"TableCutShort", [] { const auto s = psf1(codePageTable()); return s.substr(0, s.size() - 10); },
+        Fault{"TableCutShort",
+              [] {
+                  const auto s = psf1(codePageTable());
+                  return s.substr(0, s.size() - 10);
+              },
               "Unicode table is cut short"},
         Fault{"EightByEight", [] { return psf1(codePageTable(), 8); }, "8 x 8, not 8 x 16"},
         Fault{"Wider", [] { return psf2(codePageTable(), 256, 16, 9); }, "9 x 16, not 8 x 16"},
         Fault{"NoUnicodeTable", [] { return psf2({}); }, "no Unicode table"},
-        Fault{"LacksSomeCharacters", [] {
+        Fault{"LacksSomeCharacters",
+              [] {
                   auto t = codePageTable();
                   t[1] = {U'x'};    // no ☺
                   t[178] = {U'y'};  // no ▓

@@ -2,14 +2,14 @@
 // window opens at, the picture pixel under each window pixel, strokes of one
 // width at any size, the page cell under a pointer, and drawing only changed
 // cells giving the same window as drawing everything.
+#include "pixels/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
-
-#include "pixels/geometry.h"
 
 namespace {
 
@@ -27,15 +27,14 @@ TEST_P(PictureRect, IsTheLargestCentred4To3Rectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PictureRect,
-                         testing::Values(Fit{640, 480, {0, 0, 640, 480}},      // exactly 4:3
+                         testing::Values(Fit{640, 480, {0, 0, 640, 480}},  // exactly 4:3
                                          Fit{1024, 768, {0, 0, 1024, 768}},
-                                         Fit{1000, 500, {166, 0, 667, 500}},   // wide: bars left and right
+                                         Fit{1000, 500, {166, 0, 667, 500}},  // wide: bars left and right
                                          Fit{1920, 1080, {240, 0, 1440, 1080}},
-                                         Fit{800, 1000, {0, 200, 800, 600}},   // tall: bars above and below
-                                         Fit{642, 1000, {0, 259, 642, 482}},   // 3/4 of 642 rounded up
-                                         Fit{641, 480, {0, 0, 640, 480}},      // an odd pixel left over
-                                         Fit{3, 3, {0, 0, 3, 2}},
-                                         Fit{0, 480, {0, 0, 0, 0}}));
+                                         Fit{800, 1000, {0, 200, 800, 600}},  // tall: bars above and below
+                                         Fit{642, 1000, {0, 259, 642, 482}},  // 3/4 of 642 rounded up
+                                         Fit{641, 480, {0, 0, 640, 480}},     // an odd pixel left over
+                                         Fit{3, 3, {0, 0, 3, 2}}, Fit{0, 480, {0, 0, 0, 0}}));
 
 struct Desktop {
     int width, height;
@@ -51,12 +50,10 @@ TEST_P(InitialSize, Is4To3InWholeMultiplesOf400LinesWithinNineTenthsOfTheDesktop
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, InitialSize,
-                         testing::Values(Desktop{1024, 768, 640, 480},    // too small for 800 lines
-                                         Desktop{1280, 1024, 1067, 800},
-                                         Desktop{1920, 1050, 1067, 800},
-                                         Desktop{1400, 900, 1067, 800},    // 800 is within 810
-                                         Desktop{1400, 880, 640, 480},
-                                         Desktop{3840, 2130, 2133, 1600},
+                         testing::Values(Desktop{1024, 768, 640, 480},  // too small for 800 lines
+                                         Desktop{1280, 1024, 1067, 800}, Desktop{1920, 1050, 1067, 800},
+                                         Desktop{1400, 900, 1067, 800},  // 800 is within 810
+                                         Desktop{1400, 880, 640, 480}, Desktop{3840, 2130, 2133, 1600},
                                          Desktop{1100, 2000, 640, 480}));  // too narrow for 800 lines
 
 // Every picture pixel is shown, and all about equally large: no pixel column or
@@ -113,7 +110,8 @@ TEST(Scaler, ThePageCellUnderAPointerGoesThroughTheLetterboxAndTheDoubledWidth) 
     // Each cell is 16 picture pixels square: at 2x exactly 32 window pixels.
     const px::Scaler twice(1280, 960);
     for (int x = 0; x < 1280; ++x) ASSERT_EQ(twice.cellAt(x, 0)->col, x / 32 + 1) << x;
-    for (int y = 0; y < 960; ++y) ASSERT_EQ(twice.cellAt(0, y)->row, (2 * y + 1) * 400 / (2 * 960) / 16 + 1) << y;
+    for (int y = 0; y < 960; ++y)
+        ASSERT_EQ(twice.cellAt(0, y)->row, (2 * y + 1) * 400 / (2 * 960) / 16 + 1) << y;
 }
 
 // One-pixel lines, white on black, scaled: how much white each shows across.
@@ -128,11 +126,14 @@ Strokes strokeWidths(int width, int height) {
     const auto isRowLine = [](int y) { return y % 5 == 2; };
     for (int y = 0; y < px::FRAME_HEIGHT; ++y)
         for (int x = 0; x < px::FRAME_WIDTH; ++x)
-            if (isColumnLine(x) || isRowLine(y)) image.pixels[static_cast<std::size_t>(y * px::FRAME_WIDTH + x)] = 0xFFFFFF;
+            if (isColumnLine(x) || isRowLine(y))
+                image.pixels[static_cast<std::size_t>(y * px::FRAME_WIDTH + x)] = 0xFFFFFF;
     const px::Scaler s(width, height);
     std::vector<std::uint32_t> window(static_cast<std::size_t>(width * height));
     s.drawAll(image, window.data(), width);
-    const auto white = [&](int x, int y) { return (window[static_cast<std::size_t>(y * width + x)] & 0xFF) / 255.0; };
+    const auto white = [&](int x, int y) {
+        return (window[static_cast<std::size_t>(y * width + x)] & 0xFF) / 255.0;
+    };
     Strokes out;
     // Across each line, on a window line (column) that shows only picture row
     // (column) 0, where nothing else is drawn.
@@ -169,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, StrokeWidths,
                          testing::Values(Fit{900, 1000, {}}, Fit{1280, 1024, {}}, Fit{1000, 750, {}},
                                          Fit{640, 480, {}}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 // Where a direction is enlarged by a whole factor, nothing is mixed along it:
@@ -178,8 +180,10 @@ TEST(Scaler, AlongAWholeMultipleEveryWindowPixelIsAPicturePixelUnmixed) {
     px::Image columns, rows;  // a colour per column, the same on every row; and per row
     for (int y = 0; y < px::FRAME_HEIGHT; ++y)
         for (int x = 0; x < px::FRAME_WIDTH; ++x) {
-            columns.pixels[static_cast<std::size_t>(y * px::FRAME_WIDTH + x)] = static_cast<px::Pixel>((x & 0xFF) | (x >> 8) << 16);
-            rows.pixels[static_cast<std::size_t>(y * px::FRAME_WIDTH + x)] = static_cast<px::Pixel>((y & 0xFF) << 8 | (y >> 8));
+            columns.pixels[static_cast<std::size_t>(y * px::FRAME_WIDTH + x)] =
+                static_cast<px::Pixel>((x & 0xFF) | (x >> 8) << 16);
+            rows.pixels[static_cast<std::size_t>(y * px::FRAME_WIDTH + x)] =
+                static_cast<px::Pixel>((y & 0xFF) << 8 | (y >> 8));
         }
     // 1280 x 960: twice as wide; 1067 x 800: twice as high.
     for (const auto& [fit, image, across] :

@@ -1,10 +1,11 @@
 // Keys as front ends name them, to the console's keys: the table a player's key
 // goes through in the window and in the page.
+#include "pixels/keys.h"
+
 #include <gtest/gtest.h>
 
 #include "console/platform.h"
 #include "pixels/cursor.h"
-#include "pixels/keys.h"
 
 namespace {
 
@@ -17,9 +18,15 @@ struct Mapping {
     KeyAction action;
 };
 
-KeyAction keys(std::vector<Key> k) { return {KeyAction::KEYS, std::move(k)}; }
-KeyAction scan(std::uint8_t s) { return keys({Key::scan(s)}); }
-KeyAction character(std::uint8_t c) { return keys({Key::character(c)}); }
+KeyAction keys(std::vector<Key> k) {
+    return {KeyAction::KEYS, std::move(k)};
+}
+KeyAction scan(std::uint8_t s) {
+    return keys({Key::scan(s)});
+}
+KeyAction character(std::uint8_t c) {
+    return keys({Key::character(c)});
+}
 
 class KeyTable : public testing::TestWithParam<Mapping> {};
 
@@ -32,11 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Mapping{{"ArrowUp"}, scan(con::SCAN_UP)}, Mapping{{"ArrowDown"}, scan(con::SCAN_DOWN)},
         Mapping{{"ArrowLeft"}, scan(con::SCAN_LEFT)}, Mapping{{"ArrowRight", true}, scan(con::SCAN_RIGHT)},
-        Mapping{{"F1"}, scan(59)}, Mapping{{"F2"}, scan(60)}, Mapping{{"F9"}, scan(67)}, Mapping{{"F10"}, scan(68)},
-        Mapping{{"F12"}, scan(con::SCAN_F12)}, Mapping{{"F13"}, {}}, Mapping{{"F"}, character('F')},
-        Mapping{{"Home"}, scan(con::SCAN_HOME)}, Mapping{{"End"}, scan(con::SCAN_END)},
-        Mapping{{"PageUp"}, scan(con::SCAN_PGUP)}, Mapping{{"PageDown"}, scan(con::SCAN_PGDN)},
-        Mapping{{"Insert"}, scan(con::SCAN_INS)}, Mapping{{"Delete"}, scan(con::SCAN_DEL)},
+        Mapping{{"F1"}, scan(59)}, Mapping{{"F2"}, scan(60)}, Mapping{{"F9"}, scan(67)},
+        Mapping{{"F10"}, scan(68)}, Mapping{{"F12"}, scan(con::SCAN_F12)}, Mapping{{"F13"}, {}},
+        Mapping{{"F"}, character('F')}, Mapping{{"Home"}, scan(con::SCAN_HOME)},
+        Mapping{{"End"}, scan(con::SCAN_END)}, Mapping{{"PageUp"}, scan(con::SCAN_PGUP)},
+        Mapping{{"PageDown"}, scan(con::SCAN_PGDN)}, Mapping{{"Insert"}, scan(con::SCAN_INS)},
+        Mapping{{"Delete"}, scan(con::SCAN_DEL)},
         Mapping{{"Clear"}, scan(con::SCAN_KEYPAD5)},  // the keypad's 5 without Num Lock
         Mapping{{"Enter"}, character(13)}, Mapping{{"Escape"}, character(27)},
         Mapping{{"Backspace"}, character(8)}, Mapping{{"Tab"}, character(9)},
@@ -50,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{{"-", false, false, true}, {}},
         // Control with a letter: its control character; Ctrl+C interrupts.
         Mapping{{"a", false, true}, character(1)}, Mapping{{"Z", true, true}, character(26)},
-        Mapping{{"c", false, true}, {KeyAction::INTERRUPT, {}}},
-        Mapping{{"2", false, true}, {}},
+        Mapping{{"c", false, true}, {KeyAction::INTERRUPT, {}}}, Mapping{{"2", false, true}, {}},
         // The window's own keys.
         Mapping{{"F11"}, {KeyAction::TOGGLE_FULLSCREEN, {}}},
         Mapping{{"Enter", false, false, true}, {KeyAction::TOGGLE_FULLSCREEN, {}}}));

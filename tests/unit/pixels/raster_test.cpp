@@ -1,10 +1,11 @@
 // Cells to pixels: the glyph doubled in width in the cell's CGA colours, the
 // programs' blink, the cursor's underline in the colour of its cell, and only the
 // cells that changed redrawn.
+#include "pixels/raster.h"
+
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "pixels/raster.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ const px::CodePageFont& testFont() {
         p.height = 16;
         for (int g = 0; g < 256; ++g) {
             std::vector<std::uint8_t> rows(16);
-            for (int y = 0; y < 16; ++y) rows[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(g + y * 17);
+            for (int y = 0; y < 16; ++y)
+                rows[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(g + y * 17);
             p.glyphs.push_back(rows);
         }
         for (int c = 0; c < 256; ++c) p.unicode[con::cp437ToUnicode(static_cast<unsigned char>(c))] = c;

@@ -134,7 +134,9 @@ struct PatternCase {
     std::vector<std::string> attrs;
     int cursorRow, cursorCol;
 };
-void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<int> colorsWith(std::vector<int> base, const std::map<int, int>& changes) {
     for (auto [cell, color] : changes) base[cell - 1] = color;
@@ -151,32 +153,78 @@ std::vector<PatternCase> patternCases() {
     const std::string startB = recordOfColors(colorsWith(TWOS, {{9, HOLE_MARK}}));  // row 9, col 23
     const std::string noHole = recordOfColors(TWOS);
     return {
-        {"SingleRecordIsItsOwnStart", patternFile({recordOfColors(colorsWith(ONES, {{7, HOLE_MARK}}))}), 17,
-         BLOCKS, {"11111", "10111", "11111", "11111", "11111"}, 9, 20},
-        {"FewerRecordsThanChosenGiveTheLast", patternFile({picture, startA, startB}), 20, BLOCKS,
-         {"22222", "22202", "22222", "22222", "22222"}, 9, 24},
-        {"ChosenRecordWhenTheFileHasIt", patternFile({picture, startA, startB}), 2, BLOCKS,
-         {"22022", "22222", "22222", "22222", "22222"}, 7, 22},
-        {"NoHoleMarkLeavesTheCursorRightOfCell25", patternFile({picture, noHole}), 5, BLOCKS,
-         {"22222", "22222", "22222", "22222", "22222"}, 15, 26},
+        {"SingleRecordIsItsOwnStart",
+         patternFile({recordOfColors(colorsWith(ONES, {{7, HOLE_MARK}}))}),
+         17,
+         BLOCKS,
+         {"11111", "10111", "11111", "11111", "11111"},
+         9,
+         20},
+        {"FewerRecordsThanChosenGiveTheLast",
+         patternFile({picture, startA, startB}),
+         20,
+         BLOCKS,
+         {"22222", "22202", "22222", "22222", "22222"},
+         9,
+         24},
+        {"ChosenRecordWhenTheFileHasIt",
+         patternFile({picture, startA, startB}),
+         2,
+         BLOCKS,
+         {"22022", "22222", "22222", "22222", "22222"},
+         7,
+         22},
+        {"NoHoleMarkLeavesTheCursorRightOfCell25",
+         patternFile({picture, noHole}),
+         5,
+         BLOCKS,
+         {"22222", "22222", "22222", "22222", "22222"},
+         15,
+         26},
         {"TwoHoleMarksTheFirstIsTheHole",
-         patternFile({picture, recordOfColors(colorsWith(TWOS, {{4, HOLE_MARK}, {17, HOLE_MARK}}))}), 3,
-         BLOCKS, {"22202", "22222", "22222", "28222", "22222"}, 7, 24},
+         patternFile({picture, recordOfColors(colorsWith(TWOS, {{4, HOLE_MARK}, {17, HOLE_MARK}}))}),
+         3,
+         BLOCKS,
+         {"22202", "22222", "22222", "28222", "22222"},
+         7,
+         24},
         // Cell 16 has a character but no colour: it keeps the picture's; 17-25 stay
         // the frame's dark grey blanks and the first of them becomes the hole.
-        {"ShortOddRecordBorrowsColorAndLeavesCellsBlank", patternFile({picture, noHole.substr(0, 31)}), 2,
-         {"█████", "█████", "█████", "██   ", "     "}, {"22222", "22222", "22222", "40888", "88888"}, 13,
+        {"ShortOddRecordBorrowsColorAndLeavesCellsBlank",
+         patternFile({picture, noHole.substr(0, 31)}),
+         2,
+         {"█████", "█████", "█████", "██   ", "     "},
+         {"22222", "22222", "22222", "40888", "88888"},
+         13,
          20},
         {"LongRecordIgnoresBytesAfterThe50th",
-         patternFile({picture, noHole + std::string("\xDB\x08\xDB\x08", 4)}), 2, BLOCKS,
-         {"22222", "22222", "22222", "22222", "22222"}, 15, 26},
-        {"CommaSplitsALineIntoTwoRecords", patternFile({picture, startA.substr(0, 10) + "," + startB, noHole}),
-         3, BLOCKS, {"22222", "22202", "22222", "22222", "22222"}, 9, 24},
-        {"LeadingBlanksAreSkipped", patternFile({picture, "   " + startB}), 2, BLOCKS,
-         {"22222", "22202", "22222", "22222", "22222"}, 9, 24},
+         patternFile({picture, noHole + std::string("\xDB\x08\xDB\x08", 4)}),
+         2,
+         BLOCKS,
+         {"22222", "22222", "22222", "22222", "22222"},
+         15,
+         26},
+        {"CommaSplitsALineIntoTwoRecords",
+         patternFile({picture, startA.substr(0, 10) + "," + startB, noHole}),
+         3,
+         BLOCKS,
+         {"22222", "22202", "22222", "22222", "22222"},
+         9,
+         24},
+        {"LeadingBlanksAreSkipped",
+         patternFile({picture, "   " + startB}),
+         2,
+         BLOCKS,
+         {"22222", "22202", "22222", "22222", "22222"},
+         9,
+         24},
         {"BlinkingColorCodeDrawsABlinkingSquare",
-         patternFile({picture, recordOfColors(colorsWith(TWOS, {{3, 20}, {25, HOLE_MARK}}))}), 2, BLOCKS,
-         {"22*22", "22222", "22222", "22222", "22220"}, 15, 26},
+         patternFile({picture, recordOfColors(colorsWith(TWOS, {{3, 20}, {25, HOLE_MARK}}))}),
+         2,
+         BLOCKS,
+         {"22*22", "22222", "22222", "22222", "22220"},
+         15,
+         26},
     };
 }
 
@@ -224,7 +272,9 @@ struct FaultyPattern {
     bool present;
     std::string file;
 };
-void PrintTo(const FaultyPattern& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultyPattern& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<FaultyPattern> faultyPatterns() {
     std::string highChar = standardStart();
@@ -454,7 +504,8 @@ TEST_F(SmallFixture, AColorCodeNoSquareCanHaveEndsTheGameWithTheMessage) {
     // In the start record, and in the picture, which is drawn on its hidden page.
     const std::string files[] = {
         patternFile({recordOfColors(PICTURE), recordOfColors({2, 2, 40, 2, 2, 2, 2, 2, HOLE_MARK})}),
-        patternFile({recordOfColors({1, 2, 40, 4, 5, 6, 7, 9, 11}), recordOfColors({2, 2, 2, 2, 2, 2, 2, 2, HOLE_MARK})}),
+        patternFile({recordOfColors({1, 2, 40, 4, 5, 6, 7, 9, 11}),
+                     recordOfColors({2, 2, 2, 2, 2, 2, 2, 2, HOLE_MARK})}),
     };
     for (const std::string& file : files) {
         writeSmallPatterns(file);

@@ -64,7 +64,8 @@ bool wellFormed(const std::string& text) {
 TEST_F(ClockTest, TextIsPlayingTimeModuloOneHour) {
     preparePlayPage();
     const std::vector<std::pair<long, std::string>> checkpoints = {
-        {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {3599, "59:59"}, {3600, "00:00"}, {3661, "01:01"}, {7322, "02:02"},
+        {0, "00:00"},    {59, "00:59"},   {60, "01:00"},   {3599, "59:59"},
+        {3600, "00:00"}, {3661, "01:01"}, {7322, "02:02"},
     };
     game->refreshClock();
     long played = 0;
@@ -110,7 +111,8 @@ struct HoldCase {
 
 std::string holdCaseName(const ::testing::TestParamInfo<HoldCase>& info) {
     static const char* const names[] = {"Help", "Picture", "TimeOut", "Reset"};
-    return std::string(names[static_cast<int>(info.param.wait)]) + "_" + std::to_string(info.param.seconds) + "s";
+    return std::string(names[static_cast<int>(info.param.wait)]) + "_" + std::to_string(info.param.seconds) +
+           "s";
 }
 
 // However long the wait, the clock goes on from where it stood.

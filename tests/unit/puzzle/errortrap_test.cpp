@@ -49,8 +49,8 @@ TEST_F(ErrorTrapTest, DriveNotReadyStartingTheMenuPromptsAndRetriesAfterReturn) 
 
     ASSERT_EQ(run(), "zembrak");
     EXPECT_EQ(fp.launcher.started, std::vector<std::string>{"zembrak"});
-    EXPECT_EQ(toneList(fp.audio), (std::vector<std::string>{"5000/4", "1500/15", "bell", "bell", "bell", "bell",
-                                                            "1500/15", "bell"}));
+    EXPECT_EQ(toneList(fp.audio), (std::vector<std::string>{"5000/4", "1500/15", "bell", "bell", "bell",
+                                                            "bell", "1500/15", "bell"}));
 
     // The prompt came, went with the first Return, came back and went again.
     std::vector<bool> shown;
@@ -67,7 +67,8 @@ TEST_F(ErrorTrapTest, DriveNotReadyStartingTheMenuPromptsAndRetriesAfterReturn) 
     EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false}));
 
     // Erased, the cursor hidden after the erasure, "Please Wait!" untouched.
-    for (int row = 1; row <= 4; ++row) EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 26, 14), std::string(14, ' '));
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 26, 14), std::string(14, ' '));
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 12, 14, 12), "Please Wait!");
     EXPECT_FALSE(screen().cursorVisible());
     EXPECT_EQ(screen().cursorRow(), 5);
@@ -94,7 +95,8 @@ TEST_F(ErrorTrapTest, MissingMenuProgramEndsWithTheMessageAfterThePause) {
     const fake::ToneEvent& bell = fp.audio.tones.back();
     ASSERT_TRUE(bell.bell);
     EXPECT_GE(fp.clock.now() - bell.t1, PAUSE_5000);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 1, 40), std::string(40, ' '));
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 1, 40), std::string(40, ' '));
 }
 
 TEST_F(ErrorTrapTest, ErasureBlanksExactlyThePromptAreaInTheCurrentColors) {
@@ -111,7 +113,8 @@ TEST_F(ErrorTrapTest, ErasureBlanksExactlyThePromptAreaInTheCurrentColors) {
 
     for (int row = 1; row <= 5; ++row) {
         for (int col = 1; col <= 40; ++col) {
-            const bool erased = (row == 1 && col >= 26 && col <= 39) || (row >= 2 && row <= 4 && col >= 29 && col <= 38);
+            const bool erased =
+                (row == 1 && col >= 26 && col <= 39) || (row >= 2 && row <= 4 && col >= 29 && col <= 38);
             SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(col));
             EXPECT_EQ(ch(PLAY_PAGE, row, col), erased ? ' ' : 'X');
             EXPECT_EQ(attr(PLAY_PAGE, row, col), erased ? colors(3, 1) : colors(5, 0));

@@ -113,7 +113,11 @@ TEST_F(LayoutTest, FrameOnlyRunDrawsTheFrameAloneAndLeavesDarkGrey) {
     game->drawLayout();
 
     const std::vector<std::string> chars = {
-        "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
         "               ╔═╦═╦═╦═╦═╗",  // 6
         "               ║ ║ ║ ║ ║ ║",  // 7
         "               ╠═╬═╬═╬═╬═╣",  // 8
@@ -125,7 +129,15 @@ TEST_F(LayoutTest, FrameOnlyRunDrawsTheFrameAloneAndLeavesDarkGrey) {
         "               ╠═╬═╬═╬═╬═╣",  // 14
         "               ║ ║ ║ ║ ║ ║",  // 15
         "               ╚═╩═╩═╩═╩═╝",  // 16
-        "", "", "", "", "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
     };
     std::vector<std::string> padded, attrs;
     for (int row = 1; row <= 25; ++row) {

@@ -9,8 +9,12 @@ namespace {
 
 using Keys = std::vector<con::Key>;
 
-con::Key key(char c) { return con::Key::character(static_cast<std::uint8_t>(c)); }
-con::Key fn(int n) { return con::Key::scan(static_cast<std::uint8_t>(con::SCAN_F1 + n - 1)); }
+con::Key key(char c) {
+    return con::Key::character(static_cast<std::uint8_t>(c));
+}
+con::Key fn(int n) {
+    return con::Key::scan(static_cast<std::uint8_t>(con::SCAN_F1 + n - 1));
+}
 const con::Key ESC = key(27), RETURN = key(13);
 const con::Key UP = con::Key::scan(con::SCAN_UP), DOWN = con::Key::scan(con::SCAN_DOWN);
 const con::Key LEFT = con::Key::scan(con::SCAN_LEFT), RIGHT = con::Key::scan(con::SCAN_RIGHT);
@@ -50,7 +54,9 @@ struct Dispatch {
     std::vector<std::string> tones;
     long moves;
 };
-void PrintTo(const Dispatch& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Dispatch& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<Dispatch> dispatchCases() {
     return {
@@ -92,11 +98,14 @@ TEST_F(MainLoopTest, KeysWithoutUseOnlySoundTheirTones) {
         con::Key key;
         const char* tone;
     } cases[] = {
-        {"F3", fn(3), "2500/2"},        {"F4", fn(4), "2500/2"},        {"F5", fn(5), "2500/2"},
-        {"F6", fn(6), "2500/2"},        {"F7", fn(7), "2500/2"},        {"F8", fn(8), "2500/2"},
-        {"Home", HOME, "2500/2"},       {"End", END, "2500/2"},         {"Page Up", PAGE_UP, "2500/2"},
-        {"Page Down", PAGE_DOWN, "2500/2"}, {"Insert", INSERT, "2500/2"}, {"Delete", DELETE, "2500/2"},
-        {"space", key(' '), "2500/3"},   {"Return", RETURN, "2500/3"},   {"a", key('a'), "2500/3"},
+        {"F3", fn(3), "2500/2"},        {"F4", fn(4), "2500/2"},
+        {"F5", fn(5), "2500/2"},        {"F6", fn(6), "2500/2"},
+        {"F7", fn(7), "2500/2"},        {"F8", fn(8), "2500/2"},
+        {"Home", HOME, "2500/2"},       {"End", END, "2500/2"},
+        {"Page Up", PAGE_UP, "2500/2"}, {"Page Down", PAGE_DOWN, "2500/2"},
+        {"Insert", INSERT, "2500/2"},   {"Delete", DELETE, "2500/2"},
+        {"space", key(' '), "2500/3"},  {"Return", RETURN, "2500/3"},
+        {"a", key('a'), "2500/3"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
@@ -133,8 +142,8 @@ TEST_F(MainLoopTest, EscClearsThePageShowsPleaseWaitAndStartsTheMenu) {
     ASSERT_EQ(run(), "zembrak");
     EXPECT_EQ(fp.launcher.started, std::vector<std::string>{"zembrak"});
     for (int row = 1; row <= 25; ++row) {
-        const std::string expected = row == 12 ? std::string(13, ' ') + "Please Wait!" + std::string(15, ' ')
-                                               : std::string(40, ' ');
+        const std::string expected =
+            row == 12 ? std::string(13, ' ') + "Please Wait!" + std::string(15, ' ') : std::string(40, ' ');
         EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 1, 40), expected) << "row " << row;
     }
     for (int col = 14; col <= 25; ++col) EXPECT_EQ(attr(PLAY_PAGE, 12, col), colors(30, 0));

@@ -67,11 +67,8 @@ TEST_F(MovesTest, MoveBoxShowsTheCountRightAlignedAndWholeWhenTooWide) {
         long before;
         std::string shown;  // from row 22, column 20
     } cases[] = {
-        {0, "   1"},
-        {9, "  10"},
-        {998, " 999"},
-        {9998, "9999"},
-        {9999, "%10000"},  // runs over the right side of the box
+        {0, "   1"},    {9, "  10"},      {998, " 999"},
+        {9998, "9999"}, {9999, "%10000"},  // runs over the right side of the box
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

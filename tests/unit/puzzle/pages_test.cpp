@@ -39,7 +39,9 @@ const std::vector<std::string> HELP_TEXT = {
     "Press the F1 key to begin ",
 };
 
-std::string padded(const std::string& s) { return s + std::string(40 - s.size(), ' '); }
+std::string padded(const std::string& s) {
+    return s + std::string(40 - s.size(), ' ');
+}
 
 std::string frameRow(const con::Frame& f, int row) {
     std::string s;
@@ -47,8 +49,12 @@ std::string frameRow(const con::Frame& f, int row) {
     return s;
 }
 
-bool showsHelp(const con::Frame& f) { return frameRow(f, 1) == padded(HELP_TEXT[0]); }
-bool showsPicture(const con::Frame& f) { return frameRow(f, 20).substr(28, 11) == "F2 = RETURN"; }
+bool showsHelp(const con::Frame& f) {
+    return frameRow(f, 1) == padded(HELP_TEXT[0]);
+}
+bool showsPicture(const con::Frame& f) {
+    return frameRow(f, 20).substr(28, 11) == "F2 = RETURN";
+}
 
 // A picture with its hole moved to cell 13, the middle of the board.
 std::string middleHolePatterns() {
@@ -59,7 +65,9 @@ std::string middleHolePatterns() {
     return patternFile({recordOfColors(picture), recordOfColors(start)});
 }
 
-fake::Micros ticks(int n) { return std::llround(n * 1e6 / con::TICKS_PER_SECOND); }
+fake::Micros ticks(int n) {
+    return std::llround(n * 1e6 / con::TICKS_PER_SECOND);
+}
 
 struct PagesTest : PuzzleFixture {
     std::string pageRow(int page, int row) {

@@ -68,13 +68,14 @@ TEST_P(Load, ReadsRecordOneOfEachFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Load,
-    ::testing::Values(LoadCase{"", 0, "", NULS},                                     // empty files
+    ::testing::Values(LoadCase{"", 0, "", NULS},                                        // empty files
                       LoadCase{bytes({0x39, 0x00, 0x20, 0x20}), 57, "03:12", "03:12"},  //
                       LoadCase{bytes({0x0F, 0x27, 0x20, 0x20}), 9999, "59:59", "59:59"},
                       LoadCase{bytes({0xFF, 0xFF, 0x20, 0x20}), -1, "12", std::string("12\0\0\0", 5)},
                       LoadCase{bytes({0x00, 0x80}), -32768, "10:00 and more", "10:00"},
                       LoadCase{bytes({0x05}), 5, "\xB0\xB1:\xB2\xB3", "\xB0\xB1:\xB2\xB3"},
-                      LoadCase{bytes({0x10, 0x00, 0x41, 0x42, 0x09, 0x09}), 16, "ab", std::string("ab\0\0\0", 5)}));
+                      LoadCase{bytes({0x10, 0x00, 0x41, 0x42, 0x09, 0x09}), 16, "ab",
+                               std::string("ab\0\0\0", 5)}));
 
 TEST_F(RecordsTest, MissingFilesAreCreatedEmptyAndNeverBeaten) {
     game->loadRecords();
@@ -126,36 +127,38 @@ const std::string REC_57 = bytes({0x39, 0x00, 0x20, 0x20});
 
 INSTANTIATE_TEST_SUITE_P(
     Games, Save,
-    ::testing::Values(
-        SaveCase{"57 against 9999", REC_9999, "59:59", 57, 600, "10:00", REC_57, "10:00"},
-        SaveCase{"equal records", REC_57, "10:00", 57, 600, "10:00", REC_57, "10:00"},
-        SaveCase{"one better each", REC_57, "10:00", 56, 599, "09:59", bytes({0x38, 0x00, 0x20, 0x20}), "09:59"},
-        SaveCase{"worse", REC_57, "10:00", 58, 601, "10:01", REC_57, "10:00"},
-        SaveCase{"record -1 is never beaten", bytes({0xFF, 0xFF, 0x20, 0x20}), "10:00", 1, 700, "11:40",
-                 bytes({0xFF, 0xFF, 0x20, 0x20}), "10:00"},
-        // Byte values above 127 compare as large, not as negative characters.
-        SaveCase{"high bytes", REC_57, "\xB0\xB0:\xB0\xB0", 60, 61, "01:01", REC_57, "01:01"},
-        SaveCase{"NUL record time", REC_57, NULS, 60, 61, "01:01", REC_57, NULS},
-        // Games of an hour or more: the hour rule's table in the win test.
-        SaveCase{"just under the hour", REC_9999, "59:59", 9000, 3598, "59:58", bytes({0x28, 0x23, 0x20, 0x20}),
-                 "59:58"},
-        // Solved by typed-ahead keys before the clock first showed: no time to store.
-        SaveCase{"clock never shown", REC_9999, "59:59", 3, 0, "", bytes({0x03, 0x00, 0x20, 0x20}), "59:59"},
-        // Only record 1 is rewritten; the rest of a longer file stays.
-        SaveCase{"longer files", REC_9999 + "tail", "59:59 and so on", 57, 600, "10:00", REC_57 + "tail",
-                 "10:00 and so on"}),
+    ::testing::Values(SaveCase{"57 against 9999", REC_9999, "59:59", 57, 600, "10:00", REC_57, "10:00"},
+                      SaveCase{"equal records", REC_57, "10:00", 57, 600, "10:00", REC_57, "10:00"},
+                      SaveCase{"one better each", REC_57, "10:00", 56, 599, "09:59",
+                               bytes({0x38, 0x00, 0x20, 0x20}), "09:59"},
+                      SaveCase{"worse", REC_57, "10:00", 58, 601, "10:01", REC_57, "10:00"},
+                      SaveCase{"record -1 is never beaten", bytes({0xFF, 0xFF, 0x20, 0x20}), "10:00", 1, 700,
+                               "11:40", bytes({0xFF, 0xFF, 0x20, 0x20}), "10:00"},
+                      // Byte values above 127 compare as large, not as negative characters.
+                      SaveCase{"high bytes", REC_57, "\xB0\xB0:\xB0\xB0", 60, 61, "01:01", REC_57, "01:01"},
+                      SaveCase{"NUL record time", REC_57, NULS, 60, 61, "01:01", REC_57, NULS},
+                      // Games of an hour or more: the hour rule's table in the win test.
+                      SaveCase{"just under the hour", REC_9999, "59:59", 9000, 3598, "59:58",
+                               bytes({0x28, 0x23, 0x20, 0x20}), "59:58"},
+                      // Solved by typed-ahead keys before the clock first showed: no time to store.
+                      SaveCase{"clock never shown", REC_9999, "59:59", 3, 0, "",
+                               bytes({0x03, 0x00, 0x20, 0x20}), "59:59"},
+                      // Only record 1 is rewritten; the rest of a longer file stays.
+                      SaveCase{"longer files", REC_9999 + "tail", "59:59 and so on", 57, 600, "10:00",
+                               REC_57 + "tail", "10:00 and so on"}),
     [](const ::testing::TestParamInfo<SaveCase>& info) {
         std::string n;
-        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = info.param.name; *p; ++p)
+            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 
 // The 2-byte field holds -32768 to 32767; counts beyond are stored at its ends.
 TEST_F(RecordsTest, MovesFieldIsSixteenBitsClamped) {
     const std::vector<std::pair<long, std::string>> cases = {
-        {57, bytes({0x39, 0x00})},      {9999, bytes({0x0F, 0x27})},    {-1, bytes({0xFF, 0xFF})},
-        {32767, bytes({0xFF, 0x7F})},   {32768, bytes({0xFF, 0x7F})},   {40000, bytes({0xFF, 0x7F})},
-        {99999, bytes({0xFF, 0x7F})},   {-32768, bytes({0x00, 0x80})},  {-40000, bytes({0x00, 0x80})},
+        {57, bytes({0x39, 0x00})},    {9999, bytes({0x0F, 0x27})},   {-1, bytes({0xFF, 0xFF})},
+        {32767, bytes({0xFF, 0x7F})}, {32768, bytes({0xFF, 0x7F})},  {40000, bytes({0xFF, 0x7F})},
+        {99999, bytes({0xFF, 0x7F})}, {-32768, bytes({0x00, 0x80})}, {-40000, bytes({0x00, 0x80})},
         {256, bytes({0x00, 0x01})},
     };
     game->loadRecords();

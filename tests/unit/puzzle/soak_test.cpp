@@ -135,7 +135,8 @@ public:
         last_ = clock_.now();
         pollsSinceKey_ = 0;
         ++keysThisGame_;
-        if (++totals_.keys == totalKeys_ / 10 && MEMORY_IS_MEASURABLE) totals_.memoryAtTenth = residentBytes();
+        if (++totals_.keys == totalKeys_ / 10 && MEMORY_IS_MEASURABLE)
+            totals_.memoryAtTenth = residentBytes();
         lastKey_ = key;
         apply(key);
         return key;
@@ -166,10 +167,10 @@ private:
         const int r = roll(1000);
         if (r < 800) return Key::scan(ARROWS[roll(4)]);
         if (r < 825) return Key::scan(con::SCAN_F1);
-        if (r < 850) return Key::scan(con::SCAN_F1 + 1);   // F2
-        if (r < 875) return Key::scan(con::SCAN_F1 + 8);   // F9
-        if (r < 885) return Key::scan(con::SCAN_F1 + 9);   // F10
-        if (r < 945) {                                     // a character key, never Esc
+        if (r < 850) return Key::scan(con::SCAN_F1 + 1);  // F2
+        if (r < 875) return Key::scan(con::SCAN_F1 + 8);  // F9
+        if (r < 885) return Key::scan(con::SCAN_F1 + 9);  // F10
+        if (r < 945) {                                    // a character key, never Esc
             const int c = roll(96);
             return Key::character(static_cast<std::uint8_t>(c == 95 ? 13 : 32 + c));
         }
@@ -182,8 +183,9 @@ private:
         if (mode_ == Mode::Picture && roll(5) > 0) key = Key::scan(con::SCAN_F1 + 1);
         if (mode_ == Mode::Won) key = Key::character(13);
         const int r = roll(100);
-        const Micros gap = r < 70 ? roll(50) * fake::MS : r < 95 ? (50 + roll(450)) * fake::MS
-                                                                 : (500 + roll(2500)) * fake::MS;
+        const Micros gap = r < 70   ? roll(50) * fake::MS
+                           : r < 95 ? (50 + roll(450)) * fake::MS
+                                    : (500 + roll(2500)) * fake::MS;
         planned_ = Planned{key, last_ + gap};
     }
 
@@ -196,27 +198,27 @@ private:
     // What the key does, as the main loop and the pages handle it.
     void apply(const Key& key) {
         switch (mode_) {
-        case Mode::Help:
-            if (isFn(key, 1)) mode_ = Mode::Play;
-            return;
-        case Mode::Picture:
-            if (isFn(key, 2)) mode_ = Mode::Play;
-            return;
-        case Mode::Won:
-            if (++wonReturns_ > 3) fail("the board is solved, but Return does not start another game");
-            return;
-        case Mode::TimeOut:
-            // The key that ends a time-out is tested on; F2, F9 and F10 only sound a tone then.
-            mode_ = Mode::Play;
-            if (isFn(key, 1)) mode_ = Mode::Help;
-            if (key.extended) arrow(key.code);
-            return;
-        case Mode::Play:
-            if (isFn(key, 1)) mode_ = Mode::Help;
-            if (isFn(key, 2)) mode_ = Mode::Picture;
-            if (isFn(key, 9)) mode_ = Mode::TimeOut;
-            if (key.extended) arrow(key.code);
-            return;
+            case Mode::Help:
+                if (isFn(key, 1)) mode_ = Mode::Play;
+                return;
+            case Mode::Picture:
+                if (isFn(key, 2)) mode_ = Mode::Play;
+                return;
+            case Mode::Won:
+                if (++wonReturns_ > 3) fail("the board is solved, but Return does not start another game");
+                return;
+            case Mode::TimeOut:
+                // The key that ends a time-out is tested on; F2, F9 and F10 only sound a tone then.
+                mode_ = Mode::Play;
+                if (isFn(key, 1)) mode_ = Mode::Help;
+                if (key.extended) arrow(key.code);
+                return;
+            case Mode::Play:
+                if (isFn(key, 1)) mode_ = Mode::Help;
+                if (isFn(key, 2)) mode_ = Mode::Picture;
+                if (isFn(key, 9)) mode_ = Mode::TimeOut;
+                if (key.extended) arrow(key.code);
+                return;
         }
     }
 
@@ -224,11 +226,16 @@ private:
     void arrow(std::uint8_t scan) {
         const int row = rowOf(hole_), col = colOf(hole_);
         int source = 0;
-        if (scan == con::SCAN_DOWN) source = row > 7 ? hole_ - 5 : 0;
-        else if (scan == con::SCAN_UP) source = row < 15 ? hole_ + 5 : 0;
-        else if (scan == con::SCAN_RIGHT) source = col > 17 ? hole_ - 1 : 0;
-        else if (scan == con::SCAN_LEFT) source = col < 25 ? hole_ + 1 : 0;
-        else return;  // not an arrow
+        if (scan == con::SCAN_DOWN)
+            source = row > 7 ? hole_ - 5 : 0;
+        else if (scan == con::SCAN_UP)
+            source = row < 15 ? hole_ + 5 : 0;
+        else if (scan == con::SCAN_RIGHT)
+            source = col > 17 ? hole_ - 1 : 0;
+        else if (scan == con::SCAN_LEFT)
+            source = col < 25 ? hole_ + 1 : 0;
+        else
+            return;  // not an arrow
         if (source == 0) {
             ++totals_.refused;
             return;
@@ -279,7 +286,9 @@ private:
         if (!modelReady_) captureModel();
         const con::TextConsole& screen = console_->screen();
 
-        const int visible = mode_ == Mode::Help ? HELP_PAGE : mode_ == Mode::Picture ? PICTURE_PAGE : PLAY_PAGE;
+        const int visible = mode_ == Mode::Help      ? HELP_PAGE
+                            : mode_ == Mode::Picture ? PICTURE_PAGE
+                                                     : PLAY_PAGE;
         if (screen.visiblePage() != visible)
             fail("page " + std::to_string(screen.visiblePage()) + " shown, page " + std::to_string(visible) +
                  " expected");
@@ -299,7 +308,8 @@ private:
             if (now[k] != board_[k]) fail("cell " + std::to_string(k) + " is not what the moves made it");
 
         if (game_->moveCount != moves_)
-            fail("move count " + std::to_string(game_->moveCount) + ", " + std::to_string(moves_) + " moves made");
+            fail("move count " + std::to_string(game_->moveCount) + ", " + std::to_string(moves_) +
+                 " moves made");
         if (mode_ == Mode::Help || mode_ == Mode::Picture) return;
 
         if (screen.activePage() != PLAY_PAGE) fail("the playing page is shown but not active");
@@ -308,13 +318,15 @@ private:
         if (mode_ == Mode::Play &&
             (screen.cursorRow() != rowOf(hole_) || screen.cursorCol() != colOf(hole_) + 1))
             fail("the cursor is at " + std::to_string(screen.cursorRow()) + "," +
-                 std::to_string(screen.cursorCol()) + ", not right of the hole in cell " + std::to_string(hole_));
+                 std::to_string(screen.cursorCol()) + ", not right of the hole in cell " +
+                 std::to_string(hole_));
     }
 
     // Right-aligned in columns 20-23, or whole behind "%" from column 20 when too wide.
     void checkMoveBox() const {
         const std::string digits = std::to_string(moves_);
-        const std::string text = digits.size() <= 4 ? std::string(4 - digits.size(), ' ') + digits : "%" + digits;
+        const std::string text =
+            digits.size() <= 4 ? std::string(4 - digits.size(), ' ') + digits : "%" + digits;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const Cell c = console_->screen().cell(PLAY_PAGE, 22, 20 + static_cast<int>(i));
             if (c.ch != static_cast<unsigned char>(text[i]) || c.attr != 4)
@@ -411,9 +423,9 @@ TEST(SoakTest, RandomKeysThroughEveryShippedPatternFile) {
     }
 
     EXPECT_EQ(totals.keys, totalKeys);
-    std::cout << "soak: " << totals.keys << " keys, " << totals.games << " games, " << totals.moves << " moves, "
-              << totals.refused << " refused, " << totals.wins << " solved, " << audio.tones << " tones, "
-              << clock.now() / fake::SECOND / 3600 << " h of play\n";
+    std::cout << "soak: " << totals.keys << " keys, " << totals.games << " games, " << totals.moves
+              << " moves, " << totals.refused << " refused, " << totals.wins << " solved, " << audio.tones
+              << " tones, " << clock.now() / fake::SECOND / 3600 << " h of play\n";
     if (MEMORY_IS_MEASURABLE && totals.memoryAtTenth > 0) {
         const long growth = residentBytes() - totals.memoryAtTenth;
         std::cout << "soak: resident memory grew by " << growth / 1024 << " KiB after the first tenth\n";

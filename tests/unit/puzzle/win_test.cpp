@@ -400,7 +400,9 @@ rlimit fileSizeLimit(rlim_t bytes) {
     return old;
 }
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct WonGameEnded : WinTest, ::testing::WithParamInterface<EndCase> {};
 
@@ -414,11 +416,12 @@ TEST_P(WonGameEnded, SavesWhatTheChoiceWouldHaveSaved) {
     EXPECT_TRUE(fp.launcher.started.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, WonGameEnded,
-                         ::testing::Values(EndCase{"first_sweep_tone", 1}, EndCase{"falling_sweep", 9 * SECOND},
-                                           EndCase{"blinking_squares", 14 * SECOND},
-                                           EndCase{"color_pages", 17 * SECOND}, EndCase{"verdict", 60 * SECOND}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WonGameEnded,
+    ::testing::Values(EndCase{"first_sweep_tone", 1}, EndCase{"falling_sweep", 9 * SECOND},
+                      EndCase{"blinking_squares", 14 * SECOND}, EndCase{"color_pages", 17 * SECOND},
+                      EndCase{"verdict", 60 * SECOND}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WinTest, AnEndedSessionStatusIsOneAndNothingIsSavedBeforeTheWin) {
     solvedGame(75, &REC_9999, &T_5959);

@@ -1,13 +1,13 @@
 // The speaker's sample generator on its own: tones on the microsecond timeline
 // in, square-wave samples out.
+#include "console/speaker/squarewave.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-#include "console/speaker/squarewave.h"
 
 namespace {
 
@@ -17,10 +17,14 @@ using con::SquareWave;
 constexpr int RATE = 48'000;
 constexpr int AMPLITUDE = SquareWave::DEFAULT_AMPLITUDE;
 
-Micros ticks(int n) { return std::llround(n * 1e6 / 18.2); }
+Micros ticks(int n) {
+    return std::llround(n * 1e6 / 18.2);
+}
 
 // The sample a time falls on, counted from the start of the run.
-std::int64_t sampleAt(Micros t, int rate = RATE) { return std::llround(static_cast<double>(t) * rate / 1e6); }
+std::int64_t sampleAt(Micros t, int rate = RATE) {
+    return std::llround(static_cast<double>(t) * rate / 1e6);
+}
 
 std::vector<std::int16_t> renderAll(SquareWave& wave, std::size_t extra = 0) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(wave.queuedSamples()) + extra);
@@ -48,7 +52,9 @@ struct RunCase {
     std::vector<std::pair<int, int>> tones;  // hz, ticks; back to back from time 0
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BackToBack : public ::testing::TestWithParam<RunCase> {};
 
@@ -131,7 +137,8 @@ TEST_P(Frequency, OneSecondHasTwoSignChangesPerCycleAndEvenHalves) {
     EXPECT_NEAR(high, RATE / 2.0, RATE / (2.0 * hz) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tones, Frequency, ::testing::Values(37, 50, 440, 800, 1000, 1510, 2500, 5000, 24'000));
+INSTANTIATE_TEST_SUITE_P(Tones, Frequency,
+                         ::testing::Values(37, 50, 440, 800, 1000, 1510, 2500, 5000, 24'000));
 
 class Inaudible : public ::testing::TestWithParam<int> {};
 
@@ -163,7 +170,8 @@ TEST(SquareWave, RenderingInChunksGivesTheSameSamples) {
         SCOPED_TRACE("chunks of " + std::to_string(chunk));
         SquareWave wave = make();
         std::vector<std::int16_t> out(reference.size());
-        for (std::size_t i = 0; i < out.size(); i += chunk) wave.render(out.data() + i, std::min(chunk, out.size() - i));
+        for (std::size_t i = 0; i < out.size(); i += chunk)
+            wave.render(out.data() + i, std::min(chunk, out.size() - i));
         EXPECT_EQ(out, reference);
     }
 }

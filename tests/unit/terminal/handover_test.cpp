@@ -77,12 +77,12 @@ TEST(Handover, DamagedTtyModesAreRefusedWhole) {
     const std::string good = con::encodeTtyModes(unusualModes());
     const std::string cases[] = {
         "",
-        good.substr(0, good.rfind(':')),  // a control character short
-        good + ":0",                      // one too many
-        good + ":",                       // a trailing colon
-        ":" + good,                       // an empty field
-        "x" + good,                       // not hexadecimal
-        good.substr(0, good.rfind(':')) + ":100",  // a control character above 255
+        good.substr(0, good.rfind(':')),            // a control character short
+        good + ":0",                                // one too many
+        good + ":",                                 // a trailing colon
+        ":" + good,                                 // an empty field
+        "x" + good,                                 // not hexadecimal
+        good.substr(0, good.rfind(':')) + ":100",   // a control character above 255
         "1ffffffff" + good.substr(good.find(':')),  // a flag word too wide
     };
     for (const std::string& text : cases) EXPECT_FALSE(con::decodeTtyModes(text, termios{})) << text;
@@ -123,8 +123,14 @@ TEST(Handover, AHandOverIsTheMarkerTogetherWithWellFormedModes) {
         {"damaged modes", "1", "1:2:3", false},
     };
     for (const Case& c : cases) {
-        if (c.marker) setenv(con::HANDOVER_ENV, c.marker, 1); else unsetenv(con::HANDOVER_ENV);
-        if (c.modes) setenv(con::MODES_ENV, c.modes, 1); else unsetenv(con::MODES_ENV);
+        if (c.marker)
+            setenv(con::HANDOVER_ENV, c.marker, 1);
+        else
+            unsetenv(con::HANDOVER_ENV);
+        if (c.modes)
+            setenv(con::MODES_ENV, c.modes, 1);
+        else
+            unsetenv(con::MODES_ENV);
         EXPECT_EQ(con::handedOver(), c.handedOver) << c.what;
     }
     unsetenv(con::MODES_ENV);
@@ -153,11 +159,13 @@ TEST(Handover, ModesWithoutEchoLineModeOrSpeedAreReplacedByTheTtysOwnInLineMode)
         c.spoil(handed);
         setenv(con::MODES_ENV, con::encodeTtyModes(handed).c_str(), 1);
         const termios restored = con::originalModes(current);
-        EXPECT_EQ(restored.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG)) << c.what;
+        EXPECT_EQ(restored.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG))
+            << c.what;
         EXPECT_NE(restored.c_iflag & ICRNL, 0u) << c.what;
         EXPECT_NE(restored.c_oflag & OPOST, 0u) << c.what;
         EXPECT_EQ(cfgetospeed(&restored), cfgetospeed(&current)) << c.what;
-        for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(restored.c_cc[i], current.c_cc[i]) << c.what << " cc " << i;
+        for (std::size_t i = 0; i < NCCS; ++i)
+            EXPECT_EQ(restored.c_cc[i], current.c_cc[i]) << c.what << " cc " << i;
     }
     unsetenv(con::MODES_ENV);
     unsetenv(con::HANDOVER_ENV);

@@ -40,8 +40,12 @@ std::string show(const std::vector<Key>& keys) {
     return s;
 }
 
-Key scan(int s) { return Key::scan(static_cast<std::uint8_t>(s)); }
-Key chr(int c) { return Key::character(static_cast<std::uint8_t>(c)); }
+Key scan(int s) {
+    return Key::scan(static_cast<std::uint8_t>(s));
+}
+Key chr(int c) {
+    return Key::character(static_cast<std::uint8_t>(c));
+}
 
 struct Case {
     const char* bytes;
@@ -72,11 +76,13 @@ TEST(KeyDecoder, EveryArrowFormGivesItsArrow) {
                     EXPECT_EQ(got, std::vector<Key>{key})
                         << "bytes " << testing::PrintToString(bytes) << " gave " << show(got);
                     // The same with a key after it: the arrow ends where it should.
-                    EXPECT_EQ(decode(bytes + "k"), (std::vector<Key>{key, chr('k')})) << testing::PrintToString(bytes);
+                    EXPECT_EQ(decode(bytes + "k"), (std::vector<Key>{key, chr('k')}))
+                        << testing::PrintToString(bytes);
                 }
 }
 
 TEST(KeyDecoder, SequencesOfCommonTerminalsGiveTheirPcKeys) {
+    // clang-format off
     const Case cases[] = {
         // F1-F4 in their three forms, F5-F12.
         {"\x1bOP", scan(59)}, {"\x1bOQ", scan(60)}, {"\x1bOR", scan(61)}, {"\x1bOS", scan(62)},
@@ -103,14 +109,16 @@ TEST(KeyDecoder, SequencesOfCommonTerminalsGiveTheirPcKeys) {
         // UTF-8 characters that code page 437 has.
         {"\xc3\xa9", chr(0x82)}, {"\xc2\xa3", chr(0x9C)}, {"\xc3\x9f", chr(0xE1)}, {"\xe2\x96\x88", chr(0xDB)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::vector<Key> got = decode(c.bytes);
-        EXPECT_EQ(got, std::vector<Key>{c.key}) << "bytes " << testing::PrintToString(std::string(c.bytes))
-                                                << " gave " << show(got);
+        EXPECT_EQ(got, std::vector<Key>{c.key})
+            << "bytes " << testing::PrintToString(std::string(c.bytes)) << " gave " << show(got);
     }
 }
 
 TEST(KeyDecoder, UnknownSequencesAndCharactersAreSwallowedWhole) {
+    // clang-format off
     const std::string cases[] = {
         "\x1b[200~",           // bracketed paste start
         "\x1b[?1;2c",          // a device attributes reply
@@ -122,6 +130,7 @@ TEST(KeyDecoder, UnknownSequencesAndCharactersAreSwallowedWhole) {
         "\x80", "\xff",        // not UTF-8
         std::string(1, '\0'),  // Ctrl+Space
     };
+    // clang-format on
     for (const std::string& c : cases) {
         const std::string bytes = c + "k";
         EXPECT_EQ(decode(bytes), std::vector<Key>{chr('k')}) << testing::PrintToString(bytes);
@@ -208,7 +217,8 @@ TEST(KeyDecoder, KeypadDigitsStayDigitsWithTerminfoKeysLoaded) {
 
 TEST(KeyDecoder, EveryKeyStringOfCommonTerminfoEntriesDecodes) {
     int loaded = 0;
-    for (const char* term : {"xterm-256color", "xterm", "linux", "screen", "tmux-256color", "rxvt-unicode", "vt220"}) {
+    for (const char* term :
+         {"xterm-256color", "xterm", "linux", "screen", "tmux-256color", "rxvt-unicode", "vt220"}) {
         std::string why;
         auto caps = con::TermCaps::load(term, -1, why);
         if (!caps) continue;  // not every entry is installed everywhere
@@ -216,8 +226,8 @@ TEST(KeyDecoder, EveryKeyStringOfCommonTerminfoEntriesDecodes) {
         con::KeyDecoder d(caps->keys);
         for (const auto& [bytes, key] : caps->keys) {
             const std::vector<Key> got = decode(bytes, d);
-            EXPECT_EQ(got, std::vector<Key>{key}) << term << " " << testing::PrintToString(bytes) << " gave "
-                                                  << show(got);
+            EXPECT_EQ(got, std::vector<Key>{key})
+                << term << " " << testing::PrintToString(bytes) << " gave " << show(got);
         }
     }
     EXPECT_GE(loaded, 3);  // xterm-256color, xterm and linux come with the base package
@@ -249,12 +259,15 @@ TEST(KeyDecoderMouse, FirstButtonPressesAreMousePressesAtTheTerminalsCell) {
     const std::vector<Case> cases = {
         {"SGR press", "\x1b[<0;12;7M", {MousePress{7, 12}}},
         {"SGR press far out", "\x1b[<0;300;120M", {MousePress{120, 300}}},
-        {"SGR press with Shift, Alt, Ctrl", "\x1b[<4;1;1M\x1b[<8;2;1M\x1b[<16;3;1M",
+        {"SGR press with Shift, Alt, Ctrl",
+         "\x1b[<4;1;1M\x1b[<8;2;1M\x1b[<16;3;1M",
          {MousePress{1, 1}, MousePress{1, 2}, MousePress{1, 3}}},
-        {"SGR press and release between keys", "a\x1b[<0;5;6M\x1b[<0;5;6mb",
+        {"SGR press and release between keys",
+         "a\x1b[<0;5;6M\x1b[<0;5;6mb",
          {chr('a'), MousePress{6, 5}, chr('b')}},
         {"X10 press", std::string("\x1b[M") + char(32) + char(33 + 11) + char(33 + 6), {MousePress{7, 12}}},
-        {"X10 press then a key", std::string("\x1b[M") + char(32) + char(34) + char(34) + "\x1b[A",
+        {"X10 press then a key",
+         std::string("\x1b[M") + char(32) + char(34) + char(34) + "\x1b[A",
          {MousePress{2, 2}, scan(72)}},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeInputs(c.bytes), c.inputs) << c.name;
@@ -263,6 +276,7 @@ TEST(KeyDecoderMouse, FirstButtonPressesAreMousePressesAtTheTerminalsCell) {
 // Reports the programs do not take are read and dropped whole: nothing of them
 // becomes a key.
 TEST(KeyDecoderMouse, OtherReportsAreDroppedWhole) {
+    // clang-format off
     const std::string dropped[] = {
         "\x1b[<0;12;7m",                                           // release
         "\x1b[<1;12;7M", "\x1b[<2;12;7M",                         // middle and right buttons
@@ -274,8 +288,10 @@ TEST(KeyDecoderMouse, OtherReportsAreDroppedWhole) {
         std::string("\x1b[M") + char(96) + char(40) + char(40),   // X10 wheel
         "\x1b[I", "\x1b[O",                                        // focus reports
     };
+    // clang-format on
     for (const std::string& bytes : dropped)
-        EXPECT_EQ(decodeInputs(bytes + "k"), std::vector<con::Decoded>{chr('k')}) << testing::PrintToString(bytes);
+        EXPECT_EQ(decodeInputs(bytes + "k"), std::vector<con::Decoded>{chr('k')})
+            << testing::PrintToString(bytes);
 }
 
 TEST(KeyDecoderMouse, AReportSplitAcrossReadsIsOnePress) {

@@ -78,7 +78,8 @@ std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer
                            std::to_string(cell.ch);
                 if (want != U' ' && fg != expectedFg(cell, f.blinkOn))
                     return where + std::string("foreground ") + std::to_string(fg);
-                if (bg != ((cell.attr >> 4) & 7)) return where + std::string("background ") + std::to_string(bg);
+                if (bg != ((cell.attr >> 4) & 7))
+                    return where + std::string("background ") + std::to_string(bg);
             }
         }
     // Nothing of an earlier screen survives around the page, and the margin is black.
@@ -93,7 +94,8 @@ std::string mismatch(const e2e::VtScreen& s, const Frame& f, const con::Renderer
                        s.text(row, col) + " on " + std::to_string(e2e::nearestCga(s.bg(row, col)));
         }
     const bool cursorShown = f.cursorVisible && f.cursorRow <= rows;
-    if (s.cursorVisible() != cursorShown) return std::string("cursor ") + (s.cursorVisible() ? "shown" : "hidden");
+    if (s.cursorVisible() != cursorShown)
+        return std::string("cursor ") + (s.cursorVisible() ? "shown" : "hidden");
     if (cursorShown &&
         (s.cursorRow() != r.terminalRow(f.cursorRow) || s.cursorCol() != r.terminalColumn(f.cursorCol)))
         return "cursor at " + std::to_string(s.cursorRow()) + "," + std::to_string(s.cursorCol());
@@ -142,7 +144,8 @@ void mutate(Frame& f, std::mt19937& rng) {
     } else if (kind < 20) {  // a row of text in one colour, as printing does
         const int r = row(rng);
         const con::Cell pen = randomCell(rng);
-        for (int c = col(rng); c <= con::COLS; ++c) f.at(r, c) = {static_cast<std::uint8_t>('A' + c % 26), pen.attr};
+        for (int c = col(rng); c <= con::COLS; ++c)
+            f.at(r, c) = {static_cast<std::uint8_t>('A' + c % 26), pen.attr};
     } else {  // a few cells here and there, as a move does
         const int n = 1 + pick(rng) % 6;
         for (int i = 0; i < n; ++i) f.at(row(rng), col(rng)) = randomCell(rng);
@@ -194,7 +197,8 @@ TEST(Renderer, EverySequenceOfFramesShowsExactlyThePage) {
         con::Renderer r(caps, cfg.mode, cfg.rows, cfg.cols);
         e2e::VtScreen screen(cfg.rows, cfg.cols);
         // Whatever the terminal showed before is drawn over.
-        for (int i = 0; i < cfg.rows; ++i) screen.feed("\x1b[" + std::to_string(i + 1) + ";1H" + std::string(cfg.cols, '#'));
+        for (int i = 0; i < cfg.rows; ++i)
+            screen.feed("\x1b[" + std::to_string(i + 1) + ";1H" + std::string(cfg.cols, '#'));
         std::mt19937 rng(2024);
         Frame f;
         for (auto& c : f.cells) c = randomCell(rng);
@@ -218,7 +222,8 @@ TEST(Renderer, UnchangedFrameSendsNothingAndOneColorChangeIsSentOnce) {
     const std::string out = r.render(f);
     std::size_t sgr = 0;
     for (std::size_t p = out.find("\x1b["); p != std::string::npos; p = out.find("\x1b[", p + 1)) {
-        const std::size_t end = out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz`{|}~", p + 2);
+        const std::size_t end =
+            out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz`{|}~", p + 2);
         if (end != std::string::npos && out[end] == 'm') ++sgr;
     }
     EXPECT_EQ(sgr, 1u) << testing::PrintToString(out);
@@ -329,7 +334,8 @@ TEST(Renderer, FullRedrawWritesTheWholePageOnEveryChange) {
     screen.feed(first);
     for (int step = 0; step < 3; ++step) {
         f.at(7 + step, 17) = randomCell(rng);
-        for (int row = 1; row <= 25; ++row) screen.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(80, '#'));
+        for (int row = 1; row <= 25; ++row)
+            screen.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(80, '#'));
         const std::string out = r.render(f);
         screen.feed(out);
         EXPECT_EQ(mismatch(screen, f, r), "") << "after change " << step << "\n" << screen.dump();
@@ -481,39 +487,39 @@ TEST(Renderer, OnlyAsciiGlyphsAreRepeated) {
     const Case cases[] = {
         {"double line", 0xCD, 0xC9, false},  // ╔═══
         {"single line", 0xC4, 0xDA, false},  // ┌───
-        {"blinking blocks", 0xDB, 0xDB, false},
-        {"shade", 0xB1, 0xB1, false},
-        {"equals signs", '=', '+', true},
-        {"dots", '.', '.', true},
+        {"blinking blocks", 0xDB, 0xDB, false}, {"shade", 0xB1, 0xB1, false},
+        {"equals signs", '=', '+', true},       {"dots", '.', '.', true},
     };
     for (const char* term : {"xterm-256color", "linux"})
         for (const int cols : {80, 40})
             for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(term) + ", " + std::to_string(cols) + " columns, " + c.name);
-            const con::TermCaps caps = capsFor(term);
-            con::Renderer r(caps, ColorMode::Ansi16, 25, cols);
-            e2e::VtScreen screen(25, cols), asciiOnly(25, cols);
-            Frame f;
-            const std::string first = r.render(f);
-            screen.feed(first);
-            asciiOnly.feed(asAsciiOnlyRepeater(first));
-            const std::uint8_t attr = c.line == 0xDB ? 0x8E : 0x0E;  // yellow, the blocks blinking
-            // Up to column 39: libvterm loses a character written right after a
-            // repeat that ends in the row's last column but one.
-            for (int col = 1; col < con::COLS; ++col) f.at(5, col) = {c.line, attr};
-            f.at(5, 1) = f.at(5, 39) = {c.ends, attr};
-            const std::string out = r.render(f);
-            screen.feed(out);
-            asciiOnly.feed(asAsciiOnlyRepeater(out));
-            EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
-            EXPECT_EQ(mismatch(asciiOnly, f, r), "") << asciiOnly.dump();
-            if (c.repeated && cols == 40 && !caps.rep.empty()) {
-                EXPECT_LT(out.size(), 30u) << testing::PrintToString(out);
-            } else {
-                const std::size_t glyphBytes = con::cp437ToUtf8(std::string(1, static_cast<char>(c.line))).size();
-                EXPECT_GT(out.size(), (cols == 80 ? 74u : 37u) * glyphBytes) << testing::PrintToString(out);
+                SCOPED_TRACE(std::string(term) + ", " + std::to_string(cols) + " columns, " + c.name);
+                const con::TermCaps caps = capsFor(term);
+                con::Renderer r(caps, ColorMode::Ansi16, 25, cols);
+                e2e::VtScreen screen(25, cols), asciiOnly(25, cols);
+                Frame f;
+                const std::string first = r.render(f);
+                screen.feed(first);
+                asciiOnly.feed(asAsciiOnlyRepeater(first));
+                const std::uint8_t attr = c.line == 0xDB ? 0x8E : 0x0E;  // yellow, the blocks blinking
+                // Up to column 39: libvterm loses a character written right after a
+                // repeat that ends in the row's last column but one.
+                for (int col = 1; col < con::COLS; ++col) f.at(5, col) = {c.line, attr};
+                f.at(5, 1) = f.at(5, 39) = {c.ends, attr};
+                const std::string out = r.render(f);
+                screen.feed(out);
+                asciiOnly.feed(asAsciiOnlyRepeater(out));
+                EXPECT_EQ(mismatch(screen, f, r), "") << screen.dump();
+                EXPECT_EQ(mismatch(asciiOnly, f, r), "") << asciiOnly.dump();
+                if (c.repeated && cols == 40 && !caps.rep.empty()) {
+                    EXPECT_LT(out.size(), 30u) << testing::PrintToString(out);
+                } else {
+                    const std::size_t glyphBytes =
+                        con::cp437ToUtf8(std::string(1, static_cast<char>(c.line))).size();
+                    EXPECT_GT(out.size(), (cols == 80 ? 74u : 37u) * glyphBytes)
+                        << testing::PrintToString(out);
+                }
             }
-        }
 }
 
 TEST(Renderer, StrokesThatRunOnFillTheSecondColumn) {
@@ -526,8 +532,8 @@ TEST(Renderer, StrokesThatRunOnFillTheSecondColumn) {
         {0xD5, 0xCD}, {0xD4, 0xCD}, {0xC6, 0xCD}, {0xD1, 0xCD}, {0xCF, 0xCD}, {0xD8, 0xCD},  // ╒ ╘ ╞ ╤ ╧ ╪
         {0xDA, 0xC4}, {0xC0, 0xC4}, {0xC3, 0xC4}, {0xC2, 0xC4}, {0xC1, 0xC4}, {0xC5, 0xC4},  // ┌ └ ├ ┬ ┴ ┼
         {0xD6, 0xC4}, {0xD3, 0xC4}, {0xC7, 0xC4}, {0xD2, 0xC4}, {0xD0, 0xC4}, {0xD7, 0xC4},  // ╓ ╙ ╟ ╥ ╨ ╫
-        {0xBB, ' '}, {0xBC, ' '}, {0xBF, ' '}, {0xD9, ' '}, {0xBA, ' '}, {0xB3, ' '},        // ╗ ╝ ┐ ┘ ║ │
-        {0xB9, ' '}, {0xB4, ' '}, {0xDD, ' '}, {0xDE, ' '}, {'A', ' '}, {0, ' '}, {255, ' '},
+        {0xBB, ' '},  {0xBC, ' '},  {0xBF, ' '},  {0xD9, ' '},  {0xBA, ' '},  {0xB3, ' '},  // ╗ ╝ ┐ ┘ ║ │
+        {0xB9, ' '},  {0xB4, ' '},  {0xDD, ' '},  {0xDE, ' '},  {'A', ' '},   {0, ' '},     {255, ' '},
     };
     for (const Case& c : cases) EXPECT_EQ(con::continuationOf(c.code), c.second) << int(c.code);
 }

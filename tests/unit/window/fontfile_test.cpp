@@ -1,5 +1,7 @@
 // The window's font file: the system's VGA font read and inflated, and the files
 // that must be refused without reading or inflating them without bound.
+#include "window/fontfile.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "tests/support/scratchdir.h"
-#include "window/fontfile.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ TEST(FontFile, TheVgaFontLoadsCompressedAndAsItsPlainBytes) {
     Fonts fonts;
     const px::CodePageFont a = win::loadFont(win::DEFAULT_FONT);
     const px::CodePageFont b = win::loadFont(fonts.write("plain.psf", plain));
-    for (int c = 0; c < 256; ++c) EXPECT_EQ(a.code(static_cast<std::uint8_t>(c)), b.code(static_cast<std::uint8_t>(c)));
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(a.code(static_cast<std::uint8_t>(c)), b.code(static_cast<std::uint8_t>(c)));
 }
 
 // The system's VGA font, as the window loads it: all 256 characters, and the
@@ -128,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return p;
                 },
                 "not a regular file"},
-        BadFile{"TooLarge",
-                [](const Fonts& f) { return f.write("large.psf", std::string(win::MAX_FONT_FILE + 1, '\x36')); },
-                "too large"},
+        BadFile{
+            "TooLarge",
+            [](const Fonts& f) { return f.write("large.psf", std::string(win::MAX_FONT_FILE + 1, '\x36')); },
+            "too large"},
         // Zeros that deflate a thousandfold: inflating stops at the limit.
         BadFile{"GzipBomb",
                 [](const Fonts& f) { return f.write("bomb.psf.gz", gzip(std::string(64u << 20, '\0'))); },

@@ -1,12 +1,13 @@
 // The window's keys: SDL's key codes named for the pixel core's table, and what
 // reaches the programs through it (the keypad with and without Num Lock, the
 // left Alt, Control, and the keys whose characters come as text instead).
+#include "window/sdlkeys.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "pixels/keys.h"
-#include "window/sdlkeys.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ const Key UP = Key::scan(con::SCAN_UP), DOWN = Key::scan(con::SCAN_DOWN), LEFT =
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, WindowKeys,
-    testing::Values(Case{"Up", SDLK_UP, KMOD_NONE, {UP}, false}, Case{"ShiftDown", SDLK_DOWN, KMOD_LSHIFT, {DOWN}, false},
+    testing::Values(Case{"Up", SDLK_UP, KMOD_NONE, {UP}, false},
+                    Case{"ShiftDown", SDLK_DOWN, KMOD_LSHIFT, {DOWN}, false},
                     Case{"F1", SDLK_F1, KMOD_NONE, {Key::scan(59)}, false},
                     Case{"F10", SDLK_F10, KMOD_NONE, {Key::scan(68)}, false},
                     Case{"Return", SDLK_RETURN, KMOD_NONE, {Key::character(13)}, false},
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Keypad2WithNumLock", SDLK_KP_2, KMOD_NUM, {Key::character('2')}, true},
                     Case{"Keypad8WithoutNumLock", SDLK_KP_8, KMOD_NONE, {UP}, false},
                     Case{"Keypad4WithoutNumLock", SDLK_KP_4, KMOD_LSHIFT, {LEFT}, false},
-                    Case{"Keypad5WithoutNumLock", SDLK_KP_5, KMOD_NONE, {Key::scan(con::SCAN_KEYPAD5)}, false},
+                    Case{
+                        "Keypad5WithoutNumLock", SDLK_KP_5, KMOD_NONE, {Key::scan(con::SCAN_KEYPAD5)}, false},
                     Case{"KeypadPlus", SDLK_KP_PLUS, KMOD_NONE, {Key::character('+')}, true},
                     // The left Alt: digits are F1-F10 (Alt+2 peeks), letters Esc and the letter.
                     Case{"LeftAltTwo", SDLK_2, KMOD_LALT, {Key::scan(60)}, true},
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowKeys, F11AltReturnAndCtrlCAreTheWindowsOwn) {
     EXPECT_EQ(px::mapKey(win::nameOf(SDLK_F11, KMOD_NONE)->press()).kind, px::KeyAction::TOGGLE_FULLSCREEN);
-    EXPECT_EQ(px::mapKey(win::nameOf(SDLK_RETURN, KMOD_LALT)->press()).kind, px::KeyAction::TOGGLE_FULLSCREEN);
+    EXPECT_EQ(px::mapKey(win::nameOf(SDLK_RETURN, KMOD_LALT)->press()).kind,
+              px::KeyAction::TOGGLE_FULLSCREEN);
     EXPECT_EQ(px::mapKey(win::nameOf(SDLK_c, KMOD_RCTRL)->press()).kind, px::KeyAction::INTERRUPT);
 }
 
