@@ -72,7 +72,8 @@ Outcome runGame(puzzle::Game& game) {
     try {
         game.startUp();
     } catch (const fake::ProgramEnded& e) {
-        FUZZ_CHECK(e.status == 0, "the program ended with status " + std::to_string(e.status));
+        // A puzzle ends only through its error trap, and an end by error is status 1.
+        FUZZ_CHECK(e.status == 1, "the program ended with status " + std::to_string(e.status));
         return Outcome::Ended;
     } catch (const fake::KeysExhausted&) {
         return Outcome::KeysExhausted;
