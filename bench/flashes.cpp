@@ -21,15 +21,7 @@ namespace {
 
 using fake::SECOND;
 
-struct TimedDisplay : fake::FakeDisplay {
-    explicit TimedDisplay(fake::FakeClock& c) : clock(c) {}
-    void show(const con::Frame& frame) override {
-        FakeDisplay::show(frame);
-        shown.emplace_back(clock.now(), frame);
-    }
-    fake::FakeClock& clock;
-    std::vector<std::pair<con::Micros, con::Frame>> shown;
-};
+using fake::TimedDisplay;
 
 struct Flashes {
     int changes = 0;  // whole-screen changes from the solving move to the verdict

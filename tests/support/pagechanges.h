@@ -9,8 +9,20 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace fake {
+
+// A display that also notes when each frame was shown.
+struct TimedDisplay : FakeDisplay {
+    explicit TimedDisplay(FakeClock& c) : clock(c) {}
+    void show(const con::Frame& frame) override {
+        FakeDisplay::show(frame);
+        shown.emplace_back(clock.now(), frame);
+    }
+    FakeClock& clock;
+    std::vector<std::pair<con::Micros, con::Frame>> shown;
+};
 
 // The times at which the screen, from `from` on, came to differ from what it
 // showed before in more than half of its cells: a colour page, or a page replacing

@@ -33,16 +33,7 @@ inline std::string bytes(std::initializer_list<int> list) {
 inline const std::string REC_1 = bytes({0x01, 0x00, 0x20, 0x20});
 inline const std::string REC_9999 = bytes({0x0F, 0x27, 0x20, 0x20});
 
-// A display that also notes when each frame was shown.
-struct TimedDisplay : fake::FakeDisplay {
-    explicit TimedDisplay(fake::FakeClock& c) : clock(c) {}
-    void show(const con::Frame& frame) override {
-        FakeDisplay::show(frame);
-        shown.emplace_back(clock.now(), frame);
-    }
-    fake::FakeClock& clock;
-    std::vector<std::pair<fake::Micros, con::Frame>> shown;
-};
+using fake::TimedDisplay;
 
 // A puzzle fixture (`Base`) whose console shows on a TimedDisplay, with a game of
 // the given kind on it.
