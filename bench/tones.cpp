@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "bench/measures.h"
-#include "console/speaker/audio.h"
+#include "speaker/audio.h"
 #include "tests/support/samples.h"
 
 namespace bench {

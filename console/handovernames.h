@@ -1,5 +1,5 @@
 // The names of what one program hands the next in the environment across exec
-// (console/terminal/handover.h has what they hold). The terminal front end writes
+// (terminal/handover.h has what they hold). The terminal front end writes
 // and reads them; a front end that starts a fresh suite clears them, so that the
 // first program never takes over from one that ran before.
 #pragma once

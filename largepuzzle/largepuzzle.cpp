@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/programnames.h"
+
 namespace largepuzzle {
 
 namespace {
@@ -38,7 +40,7 @@ constexpr std::array<std::string_view, 23> HELP_LINES = {
 }  // namespace
 
 const puzzle::PuzzleKind LARGE_PUZZLE = {
-    .program = "vorlith",
+    .program = con::LARGE_PUZZLE_PROGRAM,
     .patternPrefix = "bigclr",
     .movesFile = "bigmove.dat",
     .timeFile = "bigclock.dat",

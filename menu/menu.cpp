@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/programnames.h"
 #include "console/textspan.h"
 
 namespace menu {
@@ -114,9 +115,9 @@ void runMenu(con::Console& con) {
     drawScreen(con);
     switch (readChoice(con)) {
         case 1:
-            launch(con, "brenquo");
+            launch(con, con::SMALL_PUZZLE_PROGRAM);
         case 2:
-            launch(con, "vorlith");
+            launch(con, con::LARGE_PUZZLE_PROGRAM);
         default:
             con.endProgram();
     }

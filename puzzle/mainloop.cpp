@@ -1,5 +1,6 @@
 // A puzzle's start-up and its main loop: every key passes one fixed sequence of
 // tests, and an empty poll keeps the clock box up to date.
+#include "console/programnames.h"
 #include "puzzle/game.h"
 
 namespace puzzle {
@@ -92,7 +93,7 @@ void Game::leaveForMenu() {
     con.setCursor(12, 14);
     con.printLine("Please Wait!");
     con.setColors(7, 0);
-    con.runProgram("zembrak");
+    con.runProgram(con::MENU_PROGRAM);
 }
 
 }  // namespace puzzle

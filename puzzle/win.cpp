@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/programnames.h"
 #include "console/textspan.h"
 #include "puzzle/game.h"
 
@@ -203,7 +204,7 @@ void Game::waitForChoice() {
             con.printLine("Please Wait");
             saveRecords();
             con.setBeforeEnd({});
-            con.runProgram("zembrak");
+            con.runProgram(con::MENU_PROGRAM);
         }
         if (lastKey == KEY_RETURN) {
             con.clearPage();

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/programnames.h"
+
 namespace smallpuzzle {
 
 namespace {
@@ -39,7 +41,7 @@ constexpr std::array<std::string_view, 23> HELP_LINES = {
 }  // namespace
 
 const puzzle::PuzzleKind SMALL_PUZZLE = {
-    .program = "brenquo",
+    .program = con::SMALL_PUZZLE_PROGRAM,
     .patternPrefix = "smlclr",
     .movesFile = "smlmove.dat",
     .timeFile = "smlclock.dat",

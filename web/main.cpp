@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/hosted/host.h"
+#include "hosted/host.h"
+#include "hosted/suite.h"
 #include "pixels/font.h"
-#include "suite/suite.h"
 #include "web/glue.h"
 #include "web/webaudio.h"
 #include "web/webclock.h"

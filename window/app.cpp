@@ -6,10 +6,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "console/hosted/host.h"
-#include "console/speaker/audio.h"
-#include "console/terminal/realclock.h"
-#include "suite/suite.h"
+#include "console/realclock.h"
+#include "hosted/host.h"
+#include "hosted/suite.h"
+#include "speaker/audio.h"
 #include "window/errordialog.h"
 #include "window/keyboard.h"
 #include "window/signals.h"

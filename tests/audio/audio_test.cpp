@@ -1,7 +1,7 @@
 // The speaker end to end: tones go through the Audio seam with real monotonic
 // times, SDL's disk driver records what the device was given, and the recording
 // is measured. The analysis itself is checked first on generated samples.
-#include "console/speaker/audio.h"
+#include "speaker/audio.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/speaker/squarewave.h"
+#include "speaker/squarewave.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratchdir.h"
 

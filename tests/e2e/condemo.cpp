@@ -26,7 +26,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/terminal/realplatform.h"
+#include "terminal/realplatform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // stays raw while one program replaces the other, so keys typed meanwhile are not
 // echoed and still reach the next program, and when the last program ends the tty
 // has the modes it had before the first one started.
-#include "console/terminal/handover.h"
+#include "terminal/handover.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>

@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <string>
 
-#include "console/terminal/execlauncher.h"
-#include "console/terminal/handover.h"
+#include "terminal/execlauncher.h"
+#include "terminal/handover.h"
 #include "tests/support/ptyharness.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/terminal/renderer.h"
+#include "terminal/renderer.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/speaker/audio.h"
+#include "speaker/audio.h"
 #include "tests/e2e/smallgame.h"
 #include "tests/e2e/winaudio.h"
 #include "tests/support/fixtures.h"

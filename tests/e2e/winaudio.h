@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/speaker/audio.h"
+#include "speaker/audio.h"
 #include "tests/support/ptyharness.h"
 #include "tests/support/samples.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/handover.h"
+#include "terminal/handover.h"
 #include "tests/fuzz/harness.h"
 
 namespace {

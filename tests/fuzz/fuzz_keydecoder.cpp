@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/terminal/keydecoder.h"
+#include "terminal/keydecoder.h"
 #include "tests/fuzz/harness.h"
 
 namespace {

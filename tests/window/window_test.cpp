@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/speaker/audio.h"
+#include "speaker/audio.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/samples.h"
 #include "tests/support/windowsession.h"

@@ -1,7 +1,7 @@
 // The in-process host on the fake machine: the real menu and puzzles hand over to
 // each other by name, the keys not yet read go with them, and the loop ends with
 // the status of the program that ends.
-#include "console/hosted/host.h"
+#include "hosted/host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "suite/suite.h"
+#include "hosted/suite.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scratchdir.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/renderer.h"
 #include "largepuzzle/largepuzzle.h"
 #include "menu/menu.h"
 #include "puzzle/game.h"
+#include "terminal/renderer.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

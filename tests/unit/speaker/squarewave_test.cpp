@@ -1,6 +1,6 @@
 // The speaker's sample generator on its own: tones on the microsecond timeline
 // in, square-wave samples out.
-#include "console/speaker/squarewave.h"
+#include "speaker/squarewave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The CGA colours and their stand-ins on terminals without direct colour.
-#include "console/terminal/colors.h"
+#include "terminal/colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What one program hands the next in the environment: the pending keys and the
 // tty modes to restore at the very end.
-#include "console/terminal/handover.h"
+#include "terminal/handover.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The key decoder: the sequences terminals send, terminfo's own strings, the Esc
 // timeout, sequences split across reads, and unknown sequences swallowed.
-#include "console/terminal/keydecoder.h"
+#include "terminal/keydecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/terminal/termcaps.h"
+#include "terminal/termcaps.h"
 
 namespace {
 

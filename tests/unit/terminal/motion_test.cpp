@@ -1,6 +1,6 @@
 // The cursor planner: the shortest of the motions a terminal offers, the same
 // answer whether the renderer costs a run or writes it.
-#include "console/terminal/motion.h"
+#include "terminal/motion.h"
 
 #include <gtest/gtest.h>
 

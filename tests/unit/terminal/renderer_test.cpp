@@ -2,7 +2,7 @@
 // given, the emulated screen must show exactly the page (glyphs at their columns,
 // strokes carried on, CGA colours, the blink phase, the cursor), in every colour
 // mode, terminal size and set of capabilities, and it must stay frugal with bytes.
-#include "console/terminal/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Capabilities as the renderer gets them: padding taken out, the flags that choose
 // erasing and direct colour, and the stand-ins for a missing entry.
-#include "console/terminal/termcaps.h"
+#include "terminal/termcaps.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "console/terminal/colors.h"
+#include "terminal/colors.h"
 #include "tests/support/scratchdir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The text form of pending keys in the environment: comma-separated tokens, so a
 // damaged value loses only the tokens it damages.
-#include "console/terminal/handover.h"
+#include "terminal/handover.h"
 
 #include <charconv>
 #include <cstdlib>

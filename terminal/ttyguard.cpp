@@ -1,5 +1,5 @@
 // Signal handling for the terminal: fixed buffers and flags, nothing that allocates.
-#include "console/terminal/ttyguard.h"
+#include "terminal/ttyguard.h"
 
 #include <poll.h>
 #include <signal.h>

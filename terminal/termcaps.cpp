@@ -1,6 +1,6 @@
 // Reading a terminfo entry through the terminfo layer of ncursesw (no curses screen).
 // <term.h> is included last and only here: its capability macros must not leak.
-#include "console/terminal/termcaps.h"
+#include "terminal/termcaps.h"
 
 #include <term.h>
 

@@ -1,4 +1,4 @@
-#include "console/speaker/squarewave.h"
+#include "speaker/squarewave.h"
 
 #include <algorithm>
 

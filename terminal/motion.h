@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "console/terminal/termcaps.h"
+#include "terminal/termcaps.h"
 
 namespace con {
 

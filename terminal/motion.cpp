@@ -1,5 +1,5 @@
 // Choosing the shortest cursor motion among what the terminal offers.
-#include "console/terminal/motion.h"
+#include "terminal/motion.h"
 
 namespace con {
 

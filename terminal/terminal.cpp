@@ -1,7 +1,7 @@
 // The real terminal. Input: poll() on the tty and on a pipe the signal handlers
 // write to, bytes into the key decoder, the Esc timeout measured here. Output: the
 // renderer's bytes in one write per frame.
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <variant>
 
-#include "console/terminal/ttyguard.h"
+#include "terminal/ttyguard.h"
 
 namespace con {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/terminal/handover.h"
-#include "console/terminal/keydecoder.h"
-#include "console/terminal/renderer.h"
+#include "terminal/handover.h"
+#include "terminal/keydecoder.h"
+#include "terminal/renderer.h"
 
 namespace con {
 

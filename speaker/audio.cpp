@@ -1,4 +1,4 @@
-#include "console/speaker/audio.h"
+#include "speaker/audio.h"
 
 #ifdef HAVE_SDL2
 #include <SDL.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/speaker/squarewave.h"
+#include "speaker/squarewave.h"
 #endif
 
 namespace con {

@@ -1,11 +1,11 @@
-#include "console/hosted/host.h"
+#include "hosted/host.h"
 
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
-#include "console/hosted/handoverkeyboard.h"
-#include "console/hosted/hostlauncher.h"
+#include "hosted/handoverkeyboard.h"
+#include "hosted/hostlauncher.h"
 
 namespace con::hosted {
 

@@ -1,4 +1,4 @@
-#include "console/hosted/handoverkeyboard.h"
+#include "hosted/handoverkeyboard.h"
 
 namespace con::hosted {
 

@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/terminal/colors.h"
-#include "console/terminal/motion.h"
-#include "console/terminal/termcaps.h"
+#include "terminal/colors.h"
+#include "terminal/motion.h"
+#include "terminal/termcaps.h"
 
 namespace con {
 

@@ -1,5 +1,5 @@
 // CGA colours and their nearest equivalents on terminals that lack direct colour.
-#include "console/terminal/colors.h"
+#include "terminal/colors.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // The real machine put together: the terminal, the clock, audio and the launcher
 // under one Console, and the last line of defence for anything that escapes.
-#include "console/terminal/realplatform.h"
+#include "terminal/realplatform.h"
 
 #include <errno.h>
 
@@ -10,11 +10,11 @@
 #include <exception>
 #include <memory>
 
-#include "console/speaker/audio.h"
-#include "console/terminal/execlauncher.h"
-#include "console/terminal/realclock.h"
-#include "console/terminal/terminal.h"
-#include "console/terminal/ttyguard.h"
+#include "console/realclock.h"
+#include "speaker/audio.h"
+#include "terminal/execlauncher.h"
+#include "terminal/terminal.h"
+#include "terminal/ttyguard.h"
 
 namespace con {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace con {
 

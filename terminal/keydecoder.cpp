@@ -1,6 +1,6 @@
 // The key decoder: terminfo's key strings first, then the sequences the common
 // terminals (xterm and its kin, rxvt, the Linux console, screen/tmux) send.
-#include "console/terminal/keydecoder.h"
+#include "terminal/keydecoder.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
-#include "console/terminal/realplatform.h"
 #include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
+#include "terminal/realplatform.h"
 
 int main() {
     con::runOnTerminal([](con::Console& console) {

@@ -1,14 +1,15 @@
 // The suite's programs by name: the menu and the two puzzles, as a host runs them.
 #pragma once
 
-#include "console/hosted/host.h"
+#include "console/programnames.h"
+#include "hosted/host.h"
 
 namespace suite {
 
 // The program the player starts.
-inline constexpr const char* FIRST_PROGRAM = "zembrak";
+inline constexpr const char* FIRST_PROGRAM = con::MENU_PROGRAM;
 
-// "zembrak" the menu, "vorlith" the large puzzle, "brenquo" the small puzzle.
+// The menu and the two puzzles, by their names in console/programnames.h.
 con::hosted::ProgramTable programs();
 
 }  // namespace suite

@@ -1,4 +1,4 @@
-#include "console/terminal/realclock.h"
+#include "console/realclock.h"
 
 #include <ctime>
 

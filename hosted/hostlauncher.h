@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/hosted/host.h"
+#include "hosted/host.h"
 
 namespace con::hosted {
 

@@ -1,5 +1,6 @@
-#include "suite/suite.h"
+#include "hosted/suite.h"
 
+#include "console/programnames.h"
 #include "largepuzzle/largepuzzle.h"
 #include "menu/menu.h"
 #include "puzzle/game.h"
@@ -20,9 +21,9 @@ con::hosted::Program puzzleOf(const puzzle::PuzzleKind& kind) {
 
 con::hosted::ProgramTable programs() {
     return {
-        {"zembrak", [](con::Console& console) { menu::runMenu(console); }},
-        {"vorlith", puzzleOf(largepuzzle::LARGE_PUZZLE)},
-        {"brenquo", puzzleOf(smallpuzzle::SMALL_PUZZLE)},
+        {con::MENU_PROGRAM, [](con::Console& console) { menu::runMenu(console); }},
+        {con::LARGE_PUZZLE_PROGRAM, puzzleOf(largepuzzle::LARGE_PUZZLE)},
+        {con::SMALL_PUZZLE_PROGRAM, puzzleOf(smallpuzzle::SMALL_PUZZLE)},
     };
 }
 

@@ -2,7 +2,7 @@
 // cells that changed, found as runs of one pen and then written, each reached with
 // the shortest cursor motion the terminal offers and drawn with only the colour
 // changes it needs.
-#include "console/terminal/renderer.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The program file is looked up as ./name in the current directory. The keys not
 // yet read travel in the environment; keys still in the tty stay there, since
 // nothing flushes its input.
-#include "console/terminal/execlauncher.h"
+#include "terminal/execlauncher.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/terminal/handover.h"
-#include "console/terminal/ttyguard.h"
+#include "terminal/handover.h"
+#include "terminal/ttyguard.h"
 
 namespace con {
 

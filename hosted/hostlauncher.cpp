@@ -1,4 +1,4 @@
-#include "console/hosted/hostlauncher.h"
+#include "hosted/hostlauncher.h"
 
 #include <cerrno>
 
