@@ -30,13 +30,13 @@ inline constexpr int FULL_BLOCK = 219;
 // The largest board's pattern records: 50 bytes.
 inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
-// The counted empty loops of the original, as fixed durations. The 300 counts
-// before each colour page of the celebration are a third of a second and a little
-// more, so that no second holds more than three page changes (photosensitivity
-// guidelines allow no more flashes than that).
-inline constexpr con::Micros PAUSE_300 = 334'000;
-inline constexpr con::Micros PAUSE_2000 = 150'000;
-inline constexpr con::Micros PAUSE_5000 = 2'000'000;
+// The fixed pauses of the game, named by their lengths. The one before each
+// colour page of the celebration is a third of a second and a little more, so
+// that no second holds more than three page changes (photosensitivity guidelines
+// allow no more flashes than that).
+inline constexpr con::Micros PAUSE_334_MS = 334'000;  // before each colour page
+inline constexpr con::Micros PAUSE_150_MS = 150'000;  // after each pass of the blinking picture
+inline constexpr con::Micros PAUSE_2_S = 2'000'000;   // the fatal error's message on view
 
 struct Game {
     Game(con::Console& console, const PuzzleKind& puzzleKind)
@@ -53,6 +53,7 @@ struct Game {
     [[noreturn]] void startUp();
     [[noreturn]] void mainLoop();
     [[noreturn]] void leaveForMenu();
+    void showPleaseWait();
 
     // Error recovery (errors.cpp).
     void errorTrap(int errorNumber);

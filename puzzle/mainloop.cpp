@@ -8,10 +8,7 @@ namespace puzzle {
 void Game::startUp() {
     con.clearPage();
     con.setTextMode40();
-    con.setColors(30, 0);
-    con.setCursor(12, 14);
-    con.printLine("Please Wait!");
-    con.setColors(7, 0);
+    showPleaseWait();
 
     // From here on every failing console, file or launch operation goes to the trap.
     con.installTrap([this](int n) { errorTrap(n); });
@@ -88,11 +85,17 @@ void Game::mainLoop() {
 
 void Game::leaveForMenu() {
     con.clearPage();
+    showPleaseWait();
+    con.runProgram(con::MENU_PROGRAM);
+}
+
+// Blinking yellow at row 12, column 14, on a page the caller has cleared, while
+// the program starts up or another program is being started.
+void Game::showPleaseWait() {
     con.setColors(30, 0);
     con.setCursor(12, 14);
     con.printLine("Please Wait!");
     con.setColors(7, 0);
-    con.runProgram(con::MENU_PROGRAM);
 }
 
 }  // namespace puzzle

@@ -129,7 +129,7 @@ void Game::celebrate() {
             con.setColors(targetColors[k] + 16);
             paintSquare(kind.cellRow(k), kind.cellCol(k), std::string(1, static_cast<char>(FULL_BLOCK)));
         }
-        con.pause(PAUSE_2000);
+        con.pause(PAUSE_150_MS);
         con.playTone(2500, 4);
     }
 
@@ -137,7 +137,7 @@ void Game::celebrate() {
     con.selectPages(2, 2);
     for (int cycle = 0; cycle < kind.colorCycles; ++cycle) {
         for (int p = 2; p <= 5; ++p) {
-            con.pause(PAUSE_300);
+            con.pause(PAUSE_334_MS);
             con.selectPages(p, p);
         }
     }
@@ -206,10 +206,7 @@ void Game::waitForChoice() {
         }
         if (lastKey == KEY_RETURN) {
             con.clearPage();
-            con.setColors(30, 0);
-            con.setCursor(12, 14);
-            con.printLine("Please Wait!");
-            con.setColors(7, 0);
+            showPleaseWait();
             saveRecords();
             con.setBeforeEnd({});
             con.selectPages(PLAY_PAGE, PLAY_PAGE);

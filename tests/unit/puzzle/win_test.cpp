@@ -258,10 +258,10 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     ASSERT_EQ(flashes.size(), 39u);
     for (std::size_t n = 0; n < flashes.size(); ++n) {
         EXPECT_EQ(flashes[n].second, COLOR_PAGE_ORDER[n % 4]) << n;
-        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_300) << n;
+        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_334_MS) << n;
     }
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 40 * PAUSE_300);
+    EXPECT_EQ(display.shown[i].first, flashStart + 40 * PAUSE_334_MS);
     // No second, from the solving move to the verdict, holds more than three
     // changes of the whole screen.
     EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
@@ -637,7 +637,7 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
     for (std::size_t n = 0; n < flashes.size(); ++n)
         EXPECT_EQ(flashes[n].second, COLOR_PAGE_ORDER[n % 4]) << n;
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_300);
+    EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_334_MS);
     EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
 
     // About ten seconds from the solving move to the verdict.
