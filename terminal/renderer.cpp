@@ -139,7 +139,7 @@ void Renderer::invalidate() {
 Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) const {
     Drawn d;
     d.ch = cell.ch == 0 ? ' ' : cell.ch;  // 0 shows as a blank
-    d.bg = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
+    d.bg = static_cast<std::uint8_t>(cell.background());
     d.fg = static_cast<std::uint8_t>(cell.attr & 15);
     const bool blinks = (cell.attr & 0x80) != 0;
     // Blinking is ours to draw: in the off phase only the background shows.
