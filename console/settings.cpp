@@ -183,6 +183,13 @@ bool storeSettingNames(SettingsStore& store, std::string_view names) {
     return true;
 }
 
+void takeLaunchSettings(SettingsStore* store) {
+    const char* names = std::getenv(SETTINGS_ENV);
+    if (!names) return;
+    if (store) storeSettingNames(*store, names);
+    ::unsetenv(SETTINGS_ENV);
+}
+
 std::unique_ptr<SettingsStore> userSettingsStore() {
     const std::optional<std::string> path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!path) return nullptr;

@@ -72,6 +72,10 @@ inline constexpr const char* SETTINGS_ENV = "TESSELMORAVINE_SETTINGS";
 // Applies such names to the store's settings and stores them; false when a name
 // is unknown (nothing then changes).
 bool storeSettingNames(SettingsStore& store, std::string_view names);
+// The launcher's settings (SETTINGS_ENV) stored, once: the variable is taken out
+// of the environment, so the programs started later find the player's own
+// changes since then. Unknown names are passed over.
+void takeLaunchSettings(SettingsStore* store);
 
 // The settings file of the environment's user (settingsPath), or nothing.
 std::unique_ptr<SettingsStore> userSettingsStore();

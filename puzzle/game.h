@@ -93,6 +93,7 @@ struct Game {
     // Win detection, celebration, verdict and choice (win.cpp).
     void testForWin();
     void celebrate();
+    void paintBlinkingPicture();
     void showVerdict();
     std::string choiceKeyAt(const con::Press& press) const;
     [[noreturn]] void waitForChoice();
