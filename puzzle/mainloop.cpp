@@ -32,6 +32,7 @@ void Game::startUp() {
     drawLayout();  // shows the records just loaded
     con.setColors(2, 0);
     setUpBoard();
+    markSquares();
     mainLoop();
 }
 
@@ -54,6 +55,10 @@ void Game::mainLoop() {
             savedCol = con.cursorCol();
             refreshClock();
             con.setCursor(savedRow, savedCol);
+            continue;
+        }
+        if (lastKey == KEY_SYMBOLS) {  // not a move: the clock runs on
+            con.toggleSymbols();
             continue;
         }
         if (lastKey == KEY_PEEK) {
