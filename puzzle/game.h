@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "puzzle/board.h"
 #include "puzzle/kind.h"
+#include "puzzle/savedcursor.h"
 
 namespace puzzle {
 
@@ -49,8 +50,6 @@ struct Game {
 
     // Start-up and main loop (mainloop.cpp).
     std::string lastKey;
-    int savedRow = 0;
-    int savedCol = 0;
     [[noreturn]] void startUp();
     [[noreturn]] void mainLoop();
     [[noreturn]] void leaveForMenu();
@@ -109,7 +108,7 @@ struct Game {
     void saveTimeRecord(const std::string& text);
     void saveRecords();
     void resetRecords();
-    void resumePlay();
+    void resumePlay(const SavedCursor& hole);
     bool movesRecordBeaten() const;
     bool timeRecordBeaten() const;  // never for a game of an hour or more
 

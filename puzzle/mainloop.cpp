@@ -50,11 +50,9 @@ void Game::mainLoop() {
             }
         }
         if (lastKey.empty()) {
-            // The cursor marks the hole, and the clock prints elsewhere.
-            savedRow = con.cursorRow();
-            savedCol = con.cursorCol();
+            const SavedCursor hole(con);  // the cursor marks the hole, and the clock prints elsewhere
             refreshClock();
-            con.setCursor(savedRow, savedCol);
+            hole.restore();
             continue;
         }
         if (lastKey == KEY_SYMBOLS) {  // not a move: the clock runs on

@@ -37,8 +37,6 @@ struct ClockTest : PuzzleFixture {
         console->clearPage();
         game->loadRecords();
         console->setCursor(11, 22);
-        game->savedRow = 11;  // as the main loop saves it on every empty poll
-        game->savedCol = 22;
     }
     // One refresh per virtual second, as the idle main loop gives them.
     void playSeconds(long n) {
