@@ -68,28 +68,29 @@ void Game::holdClock() {
     pausedSeconds = clockSecond() - startSecond - elapsedSeconds;
 }
 
-void Game::waitKeyClockHeld() {
+std::string Game::waitKeyClockHeld() {
     for (;;) {
         holdClock();
-        lastKey = con.pollKey();
-        if (!lastKey.empty() || con.lastPress()) return;  // a press ends the wait with the empty text
+        std::string key = con.pollKey();
+        if (!key.empty() || con.lastPress()) return key;  // a press ends the wait with the empty text
     }
 }
 
 // F9: the clock text blinks red and stands still until a key is pressed; that
-// key stays in lastKey for the main loop to act on. A pointer press ends it too,
-// leaving lastKey empty: nothing more is done with it.
-void Game::timeOut() {
+// key is returned for the main loop to act on. A pointer press ends it too,
+// returning the empty text: nothing more is done with it.
+std::string Game::timeOut() {
     con.playTone(500, 5);
     const SavedCursor hole(con);
     con.setColors(20, 0);
     con.setCursor(12, 33);
     con.printLine(elapsedText);
-    waitKeyClockHeld();
+    std::string key = waitKeyClockHeld();
     con.setCursor(12, 33);
     con.setColors(14, 0);
     con.printLine(elapsedText);
     hole.restore();
+    return key;
 }
 
 }  // namespace puzzle

@@ -49,7 +49,6 @@ struct Game {
     Board board;  // as construction drew it, then as the moves leave it
 
     // Start-up and main loop (mainloop.cpp).
-    std::string lastKey;
     [[noreturn]] void startUp();
     [[noreturn]] void mainLoop();
     [[noreturn]] void leaveForMenu();
@@ -125,8 +124,8 @@ struct Game {
     long clockSecond();  // whole seconds of clockSeconds(), never going back
     void refreshClock();
     void holdClock();
-    void waitKeyClockHeld();
-    void timeOut();
+    std::string waitKeyClockHeld();  // the key that ended the wait; "" for a press
+    std::string timeOut();           // the key that ended the time-out, to be tested on; "" for a press
 
     // Symbols on the squares (symbols.cpp): where the squares stand, on the board,
     // the miniature and the picture page. Ends with PLAY_PAGE active.

@@ -38,7 +38,7 @@ void Game::startUp() {
 
 void Game::mainLoop() {
     for (;;) {
-        lastKey = con.pollKey();
+        std::string lastKey = con.pollKey();
 
         // A pointer press on a legend or a swipe over the board goes on as its key;
         // any other press is made on the board.
@@ -68,7 +68,7 @@ void Game::mainLoop() {
             continue;
         }
         // The key that ends a time-out, and F1 after the help page, are tested on.
-        if (lastKey == KEY_TIMEOUT) timeOut();
+        if (lastKey == KEY_TIMEOUT) lastKey = timeOut();
         if (lastKey.empty()) continue;  // a press ended the time-out, and does nothing more
         if (lastKey == KEY_ESC) leaveForMenu();
         if (lastKey == KEY_HELP) showHelp();

@@ -134,7 +134,7 @@ TEST_P(HeldClock, GoesOnFromWhereItStood) {
             break;
         case Wait::TimeOut:
             fp.keys.typeChar('q', wait);
-            game->timeOut();
+            EXPECT_EQ(game->timeOut(), "q");  // handed on to the main loop
             break;
         case Wait::Reset:
             // The time since the last refresh, file writes included, is left out.
@@ -163,7 +163,7 @@ TEST_F(ClockTest, TimeOutBlinksTheClockAndHandsOnItsKey) {
     console->setCursor(11, 22);
     fp.display.keepHistory = true;
     fp.keys.up(30 * SECOND);
-    game->timeOut();
+    const std::string key = game->timeOut();
 
     ASSERT_FALSE(fp.audio.tones.empty());
     const fake::ToneEvent& tone = fp.audio.tones.front();
@@ -182,7 +182,7 @@ TEST_F(ClockTest, TimeOutBlinksTheClockAndHandsOnItsKey) {
     EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14);
     EXPECT_EQ(attr(PLAY_PAGE, 12, 37), 14);
 
-    EXPECT_EQ(game->lastKey, std::string("\0H", 2));
+    EXPECT_EQ(key, (std::string{'\0', static_cast<char>(con::SCAN_UP)}));
     EXPECT_EQ(console->cursorRow(), 11);
     EXPECT_EQ(console->cursorCol(), 22);
     EXPECT_EQ(screen().foreground(), 14);
