@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "window/app.h"
+#include "window/displayloss.h"
 #include "window/errordialog.h"
 #include "window/fontfile.h"
 #include "window/view.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         win::showError("the window ended on an unexpected error");
         status = 1;
     }
-    SDL_Quit();
+    // A lost display is left as it is: closing it would only meet its loss again.
+    if (!win::displayLost()) SDL_Quit();
     return status;
 }
