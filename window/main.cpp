@@ -34,7 +34,7 @@ int run() {
     // cost more memory and time than the drawing itself.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window ends the programs in order on SIGTERM, SIGINT and SIGHUP itself.
+    // The window ends the programs in order on the ending signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tesselmoravine: cannot open a window: %s\n", SDL_GetError());
