@@ -127,6 +127,23 @@ bool livable(const termios& modes) {
     return (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) && cfgetospeed(&modes) != B0;
 }
 
+// Whether the handed-over modes are what the first program found: the tty is
+// now in the raw mode made from them, so every field that raw mode leaves alone
+// (the other flags, the speeds, the control characters) must equal the tty's
+// own, field by field. Of the bits raw mode clears, the tty cannot vouch for
+// any; those that would leave a shell without its Return (carriage return
+// ignored, or line feed sent as one) are never taken.
+bool foundByTheFirstProgram(const termios& handed, const termios& current) {
+    const termios raw = rawModes(handed);
+    if (raw.c_iflag != current.c_iflag || raw.c_oflag != current.c_oflag || raw.c_cflag != current.c_cflag ||
+        raw.c_lflag != current.c_lflag || cfgetispeed(&raw) != cfgetispeed(&current) ||
+        cfgetospeed(&raw) != cfgetospeed(&current))
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (raw.c_cc[i] != current.c_cc[i]) return false;
+    return (handed.c_iflag & (IGNCR | INLCR)) == 0;
+}
+
 // Line mode as a shell expects it: canonical input with echo and the signal keys,
 // carriage return read as newline, output processed.
 termios lineMode(termios modes) {
@@ -145,7 +162,20 @@ bool handedOver() {
 termios originalModes(const termios& current) {
     const std::optional<termios> handed = handedOverModes(current);
     if (!handed) return current;
-    return livable(*handed) ? *handed : lineMode(current);
+    return livable(*handed) && foundByTheFirstProgram(*handed, current) ? *handed : lineMode(current);
+}
+
+// Raw input and output, but Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals.
+termios rawModes(const termios& saved) {
+    termios t = saved;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 1;  // read only after poll() says there is input
+    t.c_cc[VTIME] = 0;
+    return t;
 }
 
 }  // namespace con

@@ -40,8 +40,15 @@ bool handedOver();
 
 // The modes to give back at the very end: those the previous program handed over,
 // or, for the first program, the modes the tty has now. Handed-over modes are
-// taken only if a shell can live with them (echo, line mode and a real speed);
-// otherwise the tty's own, in line mode again if the hand-over left it raw.
+// taken only if a shell can live with them (echo, line mode and a real speed)
+// and they are what the first program found (the tty, raw across the exec, is
+// in the raw mode made from them, field by field; carriage return neither
+// ignored nor made from a line feed); otherwise the tty's own, in line mode
+// again, as the hand-over left it raw.
 termios originalModes(const termios& current);
+
+// The programs' raw mode made from the modes found: raw input and output, eight
+// bits, one byte at a time, with the signal keys kept.
+termios rawModes(const termios& saved);
 
 }  // namespace con

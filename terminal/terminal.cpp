@@ -51,19 +51,6 @@ termios savedModes(int fd) {
     return t;
 }
 
-// Raw input and output, but Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals.
-termios rawModes(const termios& saved) {
-    termios t = saved;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    t.c_cflag |= CS8;
-    t.c_cc[VMIN] = 1;  // read only after poll() says there is input
-    t.c_cc[VTIME] = 0;
-    return t;
-}
-
 // Mouse reporting in xterm's way: button presses and releases (1000), reported in
 // the SGR form (1006), which has no limit on the coordinates and is told apart from keys.
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
