@@ -116,9 +116,9 @@ std::optional<termios> decodeTtyModes(std::string_view text, const termios& base
 
 namespace {
 
-std::optional<termios> handedOverModes(const termios& base) {
-    const char* handover = std::getenv(HANDOVER_ENV);
-    const char* modes = std::getenv(MODES_ENV);
+std::optional<termios> handedOverModes(const termios& base, const HandOverVariables& vars) {
+    const char* handover = vars.marker;
+    const char* modes = vars.modes;
     if (handover == nullptr || std::strcmp(handover, "1") != 0 || modes == nullptr) return std::nullopt;
     return decodeTtyModes(modes, base);
 }
@@ -155,12 +155,16 @@ termios lineMode(termios modes) {
 
 }  // namespace
 
-bool handedOver() {
-    return handedOverModes(termios{}).has_value();
+HandOverVariables HandOverVariables::fromEnvironment() {
+    return {std::getenv(HANDOVER_ENV), std::getenv(MODES_ENV)};
 }
 
-termios originalModes(const termios& current) {
-    const std::optional<termios> handed = handedOverModes(current);
+bool handedOver(const HandOverVariables& vars) {
+    return handedOverModes(termios{}, vars).has_value();
+}
+
+termios originalModes(const termios& current, const HandOverVariables& vars) {
+    const std::optional<termios> handed = handedOverModes(current, vars);
     if (!handed) return current;
     return livable(*handed) && foundByTheFirstProgram(*handed, current) ? *handed : lineMode(current);
 }
