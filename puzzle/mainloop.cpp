@@ -33,6 +33,10 @@ void Game::startUp() {
     con.setColors(2, 0);
     setUpBoard();
     markSquares();
+    // Presses made while "Please Wait!" showed were aimed at a screen the player
+    // had not seen yet (they would land on the legends drawn since): dropped, as
+    // the celebration drops its presses. Keys typed meanwhile stay.
+    con.discardPresses();
     mainLoop();
 }
 

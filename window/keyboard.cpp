@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "pixels/keys.h"
+#include "window/displayloss.h"
 #include "window/sdlkeys.h"
 
 namespace win {
@@ -61,7 +62,14 @@ void WindowKeyboard::discardPending() {
 
 void WindowKeyboard::pump() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (!displayLost() && SDL_PollEvent(&e)) handle(e);
+    if (displayLost()) {
+        // Nothing more comes from a display that has gone; its connection is no
+        // longer waited on, and the programs end as at a hang-up.
+        displayFd_ = -1;
+        pollDisplay_ = false;
+        if (!end_) end_ = STATUS_CLOSED;
+    }
 }
 
 void WindowKeyboard::sleep(con::Micros until) {

@@ -103,6 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
         LegendCase{"Menu", "Esc = MENU", false, "zembrak", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A press made while "Please Wait!" shows lands where the legends will be drawn;
+// the player never saw them, so it is dropped: nothing is reset, no tone, and
+// the keys typed with it are kept (Esc leaves as usual).
+TEST_F(PlayButtonsTest, PressesMadeBeforeThePlayingScreenIsCompleteAreDropped) {
+    for (const char* text : {"F10 = RESET", "RECORDS", "F1 = HELP", "Esc = MENU"}) {
+        SCOPED_TRACE(text);
+        const Found legend = onPlayPage(text);
+        ASSERT_GT(legend.length, 0);
+        const std::string clock = dir.read("bigclock.dat");
+        fp.display.history.clear();
+        fp.keys.press(legend.row, legend.col);  // at once: during start-up
+        fp.keys.esc(500 * MS);
+        ASSERT_EQ(run(), "zembrak");
+        EXPECT_EQ(loopTones(), std::vector<std::string>{});
+        EXPECT_EQ(dir.read("bigclock.dat"), clock) << "the records were reset";
+        EXPECT_FALSE(shown(23, 1, "Press the F1 key to begin"));
+        reset();
+        fp.audio.tones.clear();
+    }
+}
+
 // The cells just left and right of every legend, the records boxes, the miniature
 // and the page's corners are no buttons: a refused move's tone, nothing else.
 TEST_F(PlayButtonsTest, PressesBesideTheLegendsAndOffTheBoardAreRefused) {
