@@ -77,9 +77,8 @@ void Game::mainLoop() {
             con.playTone(2500, 3);
             continue;
         }
-        const char direction = lastKey[1];
-        if (lastKey.size() == 2 && direction != 'H' && direction != 'K' && direction != 'M' &&
-            direction != 'P') {
+        const auto direction = static_cast<Direction>(lastKey[1]);
+        if (lastKey.size() == 2 && !isDirection(direction)) {
             con.playTone(2500, 2);
             continue;
         }

@@ -38,25 +38,25 @@ std::string Game::keyOfPress(const con::Press& press) const {
     return {};
 }
 
-// The hole is the cell left of the hidden cursor, as for the arrows. A press on
-// the hole, on a square in neither of its lines or off the squares is refused as
-// an arrow off the board is.
+// A press on the hole, on a square in neither of its lines or off the squares is
+// refused as an arrow off the board is.
 void Game::pressBoard(const con::Press& press) {
-    const int pressed = cellAt(kind, press.row, press.col);
-    const int hole = cellAt(kind, con.cursorRow(), con.cursorCol() - 1);
-    if (pressed == 0 || hole == 0 || pressed == hole) {
+    const int pressed = cellAt(kind, press.row, press.col) - 1;
+    const int hole = board.hole();
+    if (pressed < 0 || pressed == hole) {
         refuseMove();
         return;
     }
-    const int pressedRow = (pressed - 1) / kind.side, pressedCol = (pressed - 1) % kind.side;
-    const int holeRow = (hole - 1) / kind.side, holeCol = (hole - 1) % kind.side;
-    char direction = 0;  // the arrow that brings the square next to the hole into it
+    const int side = board.side();
+    const int pressedRow = pressed / side, pressedCol = pressed % side;
+    const int holeRow = hole / side, holeCol = hole % side;
+    Direction direction = 0;  // the arrow that brings the square next to the hole into it
     int squares = 0;
     if (pressedRow == holeRow) {
-        direction = pressedCol < holeCol ? 'M' : 'K';
+        direction = pressedCol < holeCol ? con::SCAN_RIGHT : con::SCAN_LEFT;
         squares = std::abs(pressedCol - holeCol);
     } else if (pressedCol == holeCol) {
-        direction = pressedRow < holeRow ? 'P' : 'H';
+        direction = pressedRow < holeRow ? con::SCAN_DOWN : con::SCAN_UP;
         squares = std::abs(pressedRow - holeRow);
     } else {
         refuseMove();

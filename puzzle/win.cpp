@@ -1,6 +1,7 @@
 // The end of a game: the win test after every counted move, the celebration,
 // the verdict screen and the final choice between the menu and another game.
 // None of it returns to the main loop once the board is solved.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,7 @@ void draw(con::Console& con, const std::vector<VerdictText>& texts) {
 // The finished picture has the hole in the bottom-right corner, whatever colour
 // the picture record gives that cell.
 void Game::testForWin() {
-    const int hole = kind.holeCell();
-    for (int k = 1; k < hole; ++k)
-        if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != targetColors[k]) return;
-    if (con.attrAt(kind.cellRow(hole), kind.cellCol(hole)) != 0) return;
+    if (!board.solved(std::span(targetColors).subspan(1, static_cast<std::size_t>(kind.cells())))) return;
     // From here the records this game beat are the player's: whatever way the
     // program ends before the choice saves them (a closed terminal, a signal, an error).
     con.setBeforeEnd([this] { saveRecords(); });
