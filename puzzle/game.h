@@ -23,6 +23,7 @@ inline const std::string KEY_RESET = "\xF3";    // F10
 inline const std::string KEY_PEEK = "\xF4";     // F2
 inline const std::string KEY_ESC = "\x1B";
 inline const std::string KEY_RETURN = "\x0D";
+inline const std::string KEY_SYMBOLS = std::string("\0=", 2);  // F3 (and Alt+3): symbols on or off
 
 inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
 inline constexpr int HOLE_MARK = 8;
@@ -94,6 +95,7 @@ struct Game {
     // Win detection, celebration, verdict and choice (win.cpp).
     void testForWin();
     void celebrate();
+    void paintBlinkingPicture();
     void showVerdict();
     std::string choiceKeyAt(const con::Press& press) const;
     [[noreturn]] void waitForChoice();
@@ -125,6 +127,10 @@ struct Game {
     void holdClock();
     void waitKeyClockHeld();
     void timeOut();
+
+    // Symbols on the squares (symbols.cpp): where the squares stand, on the board,
+    // the miniature and the picture page. Ends with PLAY_PAGE active.
+    void markSquares();
 
     // Help and picture pages (pages.cpp).
     void buildHelpPages();

@@ -35,6 +35,7 @@ void Game::startUp() {
     drawLayout();  // shows the records just loaded
     con.setColors(2, 0);
     setUpBoard();
+    markSquares();
     mainLoop();
 }
 
@@ -57,6 +58,10 @@ void Game::mainLoop() {
             savedCol = con.cursorCol();
             refreshClock();
             con.setCursor(savedRow, savedCol);
+            continue;
+        }
+        if (lastKey == KEY_SYMBOLS) {  // not a move: the clock runs on
+            con.toggleSymbols();
             continue;
         }
         if (lastKey == KEY_PEEK) {

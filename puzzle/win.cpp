@@ -122,28 +122,35 @@ void Game::celebrate() {
     for (int f = sweep.low; f <= sweep.high; f += sweep.step) con.playTone(f, 1);
     for (int f = sweep.high; f >= sweep.low; f -= sweep.step) con.playTone(f, 1);
 
-    // The whole finished picture, the corner included, in blinking blocks.
+    // The whole finished picture, the corner included, in blinking blocks. A calm
+    // celebration (the player's setting) keeps the solved board steady instead,
+    // for the same time and with the same tones.
+    const bool calm = con.settings().calm;
     for (int pass = 0; pass < kind.blinkPasses; ++pass) {
-        for (int k = 1; k <= kind.cells(); ++k) {
-            con.setCursor(kind.cellRow(k), kind.cellCol(k));
-            con.setColors(targetColors[k] + 16);
-            paintSquare(kind.cellRow(k), kind.cellCol(k), std::string(1, static_cast<char>(FULL_BLOCK)));
-        }
+        if (!calm) paintBlinkingPicture();
         con.pause(PAUSE_2000);
         con.playTone(2500, 4);
     }
 
     // Cycles through the red, green, brown and blue pages.
-    con.selectPages(2, 2);
+    if (!calm) con.selectPages(2, 2);
     for (int cycle = 0; cycle < kind.colorCycles; ++cycle) {
         for (int p = 2; p <= 5; ++p) {
             con.pause(PAUSE_300);
-            con.selectPages(p, p);
+            if (!calm) con.selectPages(p, p);
         }
     }
     con.selectPages(PLAY_PAGE, PLAY_PAGE);
     con.setColors(7, 0);
     con.clearPage();
+}
+
+void Game::paintBlinkingPicture() {
+    for (int k = 1; k <= kind.cells(); ++k) {
+        con.setCursor(kind.cellRow(k), kind.cellCol(k));
+        con.setColors(targetColors[k] + 16);
+        paintSquare(kind.cellRow(k), kind.cellCol(k), std::string(1, static_cast<char>(FULL_BLOCK)));
+    }
 }
 
 // Only the well-done screen shows the count and the time.
