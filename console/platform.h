@@ -78,17 +78,25 @@ struct Press {
     static Press swipeFrom(int row, int col, std::uint8_t arrow) { return {row, col, arrow}; }
 };
 
-// What the keyboard delivers: a key or a pointer press, in the order they came.
+// What the keyboard delivers: a key or a pointer press, in the order they came;
+// or word that the player turned away from the front end (a page gone out of
+// sight), which a playing program takes as a time-out.
 struct Input {
-    enum class Kind : std::uint8_t { KEY, PRESS };
+    enum class Kind : std::uint8_t { KEY, PRESS, LEFT };
     // Implicit, so a keyboard without a pointer returns its keys as they are.
     Input(Key k) : kind(Kind::KEY), key(k) {}
     Input(Press p) : kind(Kind::PRESS), press(p) {}
+    static Input playerLeft() {
+        Input input{Press{}};
+        input.kind = Kind::LEFT;
+        return input;
+    }
     Kind kind;
     Key key{};      // when kind is KEY
     Press press{};  // when kind is PRESS
     bool isKey() const { return kind == Kind::KEY; }
     bool isPress() const { return kind == Kind::PRESS; }
+    bool isPlayerLeft() const { return kind == Kind::LEFT; }
     bool operator==(const Input&) const = default;
 };
 

@@ -200,6 +200,7 @@ void TextConsole::pushInput(Input input) {
 
 std::string TextConsole::pollKey() {
     lastPress_.reset();
+    playerLeft_ = false;
     if (!pendingText_.empty()) {
         std::string out(1, pendingText_.front());
         pendingText_.erase(0, 1);
@@ -210,6 +211,10 @@ std::string TextConsole::pollKey() {
     inputs_.pop_front();
     if (next.isPress()) {
         lastPress_ = next.press;
+        return {};
+    }
+    if (next.isPlayerLeft()) {
+        playerLeft_ = true;
         return {};
     }
     const Key k = next.key;
@@ -237,6 +242,7 @@ void TextConsole::flushKeys() {
     inputs_.clear();
     pendingText_.clear();
     lastPress_.reset();
+    playerLeft_ = false;
 }
 
 void TextConsole::discardPresses() {
