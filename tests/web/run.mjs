@@ -17,6 +17,7 @@ import { CGA, GlyphIndex, readFont, readFontBytes } from './lib/screen.mjs';
 import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
+import { registerPhoneTests } from './phone.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
@@ -478,6 +479,8 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
         fs.rmSync(noFont, { recursive: true, force: true });
     }
 });
+
+registerPhoneTests({ test, check, freshGame, openGame, options });
 
 // --- the run ---------------------------------------------------------------------------
 if (options.list) {
