@@ -14,6 +14,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/platform.h"
+#include "console/settings.h"
 #include "console/textconsole.h"
 
 namespace con {
@@ -105,6 +106,22 @@ public:
     // The benchmark's comparison: polls that never sleep, as the original loop ran.
     void setBusyPolling(bool busy) { busyPolling_ = busy; }
 
+    // The player's aids (settings.h), read from store (nothing: the defaults, for
+    // this program alone). A change is stored at once; a store that fails keeps
+    // the change for the session all the same.
+    void useSettings(SettingsStore* store);
+    const Settings& settings() const { return settings_; }
+    void changeSettings(const Settings& settings);
+    // Whether the screen shows colours at all (Display::showsColour).
+    bool showsColour() const { return platform_.display.showsColour(); }
+    // Symbols are shown when the player asked for them or no colour can be shown.
+    bool symbolsShown() const { return settings_.symbols || !showsColour(); }
+    // The player's switch of the symbols (F3).
+    void toggleSymbols();
+    // Says that a square stands at row, col of the active page (until it is cleared):
+    // there its symbol is shown (aids.h).
+    void markSquare(int row, int col);
+
     // Brings the display up to date with the visible page (done by every poll and wait).
     void refreshDisplay();
     TextConsole& screen() { return screen_; }
@@ -136,6 +153,8 @@ private:
     bool lastPollEmpty_ = false;
     bool busyPolling_ = false;
     Micros toneEnd_ = 0;
+    Settings settings_;
+    SettingsStore* settingsStore_ = nullptr;
     std::mt19937 random_{12345};
 };
 

@@ -19,10 +19,16 @@ inline constexpr int PAGES = 8;
 inline constexpr int BELL_HZ = 800;
 
 // One character cell: a code page 437 character and its attribute byte
-// (bits 0-3 foreground, 4-6 background, 7 blink).
+// (bits 0-3 foreground, 4-6 background, 7 blink). The pages only ever hold
+// backgrounds 0-7; a frame's cell may have brightBackground, which adds 8 to its
+// background, as the text mode's intense-background setting does (a square's
+// symbol on a bright colour, aids.h).
 struct Cell {
     std::uint8_t ch = 32;
     std::uint8_t attr = 7;
+    bool brightBackground = false;
+    // The background colour 0-15 the cell shows.
+    int background() const { return ((attr >> 4) & 7) + (brightBackground ? 8 : 0); }
     bool operator==(const Cell&) const = default;
 };
 
@@ -129,6 +135,9 @@ public:
     virtual ~Display() = default;
     virtual void show(const Frame& frame) = 0;
     virtual void bell() = 0;  // the audible bell when there is no audio device
+    // False where the screen cannot show colours (a monochrome terminal, or the
+    // player's NO_COLOR): the squares then need their symbols to be told apart.
+    virtual bool showsColour() const { return true; }
 };
 
 class Audio {

@@ -35,6 +35,7 @@ void Game::startUp() {
     drawLayout();  // shows the records just loaded
     con.setColors(2, 0);
     setUpBoard();
+    markSquares();
     mainLoop();
 }
 
@@ -62,6 +63,10 @@ void Game::mainLoop() {
             con.setCursor(savedRow, savedCol);
             continue;
         }
+        if (lastKey == KEY_SYMBOLS) {  // not a move: the clock runs on
+            con.toggleSymbols();
+            continue;
+        }
         if (lastKey == KEY_PEEK) {
             showPicture();
             continue;
@@ -80,9 +85,8 @@ void Game::mainLoop() {
             con.playTone(2500, 3);
             continue;
         }
-        const char direction = lastKey[1];
-        if (lastKey.size() == 2 && direction != 'H' && direction != 'K' && direction != 'M' &&
-            direction != 'P') {
+        const auto direction = static_cast<Direction>(lastKey[1]);
+        if (lastKey.size() == 2 && !isDirection(direction)) {
             con.playTone(2500, 2);
             continue;
         }

@@ -77,6 +77,10 @@ void Game::showPicture() {
                 resumePlay();
                 return;
             }
+            if (lastKey == KEY_SYMBOLS) {
+                con.toggleSymbols();
+                continue;
+            }
             con.beep();
         }
     }

@@ -42,7 +42,8 @@ TermCaps loadCaps(int fd) {
 ColorMode colorModeFor(const TermCaps& caps) {
     const char* colorterm = std::getenv("COLORTERM");
     return chooseColorMode(colorterm ? colorterm : "", caps.colors,
-                           caps.rgb || knownDirectColorTerminal(caps.name));
+                           caps.rgb || knownDirectColorTerminal(caps.name),
+                           std::getenv("NO_COLOR") != nullptr);
 }
 
 termios savedModes(int fd) {

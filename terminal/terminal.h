@@ -34,6 +34,7 @@ public:
 
     void show(const Frame& frame) override;
     void bell() override;
+    bool showsColour() const override { return renderer_.showsColour(); }
     std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
     bool sessionEnded() override;

@@ -179,6 +179,7 @@ TEST_P(WinTestOfBoard, ComparesOnlyAttributesWithTheHoleInTheCorner) {
     const BoardCase& c = GetParam();
     drawSolvedBoard();
     c.change(*console, *game);
+    game->board = boardOnPage(screen(), game->kind);
     if (c.solved) {
         // The end sequence follows and waits for the choice, which never comes.
         EXPECT_THROW(game->testForWin(), fake::KeysExhausted) << c.name;
@@ -599,6 +600,7 @@ TEST_P(SmallWinOfBoard, ComparesTheColorsOfTheNineCellsWithTheHoleInCell9) {
     const BoardCase& c = GetParam();
     drawSolvedBoard();
     c.change(*this);
+    game->board = boardOnPage(screen(), game->kind);
     if (c.solved) {
         EXPECT_THROW(game->testForWin(), fake::KeysExhausted) << c.name;  // waits for the choice
         EXPECT_EQ(tonesFrom(0).size(), 78u + 3u) << c.name;
