@@ -43,6 +43,9 @@ void Game::startUp() {
 void Game::mainLoop() {
     for (;;) {
         lastKey = con.pollKey();
+        // A player who turns away (the page out of sight) finds a time-out on
+        // coming back: the time away is no playing time.
+        if (con.playerLeft()) lastKey = KEY_TIMEOUT;
 
         // A pointer press on a legend or a swipe over the board goes on as its key;
         // any other press is made on the board.
