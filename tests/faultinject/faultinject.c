@@ -22,6 +22,9 @@
  * so a program started from this one runs without faults; FAULT_INHERIT=1 keeps them
  * (the counts then start afresh in the new program).
  *
+ * FAULT_TIME_SCALE=N makes the program's monotonic time run N times as fast and its
+ * timed waits N times shorter (see fastclock.c).
+ *
  * A program built with AddressSanitizer needs ASAN_OPTIONS=verify_asan_link_order=0
  * to run with this library preloaded ahead of the sanitizer's runtime.
  */
@@ -38,6 +41,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "fastclock.h"
 
 enum {
     OP_OPEN = 1,
@@ -156,6 +161,7 @@ static void forget_environment(void) {
         }
     unsetenv("FAULT_LOG");
     unsetenv("FAULT_INHERIT");
+    unsetenv("FAULT_TIME_SCALE");
     unsetenv("LD_PRELOAD");
 }
 
@@ -168,6 +174,7 @@ __attribute__((constructor)) static void faultinject_init(void) {
     read_fault("FAULT3");
     read_fault("FAULT4");
     if (logp) snprintf(log_path, sizeof log_path, "%s", logp);
+    fastclock_init();
     if (!(inherit && strcmp(inherit, "1") == 0)) forget_environment();
 }
 

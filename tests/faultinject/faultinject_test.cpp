@@ -163,6 +163,49 @@ TEST_F(FaultInjection, InheritKeepsTheFaultsInProgramsStartedLater) {
               (Lines{"ENOMEDIUM", "ENOMEDIUM", "ok"}));
 }
 
+// ---- the fast clock -------------------------------------------------------------
+
+// The milliseconds a probe's wait step saw pass: on the monotonic clock and on the
+// time of day.
+struct Waited {
+    long long monotonic = -1, realtime = -1;
+};
+Waited waited(const std::string& line) {
+    Waited w;
+    std::istringstream in(line);
+    std::string ok;
+    in >> ok >> w.monotonic >> w.realtime;
+    EXPECT_EQ(ok, "ok") << line;
+    return w;
+}
+
+const Lines WAITS = {"poll", "ppoll", "select", "nanosleep", "clock_nanosleep", "usleep"};
+
+TEST_F(FaultInjection, TimeScaleShortensEveryTimedWaitWhileTheProgramSeesItsFullLength) {
+    constexpr int SCALE = 10, WAIT_MS = 1500;
+    for (const std::string& how : WAITS) {
+        const Lines got = runProbe(dir, {{"FAULT_TIME_SCALE", std::to_string(SCALE)}},
+                                   {"wait:" + how + ":" + std::to_string(WAIT_MS)});
+        ASSERT_EQ(got.size(), 1u) << how;
+        const Waited w = waited(got[0]);
+        // The program's clock counts the whole wait; the day's clock (150 ms
+        // expected) well under the whole of it, with room for a busy machine.
+        EXPECT_GE(w.monotonic, WAIT_MS) << how;
+        EXPECT_LT(w.realtime, WAIT_MS / 2) << how;
+    }
+}
+
+TEST_F(FaultInjection, WithoutATimeScaleWaitsLastTheirTime) {
+    constexpr int WAIT_MS = 200;
+    for (const std::string& how : WAITS) {
+        const Lines got = runProbe(dir, {}, {"wait:" + how + ":" + std::to_string(WAIT_MS)});
+        ASSERT_EQ(got.size(), 1u) << how;
+        const Waited w = waited(got[0]);
+        EXPECT_GE(w.monotonic, WAIT_MS) << how;
+        EXPECT_GE(w.realtime, WAIT_MS - 1) << how;
+    }
+}
+
 // ---- numbered files under faults -----------------------------------------------
 
 TEST_F(FaultInjection, ARecordFileThatMayOnlyBeReadIsReadAndRefusesEveryWrite) {

@@ -6,10 +6,16 @@
 //   sys-open:PATH  sys-openw:PATH  sys-read  sys-pread  sys-write:TEXT
 //   sys-pwrite:TEXT  sys-close  sys-access:PATH  sys-stat:PATH  sys-exec:PATH:STEPS...
 //   env  fds     (fds: how many descriptors the probe has open)
+//   wait:HOW:MS  (waits MS milliseconds by poll, ppoll, select, nanosleep,
+//                clock_nanosleep (to a deadline on the monotonic clock) or usleep,
+//                and prints "ok M R": the milliseconds that passed on the monotonic
+//                clock and on the time of day)
 //   rec:N:NAME:LEN  get:N:R  put:N:R:TEXT  text:N:NAME  item:N  eof:N  close:N
 //   allitems:N     (every remaining item, joined by commas)
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -68,6 +75,39 @@ std::string sysResult(long r) {
     return r < 0 ? errnoName(errno) : "ok " + std::to_string(r);
 }
 
+long long millis(clockid_t clock) {
+    timespec ts{};
+    ::clock_gettime(clock, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+std::string wait(const std::string& how, int ms) {
+    const long long monotonic = millis(CLOCK_MONOTONIC), realtime = millis(CLOCK_REALTIME);
+    const timespec span{ms / 1000, (ms % 1000) * 1'000'000L};
+    if (how == "poll") {
+        ::poll(nullptr, 0, ms);
+    } else if (how == "ppoll") {
+        ::ppoll(nullptr, 0, &span, nullptr);
+    } else if (how == "select") {
+        timeval tv{ms / 1000, (ms % 1000) * 1000L};
+        ::select(0, nullptr, nullptr, nullptr, &tv);
+    } else if (how == "nanosleep") {
+        ::nanosleep(&span, nullptr);
+    } else if (how == "clock_nanosleep") {
+        timespec until{};
+        ::clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += span.tv_sec + (until.tv_nsec + span.tv_nsec) / 1'000'000'000L;
+        until.tv_nsec = (until.tv_nsec + span.tv_nsec) % 1'000'000'000L;
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+    } else if (how == "usleep") {
+        ::usleep(static_cast<useconds_t>(ms) * 1000);
+    } else {
+        return "unknown wait";
+    }
+    return "ok " + std::to_string(millis(CLOCK_MONOTONIC) - monotonic) + " " +
+           std::to_string(millis(CLOCK_REALTIME) - realtime);
+}
+
 struct Probe {
     con::Files files;
     int fd = -1;
@@ -94,6 +134,7 @@ struct Probe {
             return sysResult(::stat(arg(1).c_str(), &st));
         }
         if (op == "sys-exec") return exec(step, self);
+        if (op == "wait") return wait(arg(1), std::atoi(arg(2).c_str()));
         if (op == "fds") return "ok " + std::to_string(openDescriptors());
         if (op == "env") {
             return std::string("LD_PRELOAD ") + (std::getenv("LD_PRELOAD") ? "set" : "unset") +

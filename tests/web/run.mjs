@@ -2,9 +2,11 @@
 // interface and the single file opened from disk, played with keys and taps and
 // read back from the canvas cell by cell.
 //
-//   node run.mjs --site DIR --single FILE --font FILE [--only NAME]
+//   node run.mjs --list
+//   node run.mjs --site DIR --single FILE --font FILE [--case NAME]
 //
-// Prints one line per test and, last, "browser tests: N passed, M failed";
+// --list prints each case's name, one a line (CTest registers one test for each);
+// a run plays the named case, or every case, printing one line per case, and
 // exits 1 when any failed.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,15 +18,21 @@ import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown 
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
 
+const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
-for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const required of ['site', 'single', 'font']) {
-    if (!options[required]) {
-        console.error(`usage: node run.mjs --site DIR --single FILE --font FILE [--only NAME]`);
-        process.exit(2);
+for (let i = 2; i < process.argv.length; ++i) {
+    const option = process.argv[i].replace(/^--/, '');
+    options[option] = option === 'list' ? true : process.argv[++i];
+}
+if (!options.list) {
+    for (const required of ['site', 'single', 'font']) {
+        if (!options[required]) {
+            console.error(USAGE);
+            process.exit(2);
+        }
     }
 }
-const index = new GlyphIndex(readFont(options.font));
+const index = options.list ? null : new GlyphIndex(readFont(options.font));
 const TICK = 1000 / 18.2;  // milliseconds
 
 function check(condition, message) {
@@ -76,10 +84,15 @@ function changedLargeCells(a, b) {
     return changed;
 }
 
+// Each case under a short name of its own (CTest's test web.browser.NAME) and a
+// line saying what it checks.
 const tests = [];
-const test = (name, fn) => tests.push({ name, fn });
+const test = (name, what, fn) => {
+    if (!/^[a-z0-9-]+$/.test(name) || tests.some((t) => t.name === name)) throw new Error(`case name ${name}: lower case, digits and -, once`);
+    tests.push({ name, what, fn });
+};
 
-test('menu: the title box, the choices and the prompt, every cell a glyph in CGA colours', async () => {
+test('menu', 'the title box, the choices and the prompt, every cell a glyph in CGA colours', async () => {
     const game = await freshGame();
     const s = await game.waitFor('the menu', menuShown);
     check(s.bad().length === 0, `cells no glyph explains: ${s.bad().slice(0, 5).join('; ')}`);
@@ -93,7 +106,7 @@ test('menu: the title box, the choices and the prompt, every cell a glyph in CGA
     await game.close();
 });
 
-test('large puzzle: playing screen, a move, help page, picture page with Alt+2, time-out, back to the menu', async () => {
+test('large-puzzle', 'playing screen, a move, help page, picture page with Alt+2, time-out, back to the menu', async () => {
     const game = await freshGame();
     await game.waitFor('the menu', menuShown);
     await game.press('2');
@@ -133,7 +146,7 @@ test('large puzzle: playing screen, a move, help page, picture page with Alt+2, 
     await game.close();
 });
 
-test('keys the browser keeps: F1-F12, Ctrl+R, Space, Tab and PageDown neither reload nor scroll', async () => {
+test('browser-keys', 'keys the browser keeps: F1-F12, Ctrl+R, Space, Tab and PageDown neither reload nor scroll', async () => {
     const game = await freshGame();
     await game.waitFor('the menu', menuShown);
     await game.page.evaluate(() => { window.stillHere = true; });
@@ -147,7 +160,7 @@ test('keys the browser keeps: F1-F12, Ctrl+R, Space, Tab and PageDown neither re
     await game.close();
 });
 
-test('small puzzle won in the page: celebration tones, verdict, records saved and shown after a reload, a browser restart and in a second tab, whose reset wins', async () => {
+test('small-puzzle-won', 'small puzzle won in the page: celebration tones, verdict, records saved and shown after a reload, a browser restart and in a second tab, whose reset wins', async () => {
     const profile = freshProfile();
     let own = await launch({ profile });
     const open = async () => {
@@ -256,7 +269,7 @@ test('small puzzle won in the page: celebration tones, verdict, records saved an
     }
 });
 
-test('phone: portrait fit, the key strip plays a move and opens the help page, a swipe moves, a tap closes help, the strip hides', async () => {
+test('phone', 'portrait fit, the key strip plays a move and opens the help page, a swipe moves, a tap closes help, the strip hides', async () => {
     const game = await freshGame({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
@@ -298,7 +311,7 @@ test('phone: portrait fit, the key strip plays a move and opens the help page, a
     await game.close();
 });
 
-test('desktop: no key strip, the picture 4:3 between black bars, filling the window', async () => {
+test('desktop', 'no key strip, the picture 4:3 between black bars, filling the window', async () => {
     const game = await freshGame({ viewport: { width: 1280, height: 600 } });
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
@@ -329,7 +342,7 @@ function holeAndNeighbour(s) {
     throw new Error('no hole on the board');
 }
 
-test('mouse: a click on a menu line chooses it, on a square beside the hole slides it, on F1 = HELP opens help, anywhere closes it', async () => {
+test('mouse', 'a click on a menu line chooses it, on a square beside the hole slides it, on F1 = HELP opens help, anywhere closes it', async () => {
     const game = await freshGame();
     await game.waitFor('the menu', menuShown);
     const click = async (row, col) => {
@@ -366,7 +379,7 @@ function strokes(shot, x0, y0, dx, dy, length) {
     return found;
 }
 
-test('sharp scaling at 900 x 1000 and 1280 x 1024: every stroke of the title box keeps one width', async () => {
+test('sharp-scaling', 'sharp scaling at 900 x 1000 and 1280 x 1024: every stroke of the title box keeps one width', async () => {
     for (const [width, height] of [[900, 1000], [1280, 1024]]) {
         const game = await freshGame({ viewport: { width, height } });
         await game.waitFor('the menu', menuShown);
@@ -396,7 +409,7 @@ test('sharp scaling at 900 x 1000 and 1280 x 1024: every stroke of the title box
     }
 });
 
-test('storage unavailable: the game plays and one line says so', async () => {
+test('storage-unavailable', 'the game plays and one line says so', async () => {
     const game = await freshGame({
         before: (page) => page.evaluateOnNewDocument(() => {
             Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('denied', 'SecurityError'); } });
@@ -411,7 +424,7 @@ test('storage unavailable: the game plays and one line says so', async () => {
     await game.close();
 });
 
-test('single file from file://: the menu and a move', async () => {
+test('single-file', 'single file from file://: the menu and a move', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 768 });
     await page.goto(pathToFileURL(path.resolve(options.single)).href, { waitUntil: 'load' });
@@ -438,7 +451,7 @@ function damagedSite(what, find, damage) {
     return dir;
 }
 
-test('a missing pattern file ends the puzzle with its own error message, a damaged font with a message', async () => {
+test('damaged-site', 'a missing pattern file ends the puzzle with its own error message, a damaged font with a message', async () => {
     // Every large pattern file's embedded name changed by a letter; the font's
     // header (the build's optimiser keeps no run of zeros, so only up to the first).
     const noPatterns = damagedSite('the pattern files', Buffer.from('/game/bigclr'), (wasm, at) => { wasm[at + 11] ^= 0x20; });
@@ -467,23 +480,29 @@ test('a missing pattern file ends the puzzle with its own error message, a damag
 });
 
 // --- the run ---------------------------------------------------------------------------
-let passed = 0, failed = 0;
+if (options.list) {
+    for (const t of tests) console.log(t.name);
+    process.exit(0);
+}
+const selected = options.case === undefined ? tests : tests.filter((t) => t.name === options.case);
+if (!selected.length) {
+    console.error(`no case named ${options.case}; --list names them`);
+    process.exit(2);
+}
+let failed = 0;
 server = await serve(options.site);
 browser = await launch();
-const selected = tests.filter((t) => !options.only || t.name.includes(options.only));
 for (const t of selected) {
     const started = Date.now();
     try {
         await t.fn();
-        ++passed;
-        console.log(`ok      ${t.name} (${Date.now() - started} ms)`);
+        console.log(`ok      ${t.name}: ${t.what} (${Date.now() - started} ms)`);
     } catch (e) {
         ++failed;
-        console.log(`FAILED  ${t.name} (${Date.now() - started} ms)\n${String(e.stack || e).replace(/^/gm, '        ')}`);
+        console.log(`FAILED  ${t.name}: ${t.what} (${Date.now() - started} ms)\n${String(e.stack || e).replace(/^/gm, '        ')}`);
     }
 }
 await browser.close();
 server.close();
 fs.rmSync(browser.profile, { recursive: true, force: true });
-console.log(`browser tests: ${passed} passed, ${failed} failed`);
-process.exit(failed || !selected.length ? 1 : 0);
+process.exit(failed ? 1 : 0);
