@@ -33,12 +33,19 @@ void Game::startUp() {
     con.setColors(2, 0);
     setUpBoard();
     markSquares();
+    // Presses made while "Please Wait!" showed were aimed at a screen the player
+    // had not seen yet (they would land on the legends drawn since): dropped, as
+    // the celebration drops its presses. Keys typed meanwhile stay.
+    con.discardPresses();
     mainLoop();
 }
 
 void Game::mainLoop() {
     for (;;) {
         std::string lastKey = con.pollKey();
+        // A player who turns away (the page out of sight) finds a time-out on
+        // coming back: the time away is no playing time.
+        if (con.playerLeft()) lastKey = KEY_TIMEOUT;
 
         // A pointer press on a legend or a swipe over the board goes on as its key;
         // any other press is made on the board.

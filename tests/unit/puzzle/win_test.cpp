@@ -424,6 +424,35 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"verdict", 60 * SECOND}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// A front end that may be closed without a word (a browser tab) has the beaten
+// records saved the moment the board is solved, and the verdict still shows them
+// beaten; every other front end saves at the choice or the end.
+struct SaveAtOnceCase {
+    const char* name;
+    bool atOnce;
+    const std::string* moveFile;  // at the verdict, before any choice
+    std::string timeFile;
+};
+void PrintTo(const SaveAtOnceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+struct SavedAtOnce : WinTest, ::testing::WithParamInterface<SaveAtOnceCase> {};
+
+TEST_P(SavedAtOnce, TheBeatenRecordsAreOnFileAtTheVerdict) {
+    solvedGame(75, &REC_9999, &T_5959);
+    console->setSaveAtOnce(GetParam().atOnce);
+    fp.keys.typeChar('x', 60 * SECOND);  // the bell at the verdict, then the keys run out
+    ASSERT_EQ(run(), "keys");
+    expectPage(verdictScreen(Verdict::TwoRecords, " 1 ", "01:15"));
+    EXPECT_EQ(dir.read("bigmove.dat"), *GetParam().moveFile);
+    EXPECT_EQ(dir.read("bigclock.dat"), GetParam().timeFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnds, SavedAtOnce,
+                         ::testing::Values(SaveAtOnceCase{"page", true, &REC_1, "01:15"},
+                                           SaveAtOnceCase{"terminal_and_window", false, &REC_9999, "59:59"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WinTest, AnEndedSessionStatusIsOneAndNothingIsSavedBeforeTheWin) {
     solvedGame(75, &REC_9999, &T_5959);
     fp.keys.hangUpAt = 30 * SECOND;
