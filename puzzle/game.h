@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "puzzle/board.h"
 #include "puzzle/kind.h"
+#include "puzzle/layout.h"
 #include "puzzle/savedcursor.h"
 
 namespace puzzle {
@@ -74,10 +75,9 @@ struct Game {
     void parseColors(const std::string& record);
 
     // Screen layout (layout.cpp).
-    int gridTop = 0;
-    int gridLeft = 0;
-    bool frameOnly = false;
-    void drawLayout();
+    Layout layout;
+    void drawFrame();   // the board frame alone, as the picture page has it
+    void drawLayout();  // the frame and all the playing screen's boxes
 
     // Tile moves (moves.cpp).
     long moveCount = 0;

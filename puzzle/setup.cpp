@@ -132,8 +132,7 @@ void Game::setUpBoard() {
 void Game::buildPicturePage() {
     con.selectPages(PICTURE_PAGE, PLAY_PAGE);
     con.clearPage();
-    frameOnly = true;
-    drawLayout();
+    drawFrame();
 
     // The start record's square characters in the picture's colours.
     parseChars(startRecord);
