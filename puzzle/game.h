@@ -9,8 +9,10 @@
 
 #include "console/console.h"
 #include "puzzle/board.h"
+#include "puzzle/clock.h"
 #include "puzzle/kind.h"
 #include "puzzle/layout.h"
+#include "puzzle/records.h"
 #include "puzzle/savedcursor.h"
 
 namespace puzzle {
@@ -100,8 +102,7 @@ struct Game {
     [[noreturn]] void waitForChoice();
 
     // Records (records.cpp).
-    long bestMoves = 0;
-    std::string bestTimeText;
+    Records records;
     void loadRecords();
     void saveMovesRecord(long count);
     void saveTimeRecord(const std::string& text);
@@ -112,15 +113,7 @@ struct Game {
     bool timeRecordBeaten() const;  // never for a game of an hour or more
 
     // Game clock and time-out (clock.cpp).
-    bool clockStarted = false;
-    long startSecond = 0;
-    long pausedSeconds = 0;
-    long elapsedSeconds = 0;
-    long minuteCarries = 0;
-    long hourCarries = 0;
-    std::string elapsedText;
-    long clockOffset = 0;  // seconds added to clockSeconds(): midnights passed, clocks put back
-    long lastClockSecond = -1;
+    GameClock clock;
     long clockSecond();  // whole seconds of clockSeconds(), never going back
     void refreshClock();
     void holdClock();

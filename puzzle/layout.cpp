@@ -82,7 +82,7 @@ void Game::drawLayout() {
     con.setColors(4, 2);
     lineAt(con, 9, 3, "moves");
     con.setColors(14, 0);
-    lineAt(con, 11, 3, con::TextConsole::formatNumber(bestMoves, 5));
+    lineAt(con, 11, 3, con::TextConsole::formatNumber(records.bestMoves, 5));
 
     // The time record, its five characters as stored (a new file gives five NULs).
     con.setColors(3, 0);
@@ -90,7 +90,7 @@ void Game::drawLayout() {
     con.setColors(1, 3);
     lineAt(con, 14, 3, "time-");
     con.setColors(14, 0);
-    lineAt(con, 16, 3, bestTimeText);
+    lineAt(con, 16, 3, records.bestTimeText);
 
     // The clock box; its value compartment stays blank until the clock first shows.
     con.setColors(6, 0);

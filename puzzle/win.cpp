@@ -177,7 +177,7 @@ void Game::showVerdict() {
         con.printText("TIME :");
         con.setCursor(17, 14);
         con.setColors(14, 0);
-        con.printLine(elapsedText);
+        con.printLine(clock.elapsedText);
     }
     for (const Choice& choice : choices()) draw(con, {choice.text});
     con.setCursorVisible(true, 2, 10);

@@ -174,8 +174,8 @@ TEST_F(LayoutTest, RecordValuesShowRightAlignedAndAsStored) {
         SCOPED_TRACE(c.bestMoves);
         reset();
         console->setTextMode40();
-        game->bestMoves = c.bestMoves;
-        game->bestTimeText = c.bestTimeText;
+        game->records.bestMoves = c.bestMoves;
+        game->records.bestTimeText = c.bestTimeText;
         game->drawLayout();
         const int width = static_cast<int>(c.movesShown.size());
         EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 11, 3, width), c.movesShown);

@@ -44,8 +44,8 @@ TEST_F(MainLoopTest, KeysTypedDuringStartUpAreHandledInOrderBeforeTheClockStarts
     ASSERT_EQ(run(), "zembrak");
     EXPECT_EQ(loopTones(), (std::vector<std::string>{"2500/3", "2500/2", "50/2", "2500/3"}));
     EXPECT_EQ(game->moveCount, 1);
-    EXPECT_FALSE(game->clockStarted);
-    EXPECT_TRUE(game->elapsedText.empty());
+    EXPECT_FALSE(game->clock.clockStarted);
+    EXPECT_TRUE(game->clock.elapsedText.empty());
 }
 
 struct Dispatch {
@@ -127,7 +127,7 @@ TEST_F(MainLoopTest, KeysWithoutUseOnlySoundTheirTones) {
 TEST_F(MainLoopTest, IdlePollsRefreshTheClockAndKeepTheCursorOnTheHole) {
     fp.keys.tail = 3 * fake::SECOND + 500 * fake::MS;
     ASSERT_EQ(run(), "keys");
-    EXPECT_TRUE(game->clockStarted);
+    EXPECT_TRUE(game->clock.clockStarted);
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 12, 33, 5), "00:03");
     EXPECT_EQ(screen().cursorRow(), 11);
     EXPECT_EQ(screen().cursorCol(), 22);

@@ -302,7 +302,7 @@ TEST_P(VerdictOf, OneMoveInOneMinuteFifteen) {
     const std::string timeBefore = c.resetFirst ? T_5959 : c.timeFile ? *c.timeFile : "";
 
     ASSERT_EQ(run(), "keys");
-    ASSERT_EQ(game->elapsedText, "01:15");
+    ASSERT_EQ(game->clock.elapsedText, "01:15");
     ASSERT_EQ(game->moveCount, 1);
     expectPage(verdictScreen(c.verdict, " 1 ", "01:15"));
     EXPECT_EQ(dir.read("bigmove.dat"), moveBefore);
@@ -516,7 +516,7 @@ TEST_P(HourRule, GameOfAnHourOrMoreIsNoTimeRecord) {
     solvedGame(c.seconds, &REC_9999, &T_6000);
     fp.keys.esc(60 * SECOND);
     ASSERT_EQ(run(), "zembrak");
-    EXPECT_EQ(game->elapsedText, c.shown);
+    EXPECT_EQ(game->clock.elapsedText, c.shown);
     EXPECT_EQ(game->moveCount, 1);
 
     // The verdict the player saw just before Esc.
