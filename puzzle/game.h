@@ -12,6 +12,7 @@
 #include "puzzle/clock.h"
 #include "puzzle/kind.h"
 #include "puzzle/layout.h"
+#include "puzzle/pattern.h"
 #include "puzzle/records.h"
 #include "puzzle/savedcursor.h"
 
@@ -32,8 +33,6 @@ inline const std::string KEY_SYMBOLS = std::string("\0=", 2);  // F3 (and Alt+3)
 inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
 inline constexpr int HOLE_MARK = 8;
 inline constexpr int FULL_BLOCK = 219;
-// The largest board's pattern records: 50 bytes.
-inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
 // The fixed pauses of the game, named by their lengths. The one before each
 // colour page of the celebration is a third of a second and a little more, so
@@ -49,7 +48,11 @@ struct Game {
 
     con::Console& con;
     const PuzzleKind& kind;
-    Board board;  // as construction drew it, then as the moves leave it
+    // The board concern: the squares and the hole as construction drew them, then as
+    // the moves leave them (setup.cpp, moves.cpp); the finished picture's colours the
+    // win test compares them with, entries 1 to kind.cells() (setup.cpp).
+    Board board;
+    std::array<int, MAX_CELLS + 1> targetColors{};
 
     // Start-up and main loop (mainloop.cpp).
     [[noreturn]] void startUp();
@@ -61,14 +64,7 @@ struct Game {
     void errorTrap(int errorNumber);
 
     // Pattern files and board construction (setup.cpp).
-    int patternFileNumber = 0;
-    int startRecordNumber = 0;
-    int recordsRead = 0;
-    std::string pictureRecord;
-    std::string startRecord;
-    std::array<std::string, MAX_RECORD_LENGTH + 1> squareChars{};  // odd positions 1 to recordLength - 1
-    std::array<int, MAX_RECORD_LENGTH + 1> squareColors{};         // even positions 2 to recordLength
-    std::array<int, MAX_CELLS + 1> targetColors{};                 // entries 1 to kind.cells()
+    Pattern pattern;
     void setUpBoard();
     void paintSquare(int row, int col, const std::string& glyph);
     void buildPicturePage();

@@ -213,8 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     puzzle::Game game(console, shape.kind);
     const fuzz::Outcome outcome = fuzz::runGame(game);
 
-    FUZZ_CHECK(game.startRecordNumber >= 2 && game.startRecordNumber <= 24, "start record out of range");
-    Model m = construct(shape, file, game.startRecordNumber);
+    FUZZ_CHECK(game.pattern.startRecordNumber >= 2 && game.pattern.startRecordNumber <= 24,
+               "start record out of range");
+    Model m = construct(shape, file, game.pattern.startRecordNumber);
     for (char k : keys) {
         if (m.ends || m.solved) break;
         move(shape, m, SCANS[static_cast<int>(k)]);
@@ -222,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;  // for looking at one input
     if (trace)
-        std::fprintf(stderr, "start record %d: %s, %ld moves%s\n", game.startRecordNumber,
+        std::fprintf(stderr, "start record %d: %s, %ld moves%s\n", game.pattern.startRecordNumber,
                      m.ends ? "the trap ends it" : "play goes on", m.moves, m.solved ? ", solved" : "");
     if (m.ends) {
         FUZZ_CHECK(outcome == fuzz::Outcome::Ended, "the program went on where the rules end it");
