@@ -469,7 +469,7 @@ test('mouse-buttons', 'only the left button presses: a right or middle click on 
     await game.close();
 });
 
-test('mouse-cell-edges', 'a click just beyond a square\'s edge is refused, one just inside its far corner slides it', async () => {
+test('mouse-cell-edges', 'a click just beyond a square\'s pitch is refused, one just inside it slides the square', async () => {
     const game = await freshGame();
     await game.waitFor('the menu', menuShown);
     await game.press('2');
@@ -479,13 +479,18 @@ test('mouse-cell-edges', 'a click just beyond a square\'s edge is refused, one j
         const p = await cellPoint(game, square.row, square.col, fx, fy);
         await game.page.mouse.click(p.x, p.y);
     };
-    // A tenth of a cell outside each edge: the frame or the board's lines, not the square.
-    const OUT = 0.1;
-    for (const [fx, fy] of [[-OUT, 0.5], [1 + OUT, 0.5], [0.5, -OUT], [0.5, 1 + OUT]]) await clickAt(fx, fy);
-    await expectUnchanged(game, start, 'a click beyond the square');
-    // A tenth of a cell inside its bottom right corner: the square.
+    // A square's pitch runs half-way across the frame around it: from half a cell
+    // before its cell to half a cell after, in both directions. A tenth of a cell
+    // beyond that is the square above or below (in neither of the hole's lines),
+    // the outer frame, or the hole on the hole's side: all refused.
+    const OUT = 0.6, IN = 0.4;
+    const towardHole = hole.col > square.col ? 1 : -1;
+    const holeSide = (d) => (towardHole > 0 ? 1 + d : -d);
+    for (const [fx, fy] of [[0.5, -OUT], [0.5, 1 + OUT], [holeSide(OUT), 0.5]]) await clickAt(fx, fy);
+    await expectUnchanged(game, start, 'a click beyond the square\'s pitch');
+    // A tenth of a cell inside the pitch's corner on the hole's side, below: the square.
     const colour = start.colour(square.row, square.col);
-    await clickAt(1 - OUT, 1 - OUT);
+    await clickAt(holeSide(IN), 1 + IN);
     const moved = await game.waitFor('the square slid', (s) => moveCount(s) === 1);
     check(moved.colour(hole.row, hole.col) === colour && moved.colour(square.row, square.col) === 0,
         `the square into the hole: ${moved.colour(hole.row, hole.col)} / ${moved.colour(square.row, square.col)}`);
