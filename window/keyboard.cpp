@@ -132,8 +132,8 @@ void WindowKeyboard::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             SDL_ShowCursor(SDL_ENABLE);
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (const auto cell = view_.cellAt(e.button.x, e.button.y))
-                inputs_.push_back(con::Press::at(cell->row, cell->col));
+            if (const auto point = view_.pointAt(e.button.x, e.button.y))
+                inputs_.push_back(con::Press::within(point->row, point->col, point->across, point->down));
             break;
         default:
             break;

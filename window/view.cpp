@@ -70,9 +70,9 @@ void WindowView::toggleFullScreen() {
     redrawAll();
 }
 
-std::optional<px::PageCell> WindowView::cellAt(int x, int y) const {
+std::optional<px::PagePoint> WindowView::pointAt(int x, int y) const {
     if (!scaler_) return std::nullopt;
-    return scaler_->cellAt(x, y);
+    return scaler_->pointAt(x, y);
 }
 
 std::uint32_t* WindowView::target(int& pitch) {

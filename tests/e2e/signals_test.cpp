@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -391,8 +392,10 @@ TEST_P(FileSizeLimit, AFailedRecordWriteEndsWithTheMessageAndTheRecordsWhole) {
     fixtures::layOut(dir, {.start = START});
     dir.write("bigmove.dat", MOVES);
     dir.write("bigclock.dat", CLOCK);
-    e2e::Session s(
-        {.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"}, .workdir = dir.path()});
+    // A won game's celebration passes on the fast clock, in vorlith, which prlimit starts.
+    e2e::Session s({.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"},
+                    .env = c.win ? fastclock::fast({}, fastclock::Reach::ProgramsItStarts) : fastclock::Env{},
+                    .workdir = dir.path()});
     ASSERT_TRUE(s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; })) << s.dump();
     if (c.win) {
         s.send(keys::LEFT);
