@@ -48,6 +48,27 @@ TEST_F(MainLoopTest, KeysTypedDuringStartUpAreHandledInOrderBeforeTheClockStarts
     EXPECT_TRUE(game->clock.elapsedText.empty());
 }
 
+// Ninety-one arrows typed at once, then Esc: the first is read at once, fifteen
+// wait (Esc the last of them), the rest are refused with one short tone of the
+// keyboard's, and the puzzle leaves for the menu after fifteen moves, not ninety.
+TEST_F(MainLoopTest, TypeAheadIsHeldToFifteenKeysAndEscIsNotLostBehindThem) {
+    Keys keys;
+    for (int i = 0; i < 45; ++i) {
+        keys.push_back(LEFT);
+        keys.push_back(RIGHT);
+    }
+    fp.keys.type(LEFT, fake::SECOND);  // in play, once start-up's tone is over: then all at once
+    type(keys, 0);
+    type({ESC}, 0);
+    ASSERT_EQ(run(), "zembrak");
+    EXPECT_EQ(game->moveCount, 15);  // the first, read alone, and fourteen waiting
+    const std::vector<std::string> tones = loopTones();
+    EXPECT_EQ(
+        std::count(tones.begin(), tones.end(), "50/2") + std::count(tones.begin(), tones.end(), "2500/3"), 15)
+        << ::testing::PrintToString(tones);
+    EXPECT_EQ(std::count(tones.begin(), tones.end(), "800/1"), 1) << "one refusal tone, not seventy-five";
+}
+
 struct Dispatch {
     std::string name;
     Keys keys;  // Esc is typed after them
