@@ -312,6 +312,14 @@ void Console::endProgram() {
 
 void Console::setBeforeEnd(std::function<void()> hook) {
     beforeEnd_ = std::move(hook);
+    if (!saveAtOnce_ || !beforeEnd_ || inBeforeEnd_) return;
+    // Run as at the end (errors only cut it short, nothing waits), and kept.
+    inBeforeEnd_ = true;
+    try {
+        beforeEnd_();
+    } catch (const BeforeEndCutShort&) {
+    }
+    inBeforeEnd_ = false;
 }
 
 void Console::runBeforeEnd() {

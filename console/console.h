@@ -56,6 +56,9 @@ public:
     // poll that gave a key or found nothing. The programs that take presses look
     // at it whenever pollKey gives the empty text.
     std::optional<Press> lastPress() const { return screen_.lastPress(); }
+    // Whether the last pollKey found, in place of a key, that the player had turned
+    // away (the page went out of sight): a playing program stops its clock for it.
+    bool playerLeft() const { return screen_.playerLeft(); }
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
     // Drops every pointer press made so far, keeping the keys: for a wait that
@@ -91,6 +94,11 @@ public:
     // inside it are neither retried nor reported: they only cut it short. An empty
     // function takes it away again.
     void setBeforeEnd(std::function<void()> hook);
+    // For a front end that may be closed at any moment without a word to the
+    // program (a browser tab): what the hook of setBeforeEnd saves is saved as soon
+    // as the hook is set, and again at the end, so nothing waits on an end that
+    // may never come.
+    void setSaveAtOnce(bool atOnce) { saveAtOnce_ = atOnce; }
 
     // The one-character text of a character code; codes outside 0-255 raise error 5.
     std::string chr(int code);
@@ -138,6 +146,7 @@ private:
     Trap trap_;
     std::function<void()> beforeEnd_;
     bool inBeforeEnd_ = false;
+    bool saveAtOnce_ = false;
     int errorsHandled_ = 0;  // how deep in error handling the program is
     Frame shown_{};
     bool everShown_ = false;

@@ -220,6 +220,7 @@ void TextConsole::pushInput(Input input) {
 
 std::string TextConsole::pollKey() {
     lastPress_.reset();
+    playerLeft_ = false;
     if (!pendingText_.empty()) {
         std::string out(1, pendingText_.front());
         pendingText_.erase(0, 1);
@@ -230,6 +231,10 @@ std::string TextConsole::pollKey() {
     inputs_.pop_front();
     if (next.isPress()) {
         lastPress_ = next.press;
+        return {};
+    }
+    if (next.isPlayerLeft()) {
+        playerLeft_ = true;
         return {};
     }
     const Key k = next.key;
@@ -257,6 +262,7 @@ void TextConsole::flushKeys() {
     inputs_.clear();
     pendingText_.clear();
     lastPress_.reset();
+    playerLeft_ = false;
 }
 
 void TextConsole::discardPresses() {

@@ -44,6 +44,8 @@ public:
     void pushInput(Input input);
     std::string pollKey();
     const std::optional<Press>& lastPress() const { return lastPress_; }
+    // Whether the last pollKey found, in place of a key, that the player had left.
+    bool playerLeft() const { return playerLeft_; }
     bool keyWaiting() const;  // a key, a function-key text or a press
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
@@ -107,6 +109,7 @@ private:
     bool printingText_ = false;  // the item being printed is a text
     std::deque<Input> inputs_;
     std::optional<Press> lastPress_;
+    bool playerLeft_ = false;
     std::string pendingText_;  // rest of a function-key text being delivered
     std::vector<std::string> fnTexts_ = std::vector<std::string>(10);
 };

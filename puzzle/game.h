@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "puzzle/board.h"
 #include "puzzle/kind.h"
+#include "puzzle/savedcursor.h"
 
 namespace puzzle {
 
@@ -31,13 +32,13 @@ inline constexpr int FULL_BLOCK = 219;
 // The largest board's pattern records: 50 bytes.
 inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
-// The counted empty loops of the original, as fixed durations. The 300 counts
-// before each colour page of the celebration are a third of a second and a little
-// more, so that no second holds more than three page changes (photosensitivity
-// guidelines allow no more flashes than that).
-inline constexpr con::Micros PAUSE_300 = 334'000;
-inline constexpr con::Micros PAUSE_2000 = 150'000;
-inline constexpr con::Micros PAUSE_5000 = 2'000'000;
+// The fixed pauses of the game, named by their lengths. The one before each
+// colour page of the celebration is a third of a second and a little more, so
+// that no second holds more than three page changes (photosensitivity guidelines
+// allow no more flashes than that).
+inline constexpr con::Micros PAUSE_334_MS = 334'000;  // before each colour page
+inline constexpr con::Micros PAUSE_150_MS = 150'000;  // after each pass of the blinking picture
+inline constexpr con::Micros PAUSE_2_S = 2'000'000;   // the fatal error's message on view
 
 struct Game {
     Game(con::Console& console, const PuzzleKind& puzzleKind)
@@ -49,11 +50,10 @@ struct Game {
 
     // Start-up and main loop (mainloop.cpp).
     std::string lastKey;
-    int savedRow = 0;
-    int savedCol = 0;
     [[noreturn]] void startUp();
     [[noreturn]] void mainLoop();
     [[noreturn]] void leaveForMenu();
+    void showPleaseWait();
 
     // Error recovery (errors.cpp).
     void errorTrap(int errorNumber);
@@ -108,7 +108,7 @@ struct Game {
     void saveTimeRecord(const std::string& text);
     void saveRecords();
     void resetRecords();
-    void resumePlay();
+    void resumePlay(const SavedCursor& hole);
     bool movesRecordBeaten() const;
     bool timeRecordBeaten() const;  // never for a game of an hour or more
 

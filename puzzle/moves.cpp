@@ -48,11 +48,10 @@ bool Game::playMove(Direction direction) {
 void Game::countMove() {
     ++moveCount;
     con.setColors(4, 0);
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor hole(con);
     con.setCursor(22, 20);
     con.printLine(con::TextConsole::formatNumber(moveCount, 4));  // "%10000" once too wide
-    con.setCursor(savedRow, savedCol);
+    hole.restore();
     con.setColors(2, 0);
 }
 

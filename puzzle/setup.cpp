@@ -89,17 +89,17 @@ void Game::setUpBoard() {
     takeBoard(*this);
 
     // Remove the set-up message, away from the board, then the high tone.
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
-    con.setColors(0, 0);
-    con.setCursor(18, 11);
-    con.printLine(std::string(21, ' '));
-    con.setCursor(savedRow, savedCol);
+    {
+        const SavedCursor cursor(con);
+        con.setColors(0, 0);
+        con.setCursor(18, 11);
+        con.printLine(std::string(21, ' '));
+        cursor.restore();
+    }
     con.playTone(5000, 4);
 
     // The key legend.
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor cursor(con);
     for (const Legend& legend : LEGENDS) {
         con.setColors(legend.fg, 0);
         con.setCursor(legend.row, legend.col);
@@ -109,7 +109,7 @@ void Game::setUpBoard() {
             con.printText(legend.text);
     }
     con.setColors(2, 0);
-    con.setCursor(savedRow, savedCol);
+    cursor.restore();
 
     // The first dark grey cell becomes the hole: a hole-mark square, or a cell the
     // start record did not reach. Painting it leaves the cursor right of its first cell.

@@ -128,7 +128,7 @@ void Game::celebrate() {
     const bool calm = con.settings().calm;
     for (int pass = 0; pass < kind.blinkPasses; ++pass) {
         if (!calm) paintBlinkingPicture();
-        con.pause(PAUSE_2000);
+        con.pause(PAUSE_150_MS);
         con.playTone(2500, 4);
     }
 
@@ -136,7 +136,7 @@ void Game::celebrate() {
     if (!calm) con.selectPages(2, 2);
     for (int cycle = 0; cycle < kind.colorCycles; ++cycle) {
         for (int p = 2; p <= 5; ++p) {
-            con.pause(PAUSE_300);
+            con.pause(PAUSE_334_MS);
             if (!calm) con.selectPages(p, p);
         }
     }
@@ -213,10 +213,7 @@ void Game::waitForChoice() {
         }
         if (lastKey == KEY_RETURN) {
             con.clearPage();
-            con.setColors(30, 0);
-            con.setCursor(12, 14);
-            con.printLine("Please Wait!");
-            con.setColors(7, 0);
+            showPleaseWait();
             saveRecords();
             con.setBeforeEnd({});
             con.selectPages(PLAY_PAGE, PLAY_PAGE);

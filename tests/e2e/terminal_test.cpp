@@ -240,6 +240,35 @@ TEST(Terminal, KeysDecodeEndToEnd) {
     EXPECT_TRUE(d.session.waitForPageText(13, 7, "ESC "));
 }
 
+// A slow link parts a sequence between reads (after its ESC [ or in its middle):
+// the program still reads the one key, never Esc and characters.
+TEST(Terminal, KeysPartedByASlowLinkArriveWhole) {
+    struct Parted {
+        std::string bytes;
+        std::size_t cut;
+        const char* name;
+    };
+    const Parted parted[] = {
+        {keys::UP, 2, "UP"},         {keys::F(10), 2, "F10"},   {keys::F(10), 4, "F10"},
+        {keys::APP_LEFT, 2, "LEFT"}, {keys::keypad(7), 2, "7"},
+    };
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    std::string expected;
+    for (const int gapMs : {30, 100}) {
+        for (const Parted& p : parted) {
+            d.session.send(p.bytes.substr(0, p.cut));
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            d.session.send(p.bytes.substr(p.cut));
+            expected += std::string(p.name) + " ";
+        }
+    }
+    d.session.send("k");
+    expected += "k";
+    EXPECT_TRUE(d.waitForLog(expected)) << "expected: " << expected << "\nlog: " << d.log();
+    EXPECT_EQ(d.log().find("ESC"), std::string::npos) << d.log();
+}
+
 TEST(Terminal, ResizeRedrawsAtOnce) {
     Demo d;
     ASSERT_TRUE(d.ready()) << d.session.dump();

@@ -17,6 +17,7 @@ import { CGA, GlyphIndex, readFont, readFontBytes } from './lib/screen.mjs';
 import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
+import { registerPhoneTests } from './phone.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
@@ -274,14 +275,14 @@ test('phone', 'portrait fit, the key strip plays a move and opens the help page,
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
-        const strip = document.getElementById('key-strip');
+        const strip = document.getElementById('keys');
         return { left: r.left, width: r.width, height: r.height, top: r.top, strip: !strip.hidden, stripTop: strip.getBoundingClientRect().top };
     });
     check(layout.strip, 'the key strip shows on a touch screen');
     check(Math.abs(layout.width - 390) <= 1 && layout.left <= 0.5, `the picture across the width: ${JSON.stringify(layout)}`);
     check(Math.abs(layout.height - layout.width * 3 / 4) <= 1, `4:3: ${JSON.stringify(layout)}`);
     check(layout.top + layout.height <= layout.stripTop, 'the strip below the picture');
-    const tap = async (key) => game.page.tap(`#key-strip button[data-key="${key}"]`);
+    const tap = async (key) => game.page.tap(`.key-strip button[data-key="${key}"]`);
     await tap('1');
     await game.waitFor('the small playing screen', playingShown(SMALL_FRAME));
     await playOneMove(game, tap);
@@ -307,7 +308,7 @@ test('phone', 'portrait fit, the key strip plays a move and opens the help page,
     await game.page.touchscreen.tap(anywhere.x, anywhere.y);
     await game.waitFor('the playing screen after a tap', playingShown(SMALL_FRAME));
     await game.page.tap('#strip-toggle');
-    check(await game.page.evaluate(() => document.getElementById('key-strip').hidden), 'the strip hides');
+    check(await game.page.evaluate(() => document.getElementById('keys').hidden && document.getElementById('cross').hidden), 'the strip hides');
     await game.close();
 });
 
@@ -358,7 +359,7 @@ test('desktop', 'no key strip, the picture 4:3 between black bars, filling the w
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
-        return { ...r.toJSON(), strip: !document.getElementById('key-strip').hidden, toggle: !document.getElementById('strip-toggle').hidden };
+        return { ...r.toJSON(), strip: !document.getElementById('keys').hidden || !document.getElementById('cross').hidden, toggle: !document.getElementById('strip-toggle').hidden };
     });
     check(!layout.strip && !layout.toggle, 'no key strip without a touch screen');
     check(Math.abs(layout.width / layout.height - 4 / 3) < 0.01 && layout.height > 560, `4:3 filling the height: ${JSON.stringify(layout)}`);
@@ -605,6 +606,8 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
         fs.rmSync(noFont, { recursive: true, force: true });
     }
 });
+
+registerPhoneTests({ test, check, freshGame, openGame, options });
 
 // --- the run ---------------------------------------------------------------------------
 if (options.list) {

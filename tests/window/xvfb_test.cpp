@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(wt::onPath("import") && wt::onPath("convert")) << "ImageMagick is needed with Xvfb";
         server = std::make_unique<wt::Xvfb>();
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
-        fixtures::layOut(dir);
+        fixtures::layOut(dir, layout);
         records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
         window =
             std::make_unique<wt::WindowSession>(wt::Options{.workdir = dir.path(),
@@ -132,6 +132,7 @@ protected:
         return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
     }
 
+    fixtures::Game layout;  // what SetUp lays out in the game directory
     std::unique_ptr<wt::Xvfb> server;
     e2e::ScratchDir dir;
     std::string records;  // the record files as laid out
@@ -382,6 +383,37 @@ TEST_F(WindowOnX, ClicksChooseSlideAndLeaveAtTwoWindowSizes) {
     ASSERT_TRUE(status) << "the window program did not end";
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window->errors();
     EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records) << "no game was won";
+}
+
+// The desktop goes (the X server ends) while a won game is celebrated: the
+// programs end as at a hang-up, and the records the game set are saved first.
+class WonGameOnX : public WindowOnX {
+protected:
+    WonGameOnX() { layout.start = fixtures::ONE_MOVE_FROM_SOLVED; }
+};
+
+TEST_F(WonGameOnX, TheXServerEndingDuringTheCelebrationKeepsTheRecords) {
+    const std::string shot = std::string(BUILD_DIR) + "/window-x-lost.png";
+    const Board board{fixtures::ONE_MOVE_FROM_SOLVED, 24};
+    const auto playing = [&](const wt::Picture& p) {
+        return wt::mismatches(p, fixtures::playingScreen(board, "   0"), 25);
+    };
+    std::string last;
+    ASSERT_TRUE(player.waitFor(shot, menuMismatches, last)) << last;
+    ASSERT_TRUE(player.type("2"));
+    ASSERT_TRUE(player.waitFor(shot, playing, last)) << last;
+    ASSERT_TRUE(player.type("Left"));
+    // The celebration has begun once the playing screen is no longer what shows.
+    const auto celebrating = [&](const wt::Picture& p) {
+        return playing(p).empty() ? std::string("still the playing screen") : std::string();
+    };
+    ASSERT_TRUE(player.waitFor(shot, celebrating, last)) << last;
+    server.reset();
+    const auto status = window->waitExit(10s);
+    ASSERT_TRUE(status) << "the window program still runs";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window->errors();
+    EXPECT_EQ(dir.read("bigmove.dat"), fixtures::movesRecord(1)) << window->errors();
+    EXPECT_TRUE(dir.read("bigclock.dat").starts_with("00:0")) << dir.read("bigclock.dat");
 }
 
 }  // namespace
