@@ -25,6 +25,7 @@ void Game::startUp() {
     con.assignFunctionKey(9, KEY_TIMEOUT);
     con.assignFunctionKey(10, KEY_RESET);
     con.assignFunctionKey(2, KEY_PEEK);
+    con.assignFunctionKey(4, KEY_HINT);
 
     con.selectPages(PLAY_PAGE, PLAY_PAGE);
     con.setColors(7, 0);
@@ -41,6 +42,7 @@ void Game::startUp() {
 void Game::mainLoop() {
     for (;;) {
         lastKey = con.pollKey();
+        if (!lastKey.empty() || con.lastPress()) endHint();  // a hint blinks until the next key
 
         // A pointer press on a legend or a swipe over the board goes on as its key;
         // any other press is made on the board.
@@ -72,6 +74,10 @@ void Game::mainLoop() {
         if (lastKey.empty()) continue;  // a press ended the time-out, and does nothing more
         if (lastKey == KEY_ESC) leaveForMenu();
         if (lastKey == KEY_HELP) showHelp();
+        if (lastKey == KEY_HINT) {
+            showHint();
+            continue;
+        }
 
         if (lastKey.size() < 2) {
             con.playTone(2500, 3);

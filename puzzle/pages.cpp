@@ -65,6 +65,7 @@ void Game::showHelp() {
 void Game::showPicture() {
     savedRow = con.cursorRow();
     savedCol = con.cursorCol();
+    drawMovesToGo();
     for (;;) {
         con.selectPages(PICTURE_PAGE, PICTURE_PAGE);
         holdClock();
