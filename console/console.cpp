@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/aids.h"
+
 namespace con {
 
 namespace {
@@ -124,6 +126,7 @@ void Console::discardPresses() {
 void Console::refreshDisplay() {
     Frame frame = screen_.frame();
     if (screen_.visiblePageBlinks()) frame.blinkOn = (platform_.clock.now() / BLINK_PHASE_MICROS) % 2 == 0;
+    applyAids(frame, screen_.roles(screen_.visiblePage()), {symbolsShown(), settings_.legible});
     if (!everShown_ || frame != shown_) {
         platform_.display.show(frame);
         shown_ = frame;
@@ -192,7 +195,7 @@ void Console::playTone(int hz, int ticks) {
         start = toneEnd_;  // back to back, whatever the wake-up latency was
     }
     toneEnd_ = start + ticksToMicros(ticks);
-    if (ticks > 0) platform_.audio.tone(start, toneEnd_, hz);
+    if (ticks > 0 && !settings_.mute) platform_.audio.tone(start, toneEnd_, hz);
     refreshDisplay();
 }
 
@@ -203,7 +206,9 @@ void Console::beep() {
         start = toneEnd_;
     }
     toneEnd_ = start + BELL_MICROS;
-    if (platform_.audio.available()) {
+    if (settings_.mute) {
+        refreshDisplay();
+    } else if (platform_.audio.available()) {
         platform_.audio.bell(start, toneEnd_);
     } else {
         refreshDisplay();
@@ -214,6 +219,30 @@ void Console::beep() {
 
 void Console::pause(Micros duration) {
     waitUntil(platform_.clock.now() + duration);
+}
+
+// --- the player's aids ------------------------------------------------------------
+
+void Console::useSettings(SettingsStore* store) {
+    settingsStore_ = store;
+    settings_ = {};
+    if (store)
+        if (const std::optional<std::string> text = store->load()) settings_ = parseSettings(*text);
+}
+
+void Console::changeSettings(const Settings& settings) {
+    settings_ = settings;
+    if (settingsStore_) settingsStore_->save(formatSettings(settings));
+}
+
+void Console::toggleSymbols() {
+    Settings s = settings_;
+    s.symbols = !s.symbols;  // where no colour shows, the symbols stay all the same
+    changeSettings(s);
+}
+
+void Console::markSquare(int row, int col) {
+    guarded([&] { screen_.markSquare(row, col); });
 }
 
 // --- clock and random numbers -----------------------------------------------------
@@ -283,6 +312,14 @@ void Console::endProgram() {
 
 void Console::setBeforeEnd(std::function<void()> hook) {
     beforeEnd_ = std::move(hook);
+    if (!saveAtOnce_ || !beforeEnd_ || inBeforeEnd_) return;
+    // Run as at the end (errors only cut it short, nothing waits), and kept.
+    inBeforeEnd_ = true;
+    try {
+        beforeEnd_();
+    } catch (const BeforeEndCutShort&) {
+    }
+    inBeforeEnd_ = false;
 }
 
 void Console::runBeforeEnd() {

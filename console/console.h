@@ -14,6 +14,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/platform.h"
+#include "console/settings.h"
 #include "console/textconsole.h"
 
 namespace con {
@@ -55,6 +56,9 @@ public:
     // poll that gave a key or found nothing. The programs that take presses look
     // at it whenever pollKey gives the empty text.
     std::optional<Press> lastPress() const { return screen_.lastPress(); }
+    // Whether the last pollKey found, in place of a key, that the player had turned
+    // away (the page went out of sight): a playing program stops its clock for it.
+    bool playerLeft() const { return screen_.playerLeft(); }
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
     // Drops every pointer press made so far, keeping the keys: for a wait that
@@ -90,12 +94,33 @@ public:
     // inside it are neither retried nor reported: they only cut it short. An empty
     // function takes it away again.
     void setBeforeEnd(std::function<void()> hook);
+    // For a front end that may be closed at any moment without a word to the
+    // program (a browser tab): what the hook of setBeforeEnd saves is saved as soon
+    // as the hook is set, and again at the end, so nothing waits on an end that
+    // may never come.
+    void setSaveAtOnce(bool atOnce) { saveAtOnce_ = atOnce; }
 
     // The one-character text of a character code; codes outside 0-255 raise error 5.
     std::string chr(int code);
 
     // The benchmark's comparison: polls that never sleep, as the original loop ran.
     void setBusyPolling(bool busy) { busyPolling_ = busy; }
+
+    // The player's aids (settings.h), read from store (nothing: the defaults, for
+    // this program alone). A change is stored at once; a store that fails keeps
+    // the change for the session all the same.
+    void useSettings(SettingsStore* store);
+    const Settings& settings() const { return settings_; }
+    void changeSettings(const Settings& settings);
+    // Whether the screen shows colours at all (Display::showsColour).
+    bool showsColour() const { return platform_.display.showsColour(); }
+    // Symbols are shown when the player asked for them or no colour can be shown.
+    bool symbolsShown() const { return settings_.symbols || !showsColour(); }
+    // The player's switch of the symbols (F3).
+    void toggleSymbols();
+    // Says that a square stands at row, col of the active page (until it is cleared):
+    // there its symbol is shown (aids.h).
+    void markSquare(int row, int col);
 
     // Brings the display up to date with the visible page (done by every poll and wait).
     void refreshDisplay();
@@ -121,12 +146,15 @@ private:
     Trap trap_;
     std::function<void()> beforeEnd_;
     bool inBeforeEnd_ = false;
+    bool saveAtOnce_ = false;
     int errorsHandled_ = 0;  // how deep in error handling the program is
     Frame shown_{};
     bool everShown_ = false;
     bool lastPollEmpty_ = false;
     bool busyPolling_ = false;
     Micros toneEnd_ = 0;
+    Settings settings_;
+    SettingsStore* settingsStore_ = nullptr;
     std::mt19937 random_{12345};
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 
 #include "console/errors.h"
@@ -43,6 +44,8 @@ struct TextBuffer {
                 complete = true;
             } else {
                 bytes.append(chunk, static_cast<std::size_t>(r));
+                // A file that grew past the limit since it was opened.
+                if (bytes.size() > TEXT_FILE_LIMIT) raise(PATH_FILE_ACCESS_ERROR);
             }
         }
     }
@@ -221,8 +224,19 @@ void Files::writeRecord(int number, long n, std::string_view text) {
 void Files::openTextFile(int number, const std::string& name) {
     if (number < 1) raise(ILLEGAL_FUNCTION_CALL);
     const std::string p = path(name);
-    const int fd = openRetrying(p, O_RDONLY);
+    // Without waiting: a FIFO opens at once (and is refused below) instead of
+    // hanging until a writer comes.
+    const int fd = openRetrying(p, O_RDONLY | O_NONBLOCK);
     if (fd < 0) raiseOpenError(errno, p);
+    // Only a regular file of a sane size is read; a FIFO, a device or a
+    // directory, or anything larger, is refused as access to it would be.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) > TEXT_FILE_LIMIT) {
+        closeQuietly(fd);
+        raise(PATH_FILE_ACCESS_ERROR);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto* file = new Open;
     file->fd = fd;
     file->text = true;

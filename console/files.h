@@ -8,6 +8,11 @@
 
 namespace con {
 
+// The most a text file may hold: a pattern file is 1 262 bytes, so this leaves a
+// wide margin and still keeps a hostile file (a device, a huge or sparse file)
+// from filling the memory.
+inline constexpr std::size_t TEXT_FILE_LIMIT = 64 * 1024;
+
 class Files {
 public:
     explicit Files(std::string directory = ".");

@@ -19,10 +19,16 @@ inline constexpr int PAGES = 8;
 inline constexpr int BELL_HZ = 800;
 
 // One character cell: a code page 437 character and its attribute byte
-// (bits 0-3 foreground, 4-6 background, 7 blink).
+// (bits 0-3 foreground, 4-6 background, 7 blink). The pages only ever hold
+// backgrounds 0-7; a frame's cell may have brightBackground, which adds 8 to its
+// background, as the text mode's intense-background setting does (a square's
+// symbol on a bright colour, aids.h).
 struct Cell {
     std::uint8_t ch = 32;
     std::uint8_t attr = 7;
+    bool brightBackground = false;
+    // The background colour 0-15 the cell shows.
+    int background() const { return ((attr >> 4) & 7) + (brightBackground ? 8 : 0); }
     bool operator==(const Cell&) const = default;
 };
 
@@ -56,30 +62,47 @@ inline constexpr std::uint8_t SCAN_KEYPAD5 = 76, SCAN_BACKTAB = 15;
 
 // A pointer press (a mouse button, a pen or a finger) on the page cell under the
 // pointer, row 1-25 and column 1-40: the front end has already undone its own
-// scaling, doubling, centring or letterbox. A swipe (a finger drawn across the
-// screen) is the press where it began, with swipe holding the arrow of its
-// direction (SCAN_UP, SCAN_DOWN, SCAN_LEFT or SCAN_RIGHT); a plain press has 0.
+// scaling, doubling, centring or letterbox. Where in the cell it fell is across
+// and down, in CELL_PARTS parts of the cell from its left and top edge; a front
+// end that knows only whole cells (a terminal) gives the middle. A swipe (a finger
+// drawn across the screen) is the press where it began, with swipe holding the
+// arrow of its direction (SCAN_UP, SCAN_DOWN, SCAN_LEFT or SCAN_RIGHT); a plain
+// press has 0.
+inline constexpr int CELL_PARTS = 256;
+inline constexpr int CELL_MIDDLE = CELL_PARTS / 2;
+
 struct Press {
     int row = 1;
     int col = 1;
     std::uint8_t swipe = 0;
+    int across = CELL_MIDDLE;  // 0 to CELL_PARTS - 1
+    int down = CELL_MIDDLE;
     bool isSwipe() const { return swipe != 0; }
     bool operator==(const Press&) const = default;
     static Press at(int row, int col) { return {row, col, 0}; }
+    static Press within(int row, int col, int across, int down) { return {row, col, 0, across, down}; }
     static Press swipeFrom(int row, int col, std::uint8_t arrow) { return {row, col, arrow}; }
 };
 
-// What the keyboard delivers: a key or a pointer press, in the order they came.
+// What the keyboard delivers: a key or a pointer press, in the order they came;
+// or word that the player turned away from the front end (a page gone out of
+// sight), which a playing program takes as a time-out.
 struct Input {
-    enum class Kind : std::uint8_t { KEY, PRESS };
+    enum class Kind : std::uint8_t { KEY, PRESS, LEFT };
     // Implicit, so a keyboard without a pointer returns its keys as they are.
     Input(Key k) : kind(Kind::KEY), key(k) {}
     Input(Press p) : kind(Kind::PRESS), press(p) {}
+    static Input playerLeft() {
+        Input input{Press{}};
+        input.kind = Kind::LEFT;
+        return input;
+    }
     Kind kind;
     Key key{};      // when kind is KEY
     Press press{};  // when kind is PRESS
     bool isKey() const { return kind == Kind::KEY; }
     bool isPress() const { return kind == Kind::PRESS; }
+    bool isPlayerLeft() const { return kind == Kind::LEFT; }
     bool operator==(const Input&) const = default;
 };
 
@@ -112,6 +135,9 @@ public:
     virtual ~Display() = default;
     virtual void show(const Frame& frame) = 0;
     virtual void bell() = 0;  // the audible bell when there is no audio device
+    // False where the screen cannot show colours (a monochrome terminal, or the
+    // player's NO_COLOR): the squares then need their symbols to be told apart.
+    virtual bool showsColour() const { return true; }
 };
 
 class Audio {

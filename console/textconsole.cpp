@@ -38,6 +38,7 @@ void TextConsole::setTextMode40() {
     if (mode40_) return;
     for (Page& p : pages_) {
         std::fill(p.cells.begin(), p.cells.end(), Cell{32, 7});
+        std::fill(p.roles.begin(), p.roles.end(), 0);
         p.row = 1;
         p.col = 1;
         p.pastEnd = false;
@@ -56,6 +57,7 @@ void TextConsole::selectPages(int active, int visible) {
 void TextConsole::clearPage() {
     Page& p = page();
     std::fill(p.cells.begin(), p.cells.end(), Cell{32, attribute()});
+    std::fill(p.roles.begin(), p.roles.end(), 0);
     p.row = 1;
     p.col = 1;
     p.pastEnd = false;
@@ -104,6 +106,9 @@ void TextConsole::lineBreak() {
         auto rowStart = [&](int r) { return p.cells.begin() + static_cast<std::ptrdiff_t>(index(r, 1)); };
         std::copy(rowStart(2), rowStart(ROWS), rowStart(1));
         std::fill(rowStart(ROWS - 1), rowStart(ROWS), Cell{32, attribute()});
+        auto roleStart = [&](int r) { return p.roles.begin() + static_cast<std::ptrdiff_t>(index(r, 1)); };
+        std::copy(roleStart(2), roleStart(ROWS), roleStart(1));
+        std::fill(roleStart(ROWS - 1), roleStart(ROWS), 0);
         p.row = ROWS - 1;
     } else {
         ++p.row;
@@ -114,6 +119,8 @@ void TextConsole::putChar(std::uint8_t ch) {
     if (page().pastEnd) lineBreak();
     Page& p = page();
     p.cells[index(p.row, p.col)] = Cell{ch, attribute()};
+    std::uint8_t& role = p.roles[index(p.row, p.col)];
+    role = static_cast<std::uint8_t>(printingText_ ? role | ROLE_TEXT : role & ~ROLE_TEXT);
     if (p.col == COLS)
         p.pastEnd = true;
     else
@@ -128,6 +135,9 @@ void TextConsole::printText(std::string_view text) {
     int room = p.pastEnd ? 0 : (COLS + 1) - p.col;
     bool atColumn1 = !p.pastEnd && p.col == 1;
     if (!atColumn1 && static_cast<long>(text.size()) > room) lineBreak();
+    printingText_ = std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
     for (char c : text) putChar(static_cast<std::uint8_t>(c));
 }
 
@@ -192,6 +202,16 @@ bool TextConsole::visiblePageBlinks() const {
     return std::any_of(p.cells.begin(), p.cells.end(), [](const Cell& c) { return (c.attr & 0x80) != 0; });
 }
 
+void TextConsole::markSquare(int row, int col) {
+    require(validRow(row) && validCol(col));
+    page().roles[index(row, col)] |= ROLE_SQUARE;
+}
+
+std::uint8_t TextConsole::role(int page, int row, int col) const {
+    require(validPage(page) && validRow(row) && validCol(col));
+    return pages_[static_cast<std::size_t>(page)].roles[index(row, col)];
+}
+
 // --- keys ----------------------------------------------------------------------
 
 void TextConsole::pushInput(Input input) {
@@ -200,6 +220,7 @@ void TextConsole::pushInput(Input input) {
 
 std::string TextConsole::pollKey() {
     lastPress_.reset();
+    playerLeft_ = false;
     if (!pendingText_.empty()) {
         std::string out(1, pendingText_.front());
         pendingText_.erase(0, 1);
@@ -210,6 +231,10 @@ std::string TextConsole::pollKey() {
     inputs_.pop_front();
     if (next.isPress()) {
         lastPress_ = next.press;
+        return {};
+    }
+    if (next.isPlayerLeft()) {
+        playerLeft_ = true;
         return {};
     }
     const Key k = next.key;
@@ -237,6 +262,7 @@ void TextConsole::flushKeys() {
     inputs_.clear();
     pendingText_.clear();
     lastPress_.reset();
+    playerLeft_ = false;
 }
 
 void TextConsole::discardPresses() {

@@ -44,6 +44,8 @@ public:
     void pushInput(Input input);
     std::string pollKey();
     const std::optional<Press>& lastPress() const { return lastPress_; }
+    // Whether the last pollKey found, in place of a key, that the player had left.
+    bool playerLeft() const { return playerLeft_; }
     bool keyWaiting() const;  // a key, a function-key text or a press
     void assignFunctionKey(int n, std::string_view text);
     void flushKeys();
@@ -72,9 +74,23 @@ public:
     Frame frame() const;
     bool visiblePageBlinks() const;
 
+    // What each cell of a page holds besides its character and attribute, for the
+    // aids that change only how a page is shown (aids.h): ROLE_TEXT where a text
+    // was printed (an item with a letter or a digit, as against blocks, frames and
+    // pictures), ROLE_SQUARE where the program said a square stands. A clear
+    // takes both away; scrolling moves them with their cells.
+    static constexpr std::uint8_t ROLE_TEXT = 1;
+    static constexpr std::uint8_t ROLE_SQUARE = 2;
+    void markSquare(int row, int col);  // on the active page
+    std::uint8_t role(int page, int row, int col) const;
+    const std::vector<std::uint8_t>& roles(int page) const {
+        return pages_[static_cast<std::size_t>(page)].roles;
+    }
+
 private:
     struct Page {
         std::vector<Cell> cells = std::vector<Cell>(ROWS * COLS);
+        std::vector<std::uint8_t> roles = std::vector<std::uint8_t>(ROWS * COLS);
         int row = 1, col = 1;
         bool pastEnd = false;  // printed into column 40: the next character breaks the line first
     };
@@ -90,8 +106,10 @@ private:
     bool cursorVisible_ = false;
     int cursorStart_ = 6, cursorEnd_ = 7;
     bool mode40_ = false;
+    bool printingText_ = false;  // the item being printed is a text
     std::deque<Input> inputs_;
     std::optional<Press> lastPress_;
+    bool playerLeft_ = false;
     std::string pendingText_;  // rest of a function-key text being delivered
     std::vector<std::string> fnTexts_ = std::vector<std::string>(10);
 };

@@ -96,7 +96,7 @@ long readChoice(con::Console& con) {
         if (choice >= 1 && choice <= 3) return choice;
         con.beep();
         con.flushKeys();
-        con.pause(PAUSE_250);
+        con.pause(PAUSE_20_MS);
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace menu {
 
-inline constexpr con::Micros PAUSE_250 = 20'000;  // the short pause after a wrong key
+inline constexpr con::Micros PAUSE_20_MS = 20'000;  // the short pause after a wrong key
 
 [[noreturn]] void runMenu(con::Console& con);
 

@@ -73,10 +73,26 @@ Scaler::Scaler(int windowWidth, int windowHeight)
     ymap_ = taps(picture_.h, FRAME_HEIGHT);
 }
 
-std::optional<PageCell> Scaler::cellAt(int x, int y) const {
-    if (x < picture_.x || x >= picture_.x + picture_.w || y < picture_.y || y >= picture_.y + picture_.h)
+std::optional<PagePoint> pagePointAt(const Rect& picture, int x, int y) {
+    if (x < picture.x || x >= picture.x + picture.w || y < picture.y || y >= picture.y + picture.h)
         return std::nullopt;
-    return PageCell{sourceY(y) / CELL_HEIGHT + 1, sourceX(x) / CELL_WIDTH + 1};
+    // The picture pixel under the window pixel's centre, as Scaler::taps finds it.
+    const auto nearest = [](int d, int size, int source) {
+        return static_cast<int>((2L * d + 1) * source / (2L * size));
+    };
+    const int sx = nearest(x - picture.x, picture.w, FRAME_WIDTH);
+    const int sy = nearest(y - picture.y, picture.h, FRAME_HEIGHT);
+    const auto part = [](int pixel, int cellSize) {
+        return (2 * pixel + 1) * con::CELL_PARTS / (2 * cellSize);
+    };
+    return PagePoint{sy / CELL_HEIGHT + 1, sx / CELL_WIDTH + 1, part(sx % CELL_WIDTH, CELL_WIDTH),
+                     part(sy % CELL_HEIGHT, CELL_HEIGHT)};
+}
+
+std::optional<PageCell> Scaler::cellAt(int x, int y) const {
+    const std::optional<PagePoint> p = pointAt(x, y);
+    if (!p) return std::nullopt;
+    return PageCell{p->row, p->col};
 }
 
 Rect Scaler::windowRectOf(int x0, int y0, int x1, int y1) const {

@@ -36,6 +36,20 @@ struct PageCell {
     bool operator==(const PageCell&) const = default;
 };
 
+// A point of the picture: the page cell it falls in and where in that cell, in
+// con::CELL_PARTS parts across and down (the middle of the picture pixel there),
+// so that a press can count for the square whose frame it lands on.
+struct PagePoint {
+    int row = 0, col = 0, across = 0, down = 0;
+    bool operator==(const PagePoint&) const = default;
+};
+
+// The point under the centre of pixel x, y of a window (or canvas) that shows the
+// picture in the rectangle `picture`: the picture pixel nearest to it, as the
+// scaling takes it; nothing off the picture. The window and the page both map
+// their pointer with it.
+std::optional<PagePoint> pagePointAt(const Rect& picture, int x, int y);
+
 // Scales into a window of a given size, 32-bit pixels 0x00RRGGBB (pitch in pixels).
 class Scaler {
 public:
@@ -49,8 +63,10 @@ public:
     int sourceX(int x) const { return xmap_[static_cast<std::size_t>(x - picture_.x)].nearest; }
     int sourceY(int y) const { return ymap_[static_cast<std::size_t>(y - picture_.y)].nearest; }
 
-    // The page cell under a window pixel; nothing on the bars or outside the window.
+    // The page cell, and the point in it, under a window pixel; nothing on the
+    // bars or outside the window.
     std::optional<PageCell> cellAt(int x, int y) const;
+    std::optional<PagePoint> pointAt(int x, int y) const { return pagePointAt(picture_, x, y); }
 
     // Window pixels whose colour comes from any of the picture pixels [x0, x1) x [y0, y1).
     Rect windowRectOf(int x0, int y0, int x1, int y1) const;

@@ -20,7 +20,7 @@ CellRect unite(const CellRect& a, const CellRect& b) {
 }
 
 CellLook lookOf(const con::Cell& cell, bool blinkOn, bool cursor) {
-    const Pixel fg = cgaPixel(cell.attr & 0x0F), bg = cgaPixel(cell.attr >> 4 & 0x07);
+    const Pixel fg = cgaPixel(cell.attr & 0x0F), bg = cgaPixel(cell.background());
     const bool hidden = (cell.attr & 0x80) && !blinkOn;
     // The underline takes the cell's foreground, also while a blinking glyph is off.
     return {cell.ch, hidden ? bg : fg, bg, cursor ? fg : NO_UNDERLINE};

@@ -1,173 +1,94 @@
-// Board construction: a picture and a scrambled start arrangement read from one of
-// the seven pattern files, drawn as the board, the picture page and the miniature.
-#include <cmath>
-#include <string>
+// Slides and the two tests of a board.
+#include "puzzle/board.h"
 
-#include "puzzle/game.h"
-#include "puzzle/legends.h"
+#include <algorithm>
+#include <cstdlib>
 
 namespace puzzle {
 
-namespace {
+Board::Board(int side) : side_(side), hole_(side * side - 1) {}
 
-constexpr int PATTERN_FILE = 1;
-constexpr int PATTERN_FILES = 7;
-constexpr int START_RECORDS = 23;    // records 2-24
-constexpr int MINIATURE_SHIFT = 35;  // the full block 219 becomes the small square 254
+std::span<const Square> Board::cells() const {
+    return {cells_.data(), static_cast<std::size_t>(cellCount())};
+}
 
-// The parsed squares on the board's cells: each square's character in its colour
-// over the current background. A cell without a character gets nothing printed.
-void drawSquares(Game& g) {
-    for (int k = 1; k <= g.kind.cells(); ++k) {
-        g.con.setCursor(g.kind.cellRow(k), g.kind.cellCol(k));
-        g.con.setColors(g.squareColors[2 * k]);
-        g.paintSquare(g.kind.cellRow(k), g.kind.cellCol(k), g.squareChars[2 * k - 1]);
+int Board::sourceOf(Direction direction) const {
+    const int row = hole_ / side_, col = hole_ % side_;
+    switch (direction) {
+        case con::SCAN_DOWN:  // the square above the hole
+            return row > 0 ? hole_ - side_ : -1;
+        case con::SCAN_UP:  // the square below
+            return row < side_ - 1 ? hole_ + side_ : -1;
+        case con::SCAN_RIGHT:  // the square to the left
+            return col > 0 ? hole_ - 1 : -1;
+        case con::SCAN_LEFT:  // the square to the right
+            return col < side_ - 1 ? hole_ + 1 : -1;
+        default:
+            return -1;
     }
 }
 
-// The colours just parsed from the picture record are the target of the win test.
-void takeTargetColors(Game& g) {
-    for (int k = 1; k <= g.kind.cells(); ++k) g.targetColors[k] = g.squareColors[2 * k];
+Moves Board::legalMoves() const {
+    Moves moves;
+    for (const Direction d : DIRECTIONS)
+        if (canSlide(d)) moves.items[static_cast<std::size_t>(moves.count++)] = d;
+    return moves;
 }
 
-}  // namespace
-
-// Only the positions the record has are written; the others keep what an earlier
-// parse left, which is how a short start record borrows the picture's colours.
-void Game::parseChars(const std::string& record) {
-    const int length = static_cast<int>(record.size());
-    for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2)
-        squareChars[p] = record.substr(p - 1, 1);
+Direction Board::directionOf(int cell) const {
+    for (const Direction d : legalMoves())
+        if (sourceOf(d) == cell) return d;
+    return 0;
 }
 
-void Game::parseColors(const std::string& record) {
-    const int length = static_cast<int>(record.size());
-    for (int p = 2; p <= kind.recordLength() && p <= length; p += 2)
-        squareColors[p] = static_cast<unsigned char>(record[p - 1]);
+bool Board::slide(Direction direction) {
+    const int source = sourceOf(direction);
+    if (source < 0) return false;
+    std::swap(cells_[static_cast<std::size_t>(hole_)], cells_[static_cast<std::size_t>(source)]);
+    hole_ = source;
+    return true;
 }
 
-void Game::setUpBoard() {
-    con.setColors(0, 2);
-    con.setCursor(18, 12);
-    con.setColors(20);
-    con.printLine("  setting up grid  ");
-    con.setColors(2, 0);
+bool Board::solved(std::span<const int> target) const {
+    const int last = homeOfHole();
+    for (int cell = 0; cell < last; ++cell)
+        if (colorAt(cell) != target[static_cast<std::size_t>(cell)]) return false;
+    return colorAt(last) == 0;
+}
 
-    patternFileNumber = static_cast<int>(std::floor(con.randomUnit() * PATTERN_FILES)) + 1;
-    con.openTextFile(PATTERN_FILE,
-                     std::string(kind.patternPrefix) + std::to_string(patternFileNumber) + ".dat");
-    startRecordNumber = static_cast<int>(std::floor(con.randomUnit() * START_RECORDS)) + 2;
+bool Board::solvable(std::span<const int> target) const {
+    const int cells = cellCount(), homeHole = homeOfHole();
+    const auto picture = target.first(static_cast<std::size_t>(homeHole));
+    std::array<int, MAX_CELLS> squares{};
+    std::copy(picture.begin(), picture.end(), squares.begin());
+    std::sort(squares.begin(), squares.begin() + homeHole);
+    if (std::adjacent_find(squares.begin(), squares.begin() + homeHole) != squares.begin() + homeHole)
+        return true;
 
-    // Record 1 is the picture; a file too short for the chosen record gives its last one.
-    recordsRead = 0;
-    for (;;) {
-        ++recordsRead;
-        startRecord = con.readItem(PATTERN_FILE);
-        if (recordsRead == 1) pictureRecord = startRecord;
-        if (recordsRead == startRecordNumber) break;
-        if (con.atEndOfFile(PATTERN_FILE)) break;
+    // Distinct colours: each square has exactly one home.
+    std::array<int, MAX_CELLS> home{};
+    for (int cell = 0; cell < cells; ++cell) {
+        if (cell == hole_) {
+            home[static_cast<std::size_t>(cell)] = homeHole;
+            continue;
+        }
+        const auto at = std::find(picture.begin(), picture.end(), colorAt(cell));
+        if (at == picture.end()) return false;
+        home[static_cast<std::size_t>(cell)] = static_cast<int>(at - picture.begin());
     }
-    con.closeFile(PATTERN_FILE);
-
-    buildPicturePage();
-
-    // The miniature shifted the characters, so they are parsed again for the board.
-    parseChars(startRecord);
-    parseColors(startRecord);
-    drawSquares(*this);  // a missing square leaves the frame's blank
-
-    // Remove the set-up message, away from the board, then the high tone.
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
-    con.setColors(0, 0);
-    con.setCursor(18, 11);
-    con.printLine(std::string(21, ' '));
-    con.setCursor(savedRow, savedCol);
-    con.playTone(5000, 4);
-
-    // The key legend.
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
-    for (const Legend& legend : LEGENDS) {
-        con.setColors(legend.fg, 0);
-        con.setCursor(legend.row, legend.col);
-        if (legend.lineBreak)
-            con.printLine(legend.text);
-        else
-            con.printText(legend.text);
+    int cycles = 0;
+    std::array<bool, MAX_CELLS> seen{};
+    for (int start = 0; start < cells; ++start) {
+        if (seen[static_cast<std::size_t>(start)]) continue;
+        ++cycles;
+        for (int cell = start; !seen[static_cast<std::size_t>(cell)];
+             cell = home[static_cast<std::size_t>(cell)])
+            seen[static_cast<std::size_t>(cell)] = true;
     }
-    con.setColors(2, 0);
-    con.setCursor(savedRow, savedCol);
-
-    // The first dark grey cell becomes the hole: a hole-mark square, or a cell the
-    // start record did not reach. Painting it leaves the cursor right of its first cell.
-    for (int k = 1; k <= kind.cells(); ++k) {
-        if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != HOLE_MARK) continue;
-        con.setColors(0, 0);
-        paintSquare(kind.cellRow(k), kind.cellCol(k), con.chr(kind.holeGlyph));
-        break;
-    }
-
-    squareChars = {};
-    squareColors = {};
-}
-
-void Game::buildPicturePage() {
-    con.selectPages(PICTURE_PAGE, PLAY_PAGE);
-    con.clearPage();
-    frameOnly = true;
-    drawLayout();
-
-    // The start record's square characters in the picture's colours.
-    parseChars(startRecord);
-    parseColors(pictureRecord);
-    drawSquares(*this);
-    takeTargetColors(*this);
-
-    // The finished picture's hole.
-    con.setColors(0, 0);
-    paintSquare(kind.cellRow(kind.holeCell()), kind.cellCol(kind.holeCell()), " ");
-
-    con.setColors(2, 0);
-    con.setCursor(20, 29);
-    con.printLine("F2 = RETURN");
-
-    con.selectPages(PLAY_PAGE, PLAY_PAGE);
-    drawMiniature();
-}
-
-// The glyph over a square's whole block in the current colours. The cursor ends
-// right of the block's top left cell, as it does after a one-cell square.
-void Game::paintSquare(int row, int col, const std::string& glyph) {
-    std::string line;
-    for (int n = 0; n < kind.squareSize; ++n) line += glyph;
-    for (int r = 0; r < kind.squareSize; ++r) {
-        con.setCursor(row + r, col);
-        con.printText(line);
-    }
-    if (kind.squareSize > 1 && !glyph.empty()) con.setCursor(row, col + 1);
-}
-
-void Game::drawMiniature() {
-    // A character above 220 would pass code 255; the console refuses such a code
-    // (error 5) just as it refuses any other out-of-range argument.
-    parseChars(startRecord);
-    const int length = static_cast<int>(startRecord.size());
-    for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2)
-        squareChars[p] = con.chr(static_cast<unsigned char>(squareChars[p][0]) + MINIATURE_SHIFT);
-    parseColors(pictureRecord);
-
-    for (int k = 1; k <= kind.cells(); ++k) {
-        con.setCursor(kind.miniatureRow(k), kind.miniatureCol(k));
-        con.setColors(squareColors[2 * k]);
-        con.printText(squareChars[2 * k - 1]);
-    }
-    takeTargetColors(*this);
-
-    con.setCursor(kind.miniatureRow(kind.holeCell()), kind.miniatureCol(kind.holeCell()));
-    con.setColors(0, 0);
-    con.printText(" ");
-    con.setColors(7, 0);
+    const int permutationParity = (cells - cycles) % 2;
+    const int distance =
+        std::abs(hole_ / side_ - homeHole / side_) + std::abs(hole_ % side_ - homeHole % side_);
+    return permutationParity == distance % 2;
 }
 
 }  // namespace puzzle

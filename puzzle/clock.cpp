@@ -81,8 +81,7 @@ void Game::waitKeyClockHeld() {
 // leaving lastKey empty: nothing more is done with it.
 void Game::timeOut() {
     con.playTone(500, 5);
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor hole(con);
     con.setColors(20, 0);
     con.setCursor(12, 33);
     con.printLine(elapsedText);
@@ -90,7 +89,7 @@ void Game::timeOut() {
     con.setCursor(12, 33);
     con.setColors(14, 0);
     con.printLine(elapsedText);
-    con.setCursor(savedRow, savedCol);
+    hole.restore();
 }
 
 }  // namespace puzzle

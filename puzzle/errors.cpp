@@ -15,7 +15,7 @@ void Game::errorTrap(int errorNumber) {
         con.beep();
         con.setCursor(1, 1);
         con.printLine("UNDEFINED ERROR, terminating program");
-        con.pause(PAUSE_5000);  // long enough to read the message
+        con.pause(PAUSE_2_S);  // long enough to read the message
         con.clearPage();
         con.endProgram();
     }

@@ -1,7 +1,7 @@
 // The state of one run of a puzzle and its procedures, the same for every puzzle;
-// `kind` holds what differs between them. The board itself is not held
-// here: it is the characters and attributes of the cells of PLAY_PAGE, and the
-// hole is the cell (the top left of its block) left of PLAY_PAGE's hidden cursor.
+// `kind` holds what differs between them. `board` holds the squares and the
+// hole; PLAY_PAGE shows it, with its hidden cursor one column right of the hole
+// (of the top left cell of the hole's block).
 #pragma once
 
 #include <array>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "puzzle/board.h"
 #include "puzzle/kind.h"
+#include "puzzle/savedcursor.h"
 #include "puzzle/solver.h"
 
 namespace puzzle {
@@ -26,40 +28,41 @@ inline const std::string KEY_PEEK = "\xF4";     // F2
 inline const std::string KEY_HINT = "\xF5";     // F4
 inline const std::string KEY_ESC = "\x1B";
 inline const std::string KEY_RETURN = "\x0D";
+inline const std::string KEY_SYMBOLS = std::string("\0=", 2);  // F3 (and Alt+3): symbols on or off
 
 inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
 inline constexpr int HOLE_MARK = 8;
 inline constexpr int FULL_BLOCK = 219;
-// The largest board the engine holds: 5 x 5 squares, pattern records of 50 bytes.
-inline constexpr int MAX_CELLS = 25;
+// The largest board's pattern records: 50 bytes.
 inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
-// The counted empty loops of the original, as fixed durations. The 300 counts
-// before each colour page of the celebration are a third of a second and a little
-// more, so that no second holds more than three page changes (photosensitivity
-// guidelines allow no more flashes than that).
-inline constexpr con::Micros PAUSE_300 = 334'000;
-inline constexpr con::Micros PAUSE_2000 = 150'000;
-inline constexpr con::Micros PAUSE_5000 = 2'000'000;
+// The fixed pauses of the game, named by their lengths. The one before each
+// colour page of the celebration is a third of a second and a little more, so
+// that no second holds more than three page changes (photosensitivity guidelines
+// allow no more flashes than that).
+inline constexpr con::Micros PAUSE_334_MS = 334'000;  // before each colour page
+inline constexpr con::Micros PAUSE_150_MS = 150'000;  // after each pass of the blinking picture
+inline constexpr con::Micros PAUSE_2_S = 2'000'000;   // the fatal error's message on view
 
 struct Game {
-    Game(con::Console& console, const PuzzleKind& puzzleKind) : con(console), kind(puzzleKind) {}
+    Game(con::Console& console, const PuzzleKind& puzzleKind)
+        : con(console), kind(puzzleKind), board(puzzleKind.side) {}
 
     con::Console& con;
     const PuzzleKind& kind;
+    Board board;  // as construction drew it, then as the moves leave it
 
     // Start-up and main loop (mainloop.cpp).
     std::string lastKey;
-    int savedRow = 0;
-    int savedCol = 0;
     [[noreturn]] void startUp();
     [[noreturn]] void mainLoop();
     [[noreturn]] void leaveForMenu();
+    void showPleaseWait();
 
     // Error recovery (errors.cpp).
     void errorTrap(int errorNumber);
 
-    // Pattern files and board construction (board.cpp).
+    // Pattern files and board construction (setup.cpp).
     int patternFileNumber = 0;
     int startRecordNumber = 0;
     int recordsRead = 0;
@@ -83,10 +86,10 @@ struct Game {
 
     // Tile moves (moves.cpp).
     long moveCount = 0;
-    bool moveSquare(char direction);  // false: refused
+    bool moveSquare(Direction direction);  // false: refused
     void countMove();
     // An accepted move made whole: moved, counted, tested for a win, its tone.
-    bool playMove(char direction);  // false: refused
+    bool playMove(Direction direction);  // false: refused
     void refuseMove();
 
     // Pointer presses on the playing page (pointer.cpp).
@@ -96,6 +99,7 @@ struct Game {
     // Win detection, celebration, verdict and choice (win.cpp).
     void testForWin();
     void celebrate();
+    void paintBlinkingPicture();
     void showVerdict();
     std::string choiceKeyAt(const con::Press& press) const;
     [[noreturn]] void waitForChoice();
@@ -108,7 +112,7 @@ struct Game {
     void saveTimeRecord(const std::string& text);
     void saveRecords();
     void resetRecords();
-    void resumePlay();
+    void resumePlay(const SavedCursor& hole);
     bool movesRecordBeaten() const;
     bool timeRecordBeaten() const;  // never for a game of an hour or more
 
@@ -127,6 +131,10 @@ struct Game {
     void holdClock();
     void waitKeyClockHeld();
     void timeOut();
+
+    // Symbols on the squares (symbols.cpp): where the squares stand, on the board,
+    // the miniature and the picture page. Ends with PLAY_PAGE active.
+    void markSquares();
 
     // Help and picture pages (pages.cpp).
     void buildHelpPages();

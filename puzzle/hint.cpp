@@ -63,8 +63,7 @@ void Game::showHint() {
     applyMove(after, hintMoves[next]);
     const int k = after.hole + 1;
     helped = true;
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor hole(con);
     hintRow = kind.cellRow(k);
     hintCol = kind.cellCol(k);
     hintAttr = con.attrAt(hintRow, hintCol);
@@ -72,17 +71,17 @@ void Game::showHint() {
     con.setCursor(hintRow, hintCol);
     con.setColors(hintAttr % 16 + 16);  // the square's colour, blinking, on black
     paintSquare(hintRow, hintCol, con.chr(hintGlyph));
-    con.setCursor(savedRow, savedCol);
+    hole.restore();
     con.setColors(2, 0);
 }
 
 void Game::endHint() {
     if (hintRow == 0) return;
-    const int row = con.cursorRow(), col = con.cursorCol();
+    const SavedCursor hole(con);
     con.setCursor(hintRow, hintCol);
     con.setColors(hintAttr);
     paintSquare(hintRow, hintCol, con.chr(hintGlyph));
-    con.setCursor(row, col);
+    hole.restore();
     con.setColors(2, 0);
     hintRow = hintCol = 0;
 }

@@ -8,10 +8,7 @@ namespace puzzle {
 void Game::startUp() {
     con.clearPage();
     con.setTextMode40();
-    con.setColors(30, 0);
-    con.setCursor(12, 14);
-    con.printLine("Please Wait!");
-    con.setColors(7, 0);
+    showPleaseWait();
 
     // From here on every failing console, file or launch operation goes to the trap.
     con.installTrap([this](int n) { errorTrap(n); });
@@ -36,12 +33,20 @@ void Game::startUp() {
     drawLayout();  // shows the records just loaded
     con.setColors(2, 0);
     setUpBoard();
+    markSquares();
+    // Presses made while "Please Wait!" showed were aimed at a screen the player
+    // had not seen yet (they would land on the legends drawn since): dropped, as
+    // the celebration drops its presses. Keys typed meanwhile stay.
+    con.discardPresses();
     mainLoop();
 }
 
 void Game::mainLoop() {
     for (;;) {
         lastKey = con.pollKey();
+        // A player who turns away (the page out of sight) finds a time-out on
+        // coming back: the time away is no playing time.
+        if (con.playerLeft()) lastKey = KEY_TIMEOUT;
         if (!lastKey.empty() || con.lastPress()) endHint();  // a hint blinks until the next key
 
         // A pointer press on a legend or a swipe over the board goes on as its key;
@@ -54,11 +59,13 @@ void Game::mainLoop() {
             }
         }
         if (lastKey.empty()) {
-            // The cursor marks the hole, and the clock prints elsewhere.
-            savedRow = con.cursorRow();
-            savedCol = con.cursorCol();
+            const SavedCursor hole(con);  // the cursor marks the hole, and the clock prints elsewhere
             refreshClock();
-            con.setCursor(savedRow, savedCol);
+            hole.restore();
+            continue;
+        }
+        if (lastKey == KEY_SYMBOLS) {  // not a move: the clock runs on
+            con.toggleSymbols();
             continue;
         }
         if (lastKey == KEY_PEEK) {
@@ -83,9 +90,8 @@ void Game::mainLoop() {
             con.playTone(2500, 3);
             continue;
         }
-        const char direction = lastKey[1];
-        if (lastKey.size() == 2 && direction != 'H' && direction != 'K' && direction != 'M' &&
-            direction != 'P') {
+        const auto direction = static_cast<Direction>(lastKey[1]);
+        if (lastKey.size() == 2 && !isDirection(direction)) {
             con.playTone(2500, 2);
             continue;
         }
@@ -95,11 +101,17 @@ void Game::mainLoop() {
 
 void Game::leaveForMenu() {
     con.clearPage();
+    showPleaseWait();
+    con.runProgram(con::MENU_PROGRAM);
+}
+
+// Blinking yellow at row 12, column 14, on a page the caller has cleared, while
+// the program starts up or another program is being started.
+void Game::showPleaseWait() {
     con.setColors(30, 0);
     con.setCursor(12, 14);
     con.printLine("Please Wait!");
     con.setColors(7, 0);
-    con.runProgram(con::MENU_PROGRAM);
 }
 
 }  // namespace puzzle

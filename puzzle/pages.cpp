@@ -35,8 +35,7 @@ void Game::buildHelpPages() {
 // Only F1, or a press anywhere, closes the help page; the clock is held meanwhile. lastKey stays
 // KEY_HELP, which the main loop goes on to dispatch.
 void Game::showHelp() {
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor hole(con);
     con.selectPages(HELP_PAGE, HELP_PAGE);
     con.setCursor(23, 28);
     con.printText(" ");
@@ -51,9 +50,9 @@ void Game::showHelp() {
         if (lastKey == KEY_HELP) break;
         con.beep();
     }
-    resumePlay();  // on HELP_PAGE, still the active page
+    resumePlay(hole);  // on HELP_PAGE, still the active page
     con.selectPages(PLAY_PAGE, PLAY_PAGE);
-    con.setCursor(savedRow, savedCol);
+    hole.restore();
     con.setCursorVisible(false);
 }
 
@@ -63,8 +62,7 @@ void Game::showHelp() {
 // move), so it is saved here too: the same place in every other case, and the
 // board is never lost.
 void Game::showPicture() {
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor hole(con);
     drawMovesToGo();
     for (;;) {
         con.selectPages(PICTURE_PAGE, PICTURE_PAGE);
@@ -75,8 +73,12 @@ void Game::showPicture() {
             if (lastKey.empty()) break;                                  // hold the clock again
             if (lastKey == KEY_PEEK) {
                 con.selectPages(PLAY_PAGE, PLAY_PAGE);
-                resumePlay();
+                resumePlay(hole);
                 return;
+            }
+            if (lastKey == KEY_SYMBOLS) {
+                con.toggleSymbols();
+                continue;
             }
             con.beep();
         }

@@ -79,8 +79,7 @@ void Game::saveRecords() {
 
 void Game::resetRecords() {
     con.playTone(5000, 3);
-    savedRow = con.cursorRow();
-    savedCol = con.cursorCol();
+    const SavedCursor hole(con);
     saveMovesRecord(9999);
     saveTimeRecord("59:59");
     con.setColors(14, 0);
@@ -89,19 +88,19 @@ void Game::resetRecords() {
     holdClock();  // the file writes are not playing time
     con.setCursor(16, 3);
     con.printLine("59:59");
-    con.setCursor(savedRow, savedCol);
+    hole.restore();
     con.setColors(2, 0);
     // In memory the moves record is 99999, above anything the file can hold, so
     // any game of this run beats it; the box and the file show 9999.
     bestMoves = 99999;
     bestTimeText = "59:59";
-    resumePlay();
+    resumePlay(hole);
     con.playTone(5000, 3);
 }
 
 // The cursor back on the hole of the page being written, and the colours of play.
-void Game::resumePlay() {
-    con.setCursor(savedRow, savedCol);
+void Game::resumePlay(const SavedCursor& hole) {
+    hole.restore();
     con.setColors(2, 0);
 }
 

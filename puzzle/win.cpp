@@ -1,6 +1,7 @@
 // The end of a game: the win test after every counted move, the celebration,
 // the verdict screen and the final choice between the menu and another game.
 // None of it returns to the main loop once the board is solved.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,7 @@ void draw(con::Console& con, const std::vector<VerdictText>& texts) {
 // The finished picture has the hole in the bottom-right corner, whatever colour
 // the picture record gives that cell.
 void Game::testForWin() {
-    const int hole = kind.holeCell();
-    for (int k = 1; k < hole; ++k)
-        if (con.attrAt(kind.cellRow(k), kind.cellCol(k)) != targetColors[k]) return;
-    if (con.attrAt(kind.cellRow(hole), kind.cellCol(hole)) != 0) return;
+    if (!board.solved(std::span(targetColors).subspan(1, static_cast<std::size_t>(kind.cells())))) return;
     // From here the records this game beat are the player's: whatever way the
     // program ends before the choice saves them (a closed terminal, a signal, an error).
     con.setBeforeEnd([this] { saveRecords(); });
@@ -124,28 +122,35 @@ void Game::celebrate() {
     for (int f = sweep.low; f <= sweep.high; f += sweep.step) con.playTone(f, 1);
     for (int f = sweep.high; f >= sweep.low; f -= sweep.step) con.playTone(f, 1);
 
-    // The whole finished picture, the corner included, in blinking blocks.
+    // The whole finished picture, the corner included, in blinking blocks. A calm
+    // celebration (the player's setting) keeps the solved board steady instead,
+    // for the same time and with the same tones.
+    const bool calm = con.settings().calm;
     for (int pass = 0; pass < kind.blinkPasses; ++pass) {
-        for (int k = 1; k <= kind.cells(); ++k) {
-            con.setCursor(kind.cellRow(k), kind.cellCol(k));
-            con.setColors(targetColors[k] + 16);
-            paintSquare(kind.cellRow(k), kind.cellCol(k), std::string(1, static_cast<char>(FULL_BLOCK)));
-        }
-        con.pause(PAUSE_2000);
+        if (!calm) paintBlinkingPicture();
+        con.pause(PAUSE_150_MS);
         con.playTone(2500, 4);
     }
 
     // Cycles through the red, green, brown and blue pages.
-    con.selectPages(2, 2);
+    if (!calm) con.selectPages(2, 2);
     for (int cycle = 0; cycle < kind.colorCycles; ++cycle) {
         for (int p = 2; p <= 5; ++p) {
-            con.pause(PAUSE_300);
-            con.selectPages(p, p);
+            con.pause(PAUSE_334_MS);
+            if (!calm) con.selectPages(p, p);
         }
     }
     con.selectPages(PLAY_PAGE, PLAY_PAGE);
     con.setColors(7, 0);
     con.clearPage();
+}
+
+void Game::paintBlinkingPicture() {
+    for (int k = 1; k <= kind.cells(); ++k) {
+        con.setCursor(kind.cellRow(k), kind.cellCol(k));
+        con.setColors(targetColors[k] + 16);
+        paintSquare(kind.cellRow(k), kind.cellCol(k), std::string(1, static_cast<char>(FULL_BLOCK)));
+    }
 }
 
 // Only the well-done screen shows the count and the time.
@@ -210,10 +215,7 @@ void Game::waitForChoice() {
         }
         if (lastKey == KEY_RETURN) {
             con.clearPage();
-            con.setColors(30, 0);
-            con.setCursor(12, 14);
-            con.printLine("Please Wait!");
-            con.setColors(7, 0);
+            showPleaseWait();
             saveRecords();
             con.setBeforeEnd({});
             con.selectPages(PLAY_PAGE, PLAY_PAGE);

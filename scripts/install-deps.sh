@@ -34,8 +34,10 @@ web_packages=(
 
 # Testing: the source format check (clang-format), unit tests, the terminal emulator
 # of the end-to-end tests, clang and its runtimes for the fuzzers, dpkg-dev for the Debian package test; zlib, the VGA font
-# (console-data), Xvfb, xdotool and ImageMagick for the window front end and its tests;
-# Chromium and npm (for the pinned puppeteer-core that drives it) for the page's tests.
+# (console-data), Xvfb, xdotool, x11-utils (xwininfo, xmessage) and ImageMagick for the
+# window front end and its tests, with X core fonts (xfonts-base) as a desktop has them,
+# so the error box is the one SDL draws itself; Chromium and npm (for the pinned
+# puppeteer-core that drives it) for the page's tests.
 test_packages=(
   clang-format
   libgtest-dev
@@ -47,6 +49,8 @@ test_packages=(
   console-data
   xvfb
   xdotool
+  x11-utils
+  xfonts-base
   imagemagick
   chromium
   npm

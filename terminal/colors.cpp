@@ -49,6 +49,12 @@ ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors, bool t
     return ColorMode::Ansi8;
 }
 
+ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors, bool terminalSaysDirect,
+                          bool noColorAsked) {
+    if (noColorAsked || terminfoColors < 8) return ColorMode::Mono;
+    return chooseColorMode(colorterm, terminfoColors, terminalSaysDirect);
+}
+
 namespace {
 
 std::string rgbParams(int base, Rgb c) {
@@ -80,6 +86,8 @@ std::string sgrForeground(ColorMode mode, int color, int previous) {
             }
             return params;
         }
+        case ColorMode::Mono:
+            return color >= 9 ? "1" : "22";
     }
     return {};
 }
@@ -95,6 +103,8 @@ std::string sgrBackground(ColorMode mode, int color) {
             return std::to_string((color >= 8 ? 100 : 40) + ansiBase(color));
         case ColorMode::Ansi8:
             return std::to_string(40 + ansiBase(color));
+        case ColorMode::Mono:
+            return color != 0 ? "7" : "27";
     }
     return {};
 }

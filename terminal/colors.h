@@ -16,6 +16,7 @@ enum class ColorMode {
     Palette256,  // SGR 38;5 / 48;5 with the nearest palette entry
     Ansi16,      // SGR 30-37 / 90-97, 40-47
     Ansi8,       // SGR 30-37 with bold for the bright foregrounds, 40-47
+    Mono,        // no colours: the terminal's own, with bold and reverse (see Renderer)
 };
 
 // The entry 16-255 of the xterm 256-colour palette nearest to CGA colour 0-15, and
@@ -30,6 +31,11 @@ bool knownDirectColorTerminal(std::string_view term);
 // How to ask for colours: direct colour when COLORTERM, the entry (its RGB or Tc
 // flag) or the terminal's name says so, otherwise what the entry's colour count allows.
 ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors, bool terminalSaysDirect = false);
+
+// No colours where the player asks for none (NO_COLOR set, whatever its value) or
+// the entry knows fewer than eight (vt100, vt220); otherwise chooseColorMode.
+ColorMode chooseColorMode(std::string_view colorterm, int terminfoColors, bool terminalSaysDirect,
+                          bool noColorAsked);
 
 // SGR parameters (without "\x1b[" and "m") that set the foreground or the
 // background. With Ansi8 a bright foreground is bold; given the previous foreground

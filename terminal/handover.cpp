@@ -116,15 +116,32 @@ std::optional<termios> decodeTtyModes(std::string_view text, const termios& base
 
 namespace {
 
-std::optional<termios> handedOverModes(const termios& base) {
-    const char* handover = std::getenv(HANDOVER_ENV);
-    const char* modes = std::getenv(MODES_ENV);
+std::optional<termios> handedOverModes(const termios& base, const HandOverVariables& vars) {
+    const char* handover = vars.marker;
+    const char* modes = vars.modes;
     if (handover == nullptr || std::strcmp(handover, "1") != 0 || modes == nullptr) return std::nullopt;
     return decodeTtyModes(modes, base);
 }
 
 bool livable(const termios& modes) {
     return (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) && cfgetospeed(&modes) != B0;
+}
+
+// Whether the handed-over modes are what the first program found: the tty is
+// now in the raw mode made from them, so every field that raw mode leaves alone
+// (the other flags, the speeds, the control characters) must equal the tty's
+// own, field by field. Of the bits raw mode clears, the tty cannot vouch for
+// any; those that would leave a shell without its Return (carriage return
+// ignored, or line feed sent as one) are never taken.
+bool foundByTheFirstProgram(const termios& handed, const termios& current) {
+    const termios raw = rawModes(handed);
+    if (raw.c_iflag != current.c_iflag || raw.c_oflag != current.c_oflag || raw.c_cflag != current.c_cflag ||
+        raw.c_lflag != current.c_lflag || cfgetispeed(&raw) != cfgetispeed(&current) ||
+        cfgetospeed(&raw) != cfgetospeed(&current))
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (raw.c_cc[i] != current.c_cc[i]) return false;
+    return (handed.c_iflag & (IGNCR | INLCR)) == 0;
 }
 
 // Line mode as a shell expects it: canonical input with echo and the signal keys,
@@ -138,14 +155,31 @@ termios lineMode(termios modes) {
 
 }  // namespace
 
-bool handedOver() {
-    return handedOverModes(termios{}).has_value();
+HandOverVariables HandOverVariables::fromEnvironment() {
+    return {std::getenv(HANDOVER_ENV), std::getenv(MODES_ENV)};
 }
 
-termios originalModes(const termios& current) {
-    const std::optional<termios> handed = handedOverModes(current);
+bool handedOver(const HandOverVariables& vars) {
+    return handedOverModes(termios{}, vars).has_value();
+}
+
+termios originalModes(const termios& current, const HandOverVariables& vars) {
+    const std::optional<termios> handed = handedOverModes(current, vars);
     if (!handed) return current;
-    return livable(*handed) ? *handed : lineMode(current);
+    return livable(*handed) && foundByTheFirstProgram(*handed, current) ? *handed : lineMode(current);
+}
+
+// Raw input and output, but Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals.
+termios rawModes(const termios& saved) {
+    termios t = saved;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 1;  // read only after poll() says there is input
+    t.c_cc[VTIME] = 0;
+    return t;
 }
 
 }  // namespace con

@@ -33,15 +33,30 @@ std::string encodeTtyModes(const termios& modes);
 // base supplies what the text does not carry; nothing when the text is damaged.
 std::optional<termios> decodeTtyModes(std::string_view text, const termios& base);
 
+// The values of the hand-over's marker and modes variables (null: unset).
+struct HandOverVariables {
+    const char* marker = nullptr;
+    const char* modes = nullptr;
+    static HandOverVariables fromEnvironment();
+};
+
 // Whether the environment holds a hand-over: the marker together with well-formed
 // tty modes, as a program replacing itself sets them. Either one alone is none, and
 // then the pending keys are not taken either.
-bool handedOver();
+bool handedOver(const HandOverVariables& vars = HandOverVariables::fromEnvironment());
 
 // The modes to give back at the very end: those the previous program handed over,
 // or, for the first program, the modes the tty has now. Handed-over modes are
-// taken only if a shell can live with them (echo, line mode and a real speed);
-// otherwise the tty's own, in line mode again if the hand-over left it raw.
-termios originalModes(const termios& current);
+// taken only if a shell can live with them (echo, line mode and a real speed)
+// and they are what the first program found (the tty, raw across the exec, is
+// in the raw mode made from them, field by field; carriage return neither
+// ignored nor made from a line feed); otherwise the tty's own, in line mode
+// again, as the hand-over left it raw.
+termios originalModes(const termios& current,
+                      const HandOverVariables& vars = HandOverVariables::fromEnvironment());
+
+// The programs' raw mode made from the modes found: raw input and output, eight
+// bits, one byte at a time, with the signal keys kept.
+termios rawModes(const termios& saved);
 
 }  // namespace con

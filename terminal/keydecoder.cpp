@@ -2,6 +2,7 @@
 // terminals (xterm and its kin, rxvt, the Linux console, screen/tmux) send.
 #include "terminal/keydecoder.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/cp437.h"
@@ -62,6 +63,13 @@ KeyDecoder::KeyDecoder(KeyStrings terminfoKeys) : keys_(std::move(terminfoKeys))
 }
 
 void KeyDecoder::feed(std::string_view bytes) {
+    // A link that parted a sequence right after its Esc: the Esc has been taken
+    // as the key, but the rest of the sequence is dropped, not read as characters.
+    if (escTaken_ && buf_.empty() && !skipping_ && !bytes.empty() && (bytes[0] == '[' || bytes[0] == 'O')) {
+        buf_.push_back(ESC);
+        orphan_ = true;
+    }
+    if (!bytes.empty()) escTaken_ = false;
     buf_.append(bytes);
     timedOut_ = false;
 }
@@ -69,27 +77,65 @@ void KeyDecoder::feed(std::string_view bytes) {
 void KeyDecoder::reset() {
     buf_.clear();
     timedOut_ = false;
+    skipping_ = false;
+    escTaken_ = false;
+    orphan_ = false;
 }
 
 bool KeyDecoder::waiting() const {
+    if (skipping_) return true;
     return !buf_.empty() && parse(buf_).status == Status::Incomplete;
 }
 
+Micros KeyDecoder::patience() const {
+    return buf_.size() == 1 && buf_[0] == ESC && !skipping_ ? ESC_TIMEOUT : SEQUENCE_TIMEOUT;
+}
+
+// The rest of an over-long sequence: its parameter and intermediate bytes, then
+// its final byte. A control byte (the next Esc) ends it without being dropped.
+void KeyDecoder::skipRest() {
+    std::size_t i = 0;
+    while (i < buf_.size()) {
+        const auto c = static_cast<unsigned char>(buf_[i]);
+        if (c >= 0x20 && c <= 0x3F && c != '$') {
+            ++i;
+            continue;
+        }
+        if (isFinal(c) || c == '$') ++i;  // '$' ends rxvt's modified keys
+        skipping_ = false;
+        break;
+    }
+    buf_.erase(0, i);
+}
+
 std::optional<Decoded> KeyDecoder::next() {
+    if (skipping_ && timedOut_) skipping_ = false;  // its rest never came
     while (!buf_.empty()) {
+        if (skipping_) {
+            skipRest();
+            continue;
+        }
         Parsed p = parse(buf_);
         if (p.status == Status::Incomplete) {
             if (!timedOut_) return std::nullopt;
-            // Waited long enough: an Esc stands alone; a cut UTF-8 character is dropped.
-            if (buf_[0] == ESC)
+            // Waited long enough: an Esc stands alone; anything longer that began
+            // and never ended is dropped whole, so none of it becomes keys.
+            if (buf_ == std::string(1, ESC) && !orphan_) {
                 p = {Status::Key, 1, Key::character(27)};
-            else
-                p = {Status::Swallowed, 1, {}};
+                escTaken_ = true;
+            } else {
+                p = {Status::Swallowed, buf_.size(), {}};
+            }
         }
+        if (orphan_) {
+            orphan_ = false;
+            if (p.status == Status::Key) p.status = Status::Swallowed;
+        }
+        if (p.status == Status::Overlong) skipping_ = true;
         buf_.erase(0, p.length);
-        if (buf_.empty()) timedOut_ = false;
         if (p.status == Status::Key) return p.input;
     }
+    timedOut_ = false;
     return std::nullopt;
 }
 
@@ -150,15 +196,15 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::string_view b) {
     if (b[2] == 'M') return parseX10Mouse(b);
     std::size_t i = 2;
     const bool privateMarker = b[i] == '<' || b[i] == '=' || b[i] == '>' || b[i] == '?';
-    while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x30 &&
-           static_cast<unsigned char>(b[i]) <= 0x3F)
+    const std::size_t end = std::min(b.size(), LONGEST_SEQUENCE + 1);
+    while (i < end && static_cast<unsigned char>(b[i]) >= 0x30 && static_cast<unsigned char>(b[i]) <= 0x3F)
         ++i;
     // rxvt ends its modified keys with '$', which is otherwise an intermediate byte.
-    while (i < b.size() && b[i] != '$' && static_cast<unsigned char>(b[i]) >= 0x20 &&
+    while (i < end && b[i] != '$' && static_cast<unsigned char>(b[i]) >= 0x20 &&
            static_cast<unsigned char>(b[i]) <= 0x2F)
         ++i;
-    if (i >= b.size())
-        return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
+    if (i > LONGEST_SEQUENCE) return {Status::Overlong, i};
+    if (i >= b.size()) return {Status::Incomplete};
     const char final = b[i];
     if (!isFinal(static_cast<unsigned char>(final)) && final != '$')
         return {Status::Swallowed, i};  // broken off by a control byte: drop what came before it
@@ -226,9 +272,10 @@ KeyDecoder::Parsed KeyDecoder::parseX10Mouse(std::string_view b) {
 KeyDecoder::Parsed KeyDecoder::parseSs3(std::string_view b) {
     std::size_t i = 2;
     // Some terminals put a modifier between SS3 and the final byte (ESC O 5 A).
-    while (i < b.size() && (std::isdigit(static_cast<unsigned char>(b[i])) || b[i] == ';')) ++i;
-    if (i >= b.size())
-        return b.size() > LONGEST_SEQUENCE ? Parsed{Status::Swallowed, b.size()} : Parsed{Status::Incomplete};
+    const std::size_t end = std::min(b.size(), LONGEST_SEQUENCE + 1);
+    while (i < end && (std::isdigit(static_cast<unsigned char>(b[i])) || b[i] == ';')) ++i;
+    if (i > LONGEST_SEQUENCE) return {Status::Overlong, i};
+    if (i >= b.size()) return {Status::Incomplete};
     const char final = b[i];
     const std::size_t length = i + 1;
     if (!isFinal(static_cast<unsigned char>(final))) return {Status::Swallowed, i};

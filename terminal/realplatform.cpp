@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "console/realclock.h"
+#include "console/settings.h"
 #include "speaker/audio.h"
 #include "terminal/execlauncher.h"
 #include "terminal/terminal.h"
@@ -61,9 +62,12 @@ void runOnTerminal(const std::function<void(Console&)>& program) {
         std::atexit(sayEndNote);
     }
     std::unique_ptr<Audio> audio = makeAudio();
+    const std::unique_ptr<SettingsStore> settings = userSettingsStore();
+    takeLaunchSettings(settings.get());
     ExecLauncher launcher(*terminal, [&audio] { audio.reset(); });
     try {
         Console console(Platform{clock, *terminal, *terminal, *audio, launcher});
+        console.useSettings(settings.get());
         if (naive()) {
             console.setBusyPolling(true);
             terminal->setFullRedraw(true);

@@ -139,7 +139,7 @@ void Renderer::invalidate() {
 Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) const {
     Drawn d;
     d.ch = cell.ch == 0 ? ' ' : cell.ch;  // 0 shows as a blank
-    d.bg = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
+    d.bg = static_cast<std::uint8_t>(cell.background());
     d.fg = static_cast<std::uint8_t>(cell.attr & 15);
     const bool blinks = (cell.attr & 0x80) != 0;
     // Blinking is ours to draw: in the off phase only the background shows.
@@ -149,6 +149,14 @@ Renderer::Drawn Renderer::appearance(const Cell& cell, bool blinkOn) const {
     if (d.ch == FULL_BLOCK && !blinks && (mode_ != ColorMode::Ansi8 || d.fg < 8)) {
         d.ch = ' ';
         d.bg = d.fg;
+    }
+    if (mode_ == ColorMode::Mono) {
+        // Two pens only: the terminal's own colours, in reverse off black; bold for
+        // the bright foregrounds. Ink the colour of its background cannot be seen.
+        const bool reverse = d.bg != 0;
+        if (d.fg == d.bg || (!reverse && d.fg == 0)) d.ch = ' ';
+        d.fg = static_cast<std::uint8_t>(d.fg >= 9 && !reverse ? 15 : 7);
+        d.bg = static_cast<std::uint8_t>(reverse ? 7 : 0);
     }
     // A blank shows only its background, whatever its foreground.
     if (blank(d)) d.fg = 0;
@@ -454,6 +462,16 @@ void Renderer::moveTo(std::string& out, int row, int col) {
 }
 
 void Renderer::setPen(std::string& out, int fg, int bg) {
+    if (mode_ == ColorMode::Mono) {
+        // The whole pen each time, from a reset: the oldest terminals know no way
+        // to turn bold or reverse off alone.
+        const int f = fg != ANY_FG ? fg : penFg_ == 15 ? 15 : 7;
+        if (f == penFg_ && bg == penBg_) return;
+        out += std::string("\x1b[0") + (f == 15 ? ";1" : "") + (bg != 0 ? ";7" : "") + "m";
+        penFg_ = f;
+        penBg_ = bg;
+        return;
+    }
     std::string params;
     if (fg != ANY_FG && fg != penFg_) params = sgrForeground(mode_, fg, penFg_);
     if (bg != penBg_) {

@@ -16,6 +16,11 @@
 // on an 8-colour terminal), so rows of squares show no seams where a font's block
 // leaves a gap; the page itself is unchanged.
 //
+// Without colours (ColorMode::Mono) a cell on any background but black is drawn
+// in reverse, a bright foreground on black in bold, and a glyph in its own
+// background's colour (black on black, the hole) as a blank: the squares show as
+// blocks of the terminal's own colour, and their symbols say which is which.
+//
 // Bytes: only cells that change are written, reached with the shortest cursor
 // motion (motion.h). Where erasing fills with the current background (bce), blank
 // runs are erased (ECH, EL) and a page that is mostly one blank colour is cleared
@@ -67,6 +72,7 @@ public:
     // The bytes that show frame, given everything sent so far.
     std::string render(const Frame& frame);
 
+    bool showsColour() const { return mode_ != ColorMode::Mono; }
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     bool tooSmall() const { return rows_ < MIN_TERMINAL_ROWS || cols_ < MIN_TERMINAL_COLS; }
@@ -107,7 +113,8 @@ private:
     void paintEverything(std::string& out);
     void paintMargin(std::string& out, int row, int fromCol, int toCol);
     bool hasMargin() const { return rows_ > ROWS || cols_ > pageWidth(); }
-    bool erases() const { return caps_.bce; }
+    // Without colours the pen's reverse would decide what an erase fills with.
+    bool erases() const { return caps_.bce && mode_ != ColorMode::Mono; }
     void clearBeforeChanges(std::string& out, bool whole);
 
     // A run of cells of one row to draw in one pen, or to erase in its background.

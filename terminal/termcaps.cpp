@@ -87,7 +87,7 @@ Outcome loadEntry(const char* term, int fd, TermCaps& caps, std::string& why) {
         why = err == 0 ? "no terminfo entry for this terminal type" : "the terminfo database is missing";
         return Outcome::Missing;
     }
-    caps.colors = numberCap("colors", 8);
+    caps.colors = numberCap("colors", 0);  // an entry without colours has none
     caps.entryRows = numberCap("lines", 24);
     caps.entryCols = numberCap("cols", 80);
     caps.bce = flagCap("bce");

@@ -42,25 +42,13 @@ TermCaps loadCaps(int fd) {
 ColorMode colorModeFor(const TermCaps& caps) {
     const char* colorterm = std::getenv("COLORTERM");
     return chooseColorMode(colorterm ? colorterm : "", caps.colors,
-                           caps.rgb || knownDirectColorTerminal(caps.name));
+                           caps.rgb || knownDirectColorTerminal(caps.name),
+                           std::getenv("NO_COLOR") != nullptr);
 }
 
 termios savedModes(int fd) {
     termios t{};
     if (tcgetattr(fd, &t) != 0) throw TerminalUnusable("cannot read the terminal's modes");
-    return t;
-}
-
-// Raw input and output, but Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals.
-termios rawModes(const termios& saved) {
-    termios t = saved;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    t.c_cflag |= CS8;
-    t.c_cc[VMIN] = 1;  // read only after poll() says there is input
-    t.c_cc[VTIME] = 0;
     return t;
 }
 
@@ -102,12 +90,11 @@ Terminal::Terminal(Clock& clock)
     if (const char* keys = onAlternateScreen ? std::getenv(KEYS_ENV) : nullptr) {
         PendingInput pending = decodePendingInput(keys);
         handed_.assign(pending.keys.begin(), pending.keys.end());
-        decoder_.feed(pending.bytes);
+        decoder_.feed(pending.bytes, clock_.now());
     }
     unsetenv(HANDOVER_ENV);
     unsetenv(KEYS_ENV);
     unsetenv(MODES_ENV);
-    lastReadAt_ = clock_.now();
 
     const std::string enter = caps_.smcup + caps_.smkx + caps_.civis + mouseOn_;
     ttyguard::arm(fd_, saved, raw, enter, leaveBytes(caps_, mouseOff_), wakePipe_[1]);
@@ -125,7 +112,7 @@ void Terminal::dropStalePresses() {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !readInput()) break;
     }
-    while (auto d = decoder_.next())
+    while (auto d = decoder_.next(clock_.now()))
         if (const Key* key = std::get_if<Key>(&*d)) handed_.push_back(*key);
 }
 
@@ -204,7 +191,8 @@ std::optional<Input> Terminal::nextInput(Micros deadline) {
             handed_.pop_front();
             return k;
         }
-        if (auto d = decoder_.next()) {
+        const Micros now = clock_.now();
+        if (auto d = decoder_.next(now)) {
             if (const Key* key = std::get_if<Key>(&*d)) return *key;
             // A press in the margin, or while the page cannot be shown, is no press on it.
             const MousePress& m = std::get<MousePress>(*d);
@@ -212,19 +200,8 @@ std::optional<Input> Terminal::nextInput(Micros deadline) {
             continue;
         }
 
-        const Micros now = clock_.now();
         Micros wake = deadline;
-        if (decoder_.waiting()) {
-            if (heldSince_ < 0) heldSince_ = lastReadAt_;
-            if (now - heldSince_ >= ESC_TIMEOUT) {
-                decoder_.timedOut();
-                heldSince_ = -1;
-                continue;
-            }
-            wake = std::min(wake, heldSince_ + ESC_TIMEOUT);
-        } else {
-            heldSince_ = -1;
-        }
+        if (const auto giveUp = decoder_.giveUpAt()) wake = std::min(wake, *giveUp);
         if (looked && now >= deadline) return std::nullopt;
 
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
@@ -248,8 +225,7 @@ bool Terminal::readInput() {
     char buf[512];
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n > 0) {
-        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-        lastReadAt_ = clock_.now();
+        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), clock_.now());
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -264,7 +240,6 @@ void Terminal::discardPending() {
     tcflush(fd_, TCIFLUSH);
     decoder_.reset();
     handed_.clear();
-    heldSince_ = -1;
 }
 
 // The tty stays raw for the next program; the modes to restore in the end go with it.

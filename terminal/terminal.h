@@ -10,8 +10,8 @@
 
 #include "console/platform.h"
 #include "terminal/handover.h"
-#include "terminal/keydecoder.h"
 #include "terminal/renderer.h"
+#include "terminal/timedkeydecoder.h"
 
 namespace con {
 
@@ -34,6 +34,7 @@ public:
 
     void show(const Frame& frame) override;
     void bell() override;
+    bool showsColour() const override { return renderer_.showsColour(); }
     std::optional<Input> nextInput(Micros deadline) override;
     void discardPending() override;
     bool sessionEnded() override;
@@ -67,11 +68,9 @@ private:
     bool hungUp_ = false;  // the tty has gone: nothing more is read or written
     TermCaps caps_;
     Renderer renderer_;
-    KeyDecoder decoder_;
+    TimedKeyDecoder decoder_;
     std::deque<Key> handed_;
     std::optional<Frame> lastFrame_;
-    Micros lastReadAt_ = 0;
-    Micros heldSince_ = -1;           // when the bytes held by the decoder started waiting
     std::string mouseOn_, mouseOff_;  // empty where the terminal cannot report the mouse
 };
 

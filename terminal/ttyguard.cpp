@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "console/endingsignals.h"
+
 namespace con::ttyguard {
 
 namespace {
@@ -32,22 +34,15 @@ Bytes enterBytes, leaveBytes;
 volatile sig_atomic_t mode = UNARMED;
 volatile sig_atomic_t resized = 0, redraw = 0;
 volatile sig_atomic_t endSignal = 0;  // the signal that asked the program to end
-sigset_t endingSet;                   // the signals above, blocked across an exec
+sigset_t endingSet;                   // the signals that ask the program to end
+// Held back across an exec until the next program has its handlers in place:
+// the ending signals (32 and 33 too) and the stop signals, which would otherwise
+// stop the next program before it can give the terminal back.
+unsigned long heldAcrossExec = 0;
 
 // Time the program has to end in order after a signal asked it to.
 constexpr unsigned ORDERLY_END_SECONDS = 3;
 
-// Signals from outside whose default action ends the process.
-constexpr int ENDING_SIGNALS[] = {
-    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
-    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
 // Faults of the program itself: nothing more of it may run.
 constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
@@ -143,15 +138,7 @@ void onFatal(int sig) {
 // back and the signal let through.
 [[noreturn]] void endBy(int sig) noexcept {
     restore();
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+    raiseByDefault(sig);
     _exit(128 + sig);  // not reached: the default action of each of these ends the process
 }
 
@@ -201,15 +188,18 @@ void arm(int fd, const termios& saved, const termios& raw, std::string_view ente
         if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
         install(sig, handler, flags);
     };
-    sigemptyset(&endingSet);
-    for (int sig : ENDING_SIGNALS) sigaddset(&endingSet, sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&endingSet, sig);
+    endingSet = endingSignals();
     for (int sig = 1; sig < NSIG; ++sig)
         if (sigismember(&endingSet, sig) == 1) installUnlessIgnored(sig, onEnd, SA_RESTART);
+    catchReservedSignalsLike(SIGRTMAX);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, sig);
+    heldAcrossExec = kernelMask(endingSet, true) | kernelMask(stops, false);
     installUnlessIgnored(SIGXFSZ, onFileTooLarge, SA_RESTART);
     for (int sig : FAULT_SIGNALS) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
     // The previous program blocked them across the exec; from here on they are caught.
-    sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);
+    changeSignalMask(SIG_UNBLOCK, heldAcrossExec);
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
@@ -234,17 +224,17 @@ void restore() noexcept {
 }
 
 // The tty modes are left alone: back in line mode, even for the moment the exec
-// takes, the tty would echo whatever is typed onto the screen. The ending signals
-// stay blocked across the exec (the mask survives it) until the next program has
-// its handlers in place; one that arrives meanwhile waits for them.
+// takes, the tty would echo whatever is typed onto the screen. The ending and the
+// stop signals stay blocked across the exec (the mask survives it) until the next
+// program has its handlers in place; one that arrives meanwhile waits for them.
 void handOver() noexcept {
-    sigprocmask(SIG_BLOCK, &endingSet, nullptr);
+    changeSignalMask(SIG_BLOCK, heldAcrossExec);
     if (mode == ACTIVE) mode = HANDED_OVER;
 }
 
 void takeBack() noexcept {
     if (mode == HANDED_OVER) mode = ACTIVE;
-    sigprocmask(SIG_UNBLOCK, &endingSet, nullptr);
+    changeSignalMask(SIG_UNBLOCK, heldAcrossExec);
 }
 
 bool endRequested() noexcept {

@@ -1,8 +1,7 @@
-// Slides, scrambles and the sliding-parity test.
+// Arrangements as boards of the puzzles, and the scrambles of the tools.
 #include "tools/board.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <span>
 
 #include "largepuzzle/largepuzzle.h"
 #include "smallpuzzle/smallpuzzle.h"
@@ -26,50 +25,33 @@ Arrangement solvedArrangement(const Colors& picture, int side) {
     return a;
 }
 
+puzzle::Board boardOf(const Arrangement& a) {
+    puzzle::Board board(a.side);
+    for (int cell = 0; cell < board.cellCount(); ++cell)
+        board.put(cell, puzzle::Square{puzzle::FULL_BLOCK, a.colors[static_cast<std::size_t>(cell)]});
+    board.setHole(a.hole);
+    return board;
+}
+
 int neighboursOf(int cell, std::array<int, 4>& out, int side) {
-    const int row = cell / side, col = cell % side;
+    puzzle::Board board(side);
+    board.setHole(cell);
     int n = 0;
-    if (row > 0) out[n++] = cell - side;
-    if (row < side - 1) out[n++] = cell + side;
-    if (col > 0) out[n++] = cell - 1;
-    if (col < side - 1) out[n++] = cell + 1;
+    for (const puzzle::Direction d : board.legalMoves())
+        out[static_cast<std::size_t>(n++)] = board.sourceOf(d);
     return n;
 }
 
 void slide(Arrangement& a, int from) {
-    std::swap(a.colors[a.hole], a.colors[from]);
-    a.hole = from;
+    puzzle::Board board = boardOf(a);
+    board.slide(board.directionOf(from));
+    for (int cell = 0; cell < board.cellCount(); ++cell)
+        a.colors[static_cast<std::size_t>(cell)] = board.colorAt(cell);
+    a.hole = board.hole();
 }
 
 bool solvableBySliding(const Colors& picture, const Arrangement& a) {
-    const int side = a.side, cells = cellsOf(side), homeHole = homeOfHole(side);
-    Colors squares = picture;
-    std::sort(squares.begin(), squares.begin() + homeHole);
-    if (std::adjacent_find(squares.begin(), squares.begin() + homeHole) != squares.begin() + homeHole)
-        return true;
-
-    // Distinct colours: each square has exactly one home.
-    std::array<int, MAX_CELLS> home{};
-    for (int cell = 0; cell < cells; ++cell) {
-        if (cell == a.hole) {
-            home[cell] = homeHole;
-            continue;
-        }
-        const auto at = std::find(picture.begin(), picture.begin() + homeHole, a.colors[cell]);
-        if (at == picture.begin() + homeHole) return false;  // a colour the picture lacks
-        home[cell] = static_cast<int>(at - picture.begin());
-    }
-    int cycles = 0;
-    std::array<bool, MAX_CELLS> seen{};
-    for (int start = 0; start < cells; ++start) {
-        if (seen[start]) continue;
-        ++cycles;
-        for (int cell = start; !seen[cell]; cell = home[cell]) seen[cell] = true;
-    }
-    const int permutationParity = (cells - cycles) % 2;
-    const int distance =
-        std::abs(a.hole / side - homeHole / side) + std::abs(a.hole % side - homeHole % side);
-    return permutationParity == distance % 2;
+    return boardOf(a).solvable(std::span(picture).first(static_cast<std::size_t>(cellsOf(a.side))));
 }
 
 std::uint64_t Random::next() {

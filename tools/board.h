@@ -1,11 +1,12 @@
 // An arrangement of coloured squares and the hole on the large puzzle's 5 x 5 board
-// or the small puzzle's 3 x 3, the slides that change it, and whether sliding can
-// bring it back to the finished picture.
+// or the small puzzle's 3 x 3, as the tools write and read them in pattern records:
+// colours only. The slides and the solvability test are the game's board's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "puzzle/board.h"
 #include "puzzle/kind.h"
 
 namespace tool {
@@ -48,14 +49,14 @@ Arrangement solvedArrangement(const Colors& picture, int side = SIDE);
 // The cells the hole can trade places with (2 to 4 of them); returns the count.
 int neighboursOf(int cell, std::array<int, 4>& out, int side = SIDE);
 
+// The arrangement as a board of the game's, each square a full block.
+puzzle::Board boardOf(const Arrangement& a);
+
 // Slides the square at `from` (a neighbour of the hole) into the hole.
 void slide(Arrangement& a, int from);
 
-// True when slides can turn `a` into the picture (the hole's home cell aside).
-// The colours of a's squares must be those of the picture's other cells. Squares
-// of one colour are interchangeable, so any repeated colour makes every arrangement
-// solvable; with all colours distinct the permutation of the cells must have the
-// parity of the hole's distance from home.
+// True when slides can turn `a` into the picture (the hole's home cell aside), as
+// puzzle::Board::solvable tells.
 bool solvableBySliding(const Colors& picture, const Arrangement& a);
 
 // A small deterministic generator, so a seed gives the same file on every machine.

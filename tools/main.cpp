@@ -3,13 +3,19 @@
 //   patterntool build <source> <seed> <out.dat>
 //   patterntool check <file>...   (each start's figure beside the picture's average)
 //   patterntool show <file>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
+#include "console/files.h"
 #include "tools/build.h"
 #include "tools/check.h"
 #include "tools/picture.h"
@@ -24,11 +30,31 @@ int usage() {
     return 2;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Reads a whole file as the game reads its pattern files: only a regular file,
+// and no more than a text file may hold. "" on success, else why it was not read.
+std::string readFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (static_cast<std::uintmax_t>(st.st_size) > con::TEXT_FILE_LIMIT)
+        why = "larger than a pattern file can be";
+    bytes.clear();
+    char chunk[4096];
+    while (why.empty()) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = std::strerror(errno);
+        if (n <= 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() > con::TEXT_FILE_LIMIT) why = "larger than a pattern file can be";
+    }
+    ::close(fd);
+    return why;
 }
 
 int build(const std::string& source, const std::string& seedText, const std::string& outPath) {
@@ -39,8 +65,8 @@ int build(const std::string& source, const std::string& seedText, const std::str
         return 2;
     }
     std::string text;
-    if (!readFile(source, text)) {
-        std::cerr << "patterntool: cannot read " << source << '\n';
+    if (const std::string why = readFile(source, text); !why.empty()) {
+        std::cerr << "patterntool: cannot read " << source << ": " << why << '\n';
         return 1;
     }
     tool::Picture picture;
@@ -71,8 +97,8 @@ int check(int count, char** paths) {
     int faulty = 0;
     for (int i = 0; i < count; ++i) {
         std::string bytes;
-        if (!readFile(paths[i], bytes)) {
-            std::cout << paths[i] << ": cannot be read\n";
+        if (const std::string why = readFile(paths[i], bytes); !why.empty()) {
+            std::cout << paths[i] << ": cannot be read: " << why << '\n';
             ++faulty;
             continue;
         }
@@ -102,8 +128,8 @@ int check(int count, char** paths) {
 
 int show(const std::string& path) {
     std::string bytes;
-    if (!readFile(path, bytes)) {
-        std::cerr << "patterntool: cannot read " << path << '\n';
+    if (const std::string why = readFile(path, bytes); !why.empty()) {
+        std::cerr << "patterntool: cannot read " << path << ": " << why << '\n';
         return 1;
     }
     std::cout << path << '\n';

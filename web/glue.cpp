@@ -11,13 +11,18 @@ EM_JS(void, tm_cursor, (int visible, int row, int col, std::uint32_t rgb), {
     Module.tm.cursor(visible !== 0, row, col, rgb);
 });
 
+EM_JS(void, tm_core, (const char* json), { Module.tm.core(JSON.parse(UTF8ToString(json))); });
+
 EM_JS(int, tm_take_input, (char* name, int size, int* press), {
     const input = Module.tm.takeInput();
     if (!input) return -1;
+    if (input.left) return -3;
     if (input.press) {
         HEAP32[press >> 2] = input.row;
         HEAP32[(press >> 2) + 1] = input.col;
         HEAP32[(press >> 2) + 2] = input.swipe;
+        HEAP32[(press >> 2) + 3] = input.across;
+        HEAP32[(press >> 2) + 4] = input.down;
         return -2;
     }
     stringToUTF8(input.key, name, size);
@@ -41,7 +46,7 @@ EM_JS(double, tm_seconds_since_midnight, (), {
 
 EM_ASYNC_JS(void, tm_load_files, (), { await Module.tm.loadFiles(FS); });
 
-EM_JS(void, tm_end, (int status), { Module.tm.end(status); });
+EM_ASYNC_JS(void, tm_end, (int status), { await Module.tm.end(status); });
 
 EM_JS(void, tm_fail, (const char* message), { Module.tm.fail(UTF8ToString(message)); });
 // clang-format on

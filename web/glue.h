@@ -15,10 +15,15 @@ void tm_draw(const std::uint8_t* rgba, int x, int y, int w, int h, std::uint32_t
 // The cursor: shown or not, at page cell row, col (from 1), in colour 0xRRGGBB.
 void tm_cursor(int visible, int row, int col, std::uint32_t rgb);
 
+// The core's fixed values (web/exports.h) as a JSON object's text, before the first picture.
+void tm_core(const char* json);
+
 // What the player did next. A key: its DOM key name into name and its modifier
 // bits returned (1 Shift, 2 Ctrl, 4 Alt, 8 Meta). A pointer press: -2 returned,
 // its page cell in press[0] (row) and press[1] (column), a swipe's arrow scan
-// code in press[2] (0 for a plain press). Nothing waiting: -1.
+// code in press[2] (0 for a plain press), where in the cell it fell in press[3]
+// (across) and press[4] (down), in con::CELL_PARTS parts. The page went out of
+// sight: -3. Nothing waiting: -1.
 int tm_take_input(char* name, int size, int* press);
 // Drops the keys and presses not yet taken.
 void tm_drop_keys();
@@ -36,8 +41,9 @@ double tm_seconds_since_midnight();
 // Brings the stored record files into the game's directory and keeps storing them.
 void tm_load_files() EM_IMPORT(__asyncjs__tm_load_files);
 
-// The programs ended with status; the page says so.
-void tm_end(int status);
+// The programs ended with status; the page says so, and returns when the player
+// asks to play again.
+void tm_end(int status) EM_IMPORT(__asyncjs__tm_end);
 // A fault that leaves nothing to draw with: the message in place of the picture.
 void tm_fail(const char* message);
 }

@@ -1,5 +1,6 @@
 // The page's program: the suite hosted in one process on the page's seams, the
-// menu first, in the game directory the build embedded.
+// menu first, in the game directory the build embedded; again from the menu each
+// time the player asks to play again after the end.
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "hosted/host.h"
 #include "hosted/suite.h"
 #include "pixels/font.h"
+#include "web/exports.h"
 #include "web/glue.h"
 #include "web/webaudio.h"
 #include "web/webclock.h"
@@ -46,9 +48,16 @@ int main() {
         web::WebKeyboard keyboard(clock);
         web::WebAudio audio;
         con::hosted::ProgramHost host(suite::programs(), {clock, keyboard, display, audio}, GAME_DIRECTORY);
-        // Each program finds the record files as the browser last stored them.
-        host.onStart([](con::Console&, const std::string&) { tm_load_files(); });
-        tm_end(host.run(suite::FIRST_PROGRAM));
+        // Each program finds the record files as the browser last stored them. A
+        // tab can be closed at any moment without a word to the program, so what
+        // it would save at its end is saved at once.
+        host.onStart([](con::Console& console, const std::string&) {
+            console.setSaveAtOnce(true);
+            tm_load_files();
+        });
+        tm_core(web::coreValues());
+        // After the end the page offers to play again: the menu, without a reload.
+        for (;;) tm_end(host.run(suite::FIRST_PROGRAM));
     } catch (const std::exception& e) {
         tm_fail(e.what());
     }

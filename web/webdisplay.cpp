@@ -12,7 +12,8 @@ namespace {
 std::uint32_t cellSum(const con::Frame& frame) {
     std::uint32_t sum = 2166136261u;
     for (const con::Cell& cell : frame.cells)
-        sum = (sum ^ static_cast<std::uint32_t>(cell.ch | cell.attr << 8)) * 16777619u;
+        sum = (sum ^ static_cast<std::uint32_t>(cell.ch | cell.attr << 8 | cell.brightBackground << 16)) *
+              16777619u;
     return sum;
 }
 

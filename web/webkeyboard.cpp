@@ -15,11 +15,11 @@ std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
             return key;
         }
         char name[32];
-        int press[3];
+        int press[5];
         const int modifiers = tm_take_input(name, sizeof name, press);
-        if (modifiers == -2) {
-            return con::Press{press[0], press[1], static_cast<std::uint8_t>(press[2])};
-        }
+        if (modifiers == -2)
+            return con::Press{press[0], press[1], static_cast<std::uint8_t>(press[2]), press[3], press[4]};
+        if (modifiers == -3) return con::Input::playerLeft();
         if (modifiers >= 0) {
             // Full screen is the page's own business; Ctrl+C, which would end the
             // programs in a terminal, ends nothing in a page.

@@ -1,6 +1,6 @@
 // The page's keys and pointer presses: the browser's events, queued by the page,
-// as the console's keys and page-cell presses. A program that waits suspends until
-// one comes or its deadline does: the key wakes it at once, nothing looks in between.
+// as the console's keys and page-cell presses; and the page going out of sight. A program that waits suspends
+// until one comes or its deadline does: the key wakes it at once, nothing looks in between.
 #pragma once
 
 #include <deque>

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "console/realclock.h"
+#include "console/settings.h"
 #include "hosted/host.h"
 #include "hosted/suite.h"
 #include "speaker/audio.h"
@@ -29,6 +30,10 @@ int runWindow(const px::CodePageFont& font, const HookFactory& makeHook) {
         WindowKeyboard keyboard(view, clock, endSignals, hook.get());
         SDL_StartTextInput();
         con::hosted::ProgramHost host(suite::programs(), {clock, keyboard, view, *audio});
+        // Every program of the window reads the player's settings afresh.
+        const std::unique_ptr<con::SettingsStore> settings = con::userSettingsStore();
+        con::takeLaunchSettings(settings.get());
+        host.onStart([&](con::Console& console, const std::string&) { console.useSettings(settings.get()); });
         const int status = host.run(suite::FIRST_PROGRAM);
         // Gone from the desktop at once; what is left is letting go of the devices.
         view.hide();

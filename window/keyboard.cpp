@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "pixels/keys.h"
+#include "window/displayloss.h"
 #include "window/sdlkeys.h"
 
 namespace win {
@@ -61,7 +62,14 @@ void WindowKeyboard::discardPending() {
 
 void WindowKeyboard::pump() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (!displayLost() && SDL_PollEvent(&e)) handle(e);
+    if (displayLost()) {
+        // Nothing more comes from a display that has gone; its connection is no
+        // longer waited on, and the programs end as at a hang-up.
+        displayFd_ = -1;
+        pollDisplay_ = false;
+        if (!end_) end_ = STATUS_CLOSED;
+    }
 }
 
 void WindowKeyboard::sleep(con::Micros until) {
@@ -124,8 +132,8 @@ void WindowKeyboard::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             SDL_ShowCursor(SDL_ENABLE);
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (const auto cell = view_.cellAt(e.button.x, e.button.y))
-                inputs_.push_back(con::Press::at(cell->row, cell->col));
+            if (const auto point = view_.pointAt(e.button.x, e.button.y))
+                inputs_.push_back(con::Press::within(point->row, point->col, point->across, point->down));
             break;
         default:
             break;

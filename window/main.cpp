@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "window/app.h"
+#include "window/displayloss.h"
 #include "window/errordialog.h"
 #include "window/fontfile.h"
 #include "window/view.h"
@@ -33,7 +34,7 @@ int run() {
     // cost more memory and time than the drawing itself.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window ends the programs in order on SIGTERM, SIGINT and SIGHUP itself.
+    // The window ends the programs in order on the ending signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tesselmoravine: cannot open a window: %s\n", SDL_GetError());
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         win::showError("the window ended on an unexpected error");
         status = 1;
     }
-    SDL_Quit();
+    // A lost display is left as it is: closing it would only meet its loss again.
+    if (!win::displayLost()) SDL_Quit();
     return status;
 }

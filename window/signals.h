@@ -1,4 +1,6 @@
-// The signals that ask the window program to end (SIGTERM, SIGINT, SIGHUP), made
+// The signals that ask the window program to end (every one from outside whose
+// default action ends the process: SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
+// the real-time ones, ...; a broken pipe is only a failed write here), made
 // into a descriptor the window's wait sees, so they end the programs in order as
 // closing the window does.
 #pragma once

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pixels/cursor.h"
+#include "window/displayloss.h"
 
 namespace win {
 
@@ -24,11 +25,12 @@ WindowView::WindowView(const px::CodePageFont& font, con::Clock& clock)
                                SDL_WINDOW_RESIZABLE);
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    watchDisplay(window_);
     redrawAll();
 }
 
 WindowView::~WindowView() {
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_ && !displayLost()) SDL_DestroyWindow(window_);
 }
 
 void WindowView::show(const con::Frame& frame) {
@@ -53,11 +55,13 @@ void WindowView::redrawAll() {
 }
 
 void WindowView::hide() {
+    if (displayLost()) return;
     SDL_HideWindow(window_);
     SDL_PumpEvents();
 }
 
 void WindowView::toggleFullScreen() {
+    if (displayLost()) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -66,9 +70,9 @@ void WindowView::toggleFullScreen() {
     redrawAll();
 }
 
-std::optional<px::PageCell> WindowView::cellAt(int x, int y) const {
+std::optional<px::PagePoint> WindowView::pointAt(int x, int y) const {
     if (!scaler_) return std::nullopt;
-    return scaler_->cellAt(x, y);
+    return scaler_->pointAt(x, y);
 }
 
 std::uint32_t* WindowView::target(int& pitch) {
@@ -85,6 +89,7 @@ std::uint32_t* WindowView::target(int& pitch) {
 }
 
 void WindowView::draw(bool all) {
+    if (displayLost()) return;  // nobody is left to see it
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     if (!scaler_ || scaler_->width() != s->w || scaler_->height() != s->h) {

@@ -45,8 +45,8 @@ public:
     // Gone from the desktop at once, the programs' end still to come.
     void hide();
 
-    // The page cell under a point of the window, if any.
-    std::optional<px::PageCell> cellAt(int x, int y) const;
+    // The page cell, and the point in it, under a point of the window, if any.
+    std::optional<px::PagePoint> pointAt(int x, int y) const;
 
     SDL_Window* sdl() const { return window_; }
     // The window's pixels as a BMP file, and its size.

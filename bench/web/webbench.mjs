@@ -146,6 +146,31 @@ console.log(`${'figure'.padEnd(NAME_WIDTH)} ${'page'.padStart(14)}  target`);
     await context.close();
 }
 
+// --- a repeat visit with no network: the site from its worker's cache -------------------------------------
+{
+    const offline = await serve(options.site);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(offline.url, { waitUntil: 'load' });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await sleep(500);
+    offline.close();
+    const times = [];
+    for (let i = 0; i < LOADS; ++i) {
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => window.tesselmoravine && window.tesselmoravine.frameLog.length > 0);
+        await sleep(700);
+        times.push(await page.evaluate(() => {
+            const log = window.tesselmoravine.frameLog;
+            const final = log[log.length - 1].sum;
+            return log.find((f) => f.sum === final).t;
+        }));
+    }
+    figure(`page: repeat visit, no network, to the menu, median of ${LOADS}`, median(times), 'ms', 1, 150);
+    note(`loads: ${times.map((t) => t.toFixed(0)).join(' ')} ms`);
+    await context.close();
+}
+
 // --- for comparison: an empty page idles at ----------------------------------------------------------------
 {
     const page = await browser.newPage();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -58,6 +59,8 @@ struct Shown {
         if (c.oneMoveFromSolved) game.start = fixtures::ONE_MOVE_FROM_SOLVED;
         fixtures::layOut(dir, game);
         e2e::Options o{.argv = {std::string("./") + c.program}, .workdir = dir.path(), .centred = true};
+        // The winning move's celebration passes on the fast clock.
+        if (c.oneMoveFromSolved) o.env = fastclock::fast();
         if (c.driveNotReady)
             o.env = {{"LD_PRELOAD", FAULTINJECT_LIB},
                      {"FAULT_PATH", "bigmove.dat"},

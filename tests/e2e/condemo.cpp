@@ -17,8 +17,9 @@
 // Keys: q ends (endProgram); n replaces the program by $CONDEMO_NEXT (runProgram,
 // with $CONDEMO_GEN counted up); m runs a program that does not exist (error 53,
 // the console's error report); B beeps; T plays a short tone; C shows or hides the
-// cursor; X throws an exception out of the program; A aborts. Every other key is
-// only named, so tests can type lower-case text freely.
+// cursor; X throws an exception out of the program; A aborts; L shows "STUCK" in
+// row 13 and never comes back to the console (a program that cannot end in order).
+// Every other key is only named, so tests can type lower-case text freely.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -109,6 +110,7 @@ public:
             if (k == "C") toggleCursor();
             if (k == "X") throw std::runtime_error("condemo was asked to fail");
             if (k == "A") std::abort();
+            if (k == "L") stuck();
         }
     }
 
@@ -149,6 +151,14 @@ private:
         for (int r = 0; r < LOG_ROWS; ++r) at(LOG_FIRST_ROW + r, 1, 10, 0, shown.substr(40 * r, 40));
         c_.setColors(7, 0);
         c_.setCursor(12, 20);
+    }
+
+    // Shown, then sleeping outside the console for good: a signal's request for an
+    // orderly end is never seen.
+    [[noreturn]] void stuck() {
+        at(13, 1, 15, 4, "STUCK");
+        c_.pause(0);
+        for (;;) ::pause();
     }
 
     void toggleCursor() {

@@ -1,7 +1,10 @@
 // vorlith's error trap in a real terminal, with faults injected into the real
 // system calls: a drive that is not ready while the menu program is started
 // after Esc, and errors that end the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -154,5 +157,38 @@ INSTANTIATE_TEST_SUITE_P(Errors, Terminating,
                          testing::Values(EndCase{"MenuProgramMissing", {.zembrak = false}, true},
                                          EndCase{"PatternFilesMissing", {.patterns = false}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pattern files that are no regular files of a sane size (each of the seven a
+// FIFO, a link to a device that never ends, a huge sparse file): the game ends
+// at once through the trap, as for a missing file, instead of hanging on "Please
+// Wait!" or filling the memory.
+class HostilePatternFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(HostilePatternFile, EndsThroughTheTrapAtOnce) {
+    const std::string kind = GetParam();
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir, {.patterns = false});
+    const std::string records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "bigclr" + std::to_string(n) + ".dat";
+        const std::string path = dir.file(name);
+        if (kind == "fifo") {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        } else if (kind == "device") {
+            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        } else {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, off_t{4} << 30), 0);
+            ::close(fd);
+        }
+    }
+    e2e::Session s({.argv = {"./vorlith"}, .workdir = dir.path()});
+    ASSERT_TRUE(s.waitForPageText(1, 1, "UNDEFINED ERROR, terminating program")) << s.dump();
+    EXPECT_EQ(s.waitExit(), (e2e::ExitStatus{.exited = true, .code = 1}));
+    EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostilePatternFile, testing::Values("fifo", "device", "sparse"));
 
 }  // namespace

@@ -137,10 +137,11 @@ TEST_P(HardError, EndsTheProgramWithTheTerminalRestoredAndNoRecordHalfWritten) {
     FaultRun::AtMessage message;
     ASSERT_NO_FATAL_FAILURE(run.expectErrorEnd(f.failures, message));
     EXPECT_GT(message.bells, 0);  // the bell comes before the message
-    // The message stays long enough to be read (a pause of 2 s) before the terminal is given back.
+    // The message stays long enough to be read (a pause of 2 s, on the program's
+    // clock) before the terminal is given back.
     const auto out = s.output();
     ASSERT_FALSE(out.empty());
-    EXPECT_GE(out.back().at - message.when, 1s);
+    EXPECT_GE(out.back().at - message.when, 1000ms / run.timeScale);
 
     run.expectRecordsAsWritten(f, shownAtMove);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 #include "tests/support/screenparts.h"
@@ -216,7 +217,10 @@ constexpr fixtures::SmallColors THREE_PRESSES_FROM_SOLVED = {4, 1, 2, 7, 5, 3, f
 TEST(SmallGameByPresses, ChosenPlayedWonAndLeftWithPressesTheRecordsSaved) {
     e2e::ScratchDir dir;
     fixtures::layOutSmall(dir, {.start = THREE_PRESSES_FROM_SOLVED, .bestMoves = 45, .bestTime = "02:13"});
-    e2e::Session s({.argv = {"./zembrak"}, .workdir = dir.path()});
+    // The menu, and the puzzle it starts, on the fast clock: the celebration passes sooner.
+    e2e::Session s({.argv = {"./zembrak"},
+                    .env = fastclock::fast({}, fastclock::Reach::ProgramsItStarts),
+                    .workdir = dir.path()});
     ASSERT_TRUE(s.waitForPageText(10, 13, "1..SMALL PUZZLE")) << s.dump();
     ASSERT_TRUE(s.waitFor([&] { return s.mouseReporting(); }));
     ASSERT_TRUE(s.clickPage(10, 14));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -73,6 +74,8 @@ TEST_P(ReadOnlyRecords, AreReadAndTheFirstWriteEndsTheProgramWithTheFileUnchange
         env.emplace_back(prefix + "_OP", "openw");
         env.emplace_back(prefix + "_ERRNO", c.err);
     }
+    // A won game's celebration passes on the fast clock.
+    if (c.trigger == Trigger::WinToMenu) env = fastclock::fast(std::move(env));
     e2e::Session s({.argv = {"./vorlith"}, .env = env, .workdir = dir.path(), .audioDriver = "none"});
 
     if (c.trigger != Trigger::None) {

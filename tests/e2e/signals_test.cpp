@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -229,6 +230,12 @@ const Kill KILLS[] = {
     {"StackFaultInPlay", Phase::Play, SIGSTKFLT},
     {"PollInPlay", Phase::Play, SIGIO},
     {"RealTimeInPlay", Phase::Play, SIGRTMIN + 3},
+    {"LastRealTimeInPlay", Phase::Play, SIGRTMAX},
+    // The two below SIGRTMIN that glibc reserves for itself end the process too.
+    {"Signal32InPlay", Phase::Play, 32},
+    {"Signal33InPlay", Phase::Play, 33},
+    {"Signal32InSweep", Phase::Sweep, 32},
+    {"Signal32AtMenu", Phase::Menu, 32},
     {"TrapInPlay", Phase::Play, SIGTRAP},
     {"BadSystemCallInPlay", Phase::Play, SIGSYS},
     {"User1InSweep", Phase::Sweep, SIGUSR1},
@@ -296,6 +303,46 @@ TEST_P(SignalAfterHandOver, WaitsForTheNextProgramWhichGivesTheTerminalBackAndEn
 INSTANTIATE_TEST_SUITE_P(Signals, SignalAfterHandOver, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Ctrl+Z in the moment between the two programs, under a shell with job control:
+// the stop waits for the next program, which gives the terminal back before the
+// shell speaks and takes it again when continued; nothing stops with the game's
+// screen up and the tty raw.
+TEST(StopAfterHandOver, WaitsForTheNextProgramWhichGivesTheTerminalBackFirst) {
+    e2e::ScratchDir dir;
+    fixtures::layOut(dir, {.vorlith = false, .start = START});
+    dir.link("vorlith", SLOWSTART);
+    dir.link("vorlith.bin", VORLITH);
+    e2e::Session s({.argv = {"/bin/sh", "-c", "set -m; ./zembrak; echo STOPPED-OR-DONE; fg; echo FINISHED"},
+                    .workdir = dir.path()});
+    ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible(); }))
+        << s.dump();
+    s.send("2");
+    ASSERT_TRUE(s.waitForScreenText("HANDING OVER")) << s.dump();
+    s.send("\x1a");
+    std::this_thread::sleep_for(50ms);  // the stop has come before the next program starts
+    dir.write("go", "");
+
+    const auto written = [&] {
+        std::string all;
+        for (const auto& chunk : s.output()) all += chunk.bytes;
+        return all;
+    };
+    ASSERT_TRUE(s.waitFor([&] { return written().find("STOPPED-OR-DONE") != std::string::npos; }))
+        << s.dump();
+    const std::string all = written();
+    const std::size_t handed = all.find("HANDING OVER");
+    const std::size_t report = all.find("STOPPED-OR-DONE");
+    ASSERT_NE(handed, std::string::npos);
+    const std::size_t left = all.find("\x1b[?1049l", handed);
+    const std::size_t shown = all.find("\x1b[?25h", handed);
+    EXPECT_LT(left, report) << "main screen not given back before the shell spoke";
+    EXPECT_LT(shown, report) << "cursor not shown before the shell spoke";
+    // Continued by fg: the puzzle takes the terminal again and plays.
+    EXPECT_TRUE(s.waitFor([&] { return s.altScreen() && s.pageContains("F1 = HELP"); })) << s.dump();
+    s.send(e2e::keys::ESC);
+    EXPECT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :"; })) << s.dump();
+}
+
 // An exec that fails leaves the menu running, with the signals let through again.
 TEST(SignalAfterAFailedHandOver, EndsTheMenuWithTheTerminalGivenBack) {
     HandOverGame g(true);
@@ -345,8 +392,10 @@ TEST_P(FileSizeLimit, AFailedRecordWriteEndsWithTheMessageAndTheRecordsWhole) {
     fixtures::layOut(dir, {.start = START});
     dir.write("bigmove.dat", MOVES);
     dir.write("bigclock.dat", CLOCK);
-    e2e::Session s(
-        {.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"}, .workdir = dir.path()});
+    // A won game's celebration passes on the fast clock, in vorlith, which prlimit starts.
+    e2e::Session s({.argv = {prlimit, "--fsize=" + std::to_string(c.bytes), "./vorlith"},
+                    .env = c.win ? fastclock::fast({}, fastclock::Reach::ProgramsItStarts) : fastclock::Env{},
+                    .workdir = dir.path()});
     ASSERT_TRUE(s.waitFor([&] { return s.pageText(12, 33, 3) == "00:"; })) << s.dump();
     if (c.win) {
         s.send(keys::LEFT);

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/fixtures.h"
@@ -238,6 +240,35 @@ TEST(Terminal, KeysDecodeEndToEnd) {
     EXPECT_TRUE(d.session.waitForPageText(13, 7, "ESC "));
 }
 
+// A slow link parts a sequence between reads (after its ESC [ or in its middle):
+// the program still reads the one key, never Esc and characters.
+TEST(Terminal, KeysPartedByASlowLinkArriveWhole) {
+    struct Parted {
+        std::string bytes;
+        std::size_t cut;
+        const char* name;
+    };
+    const Parted parted[] = {
+        {keys::UP, 2, "UP"},         {keys::F(10), 2, "F10"},   {keys::F(10), 4, "F10"},
+        {keys::APP_LEFT, 2, "LEFT"}, {keys::keypad(7), 2, "7"},
+    };
+    Demo d;
+    ASSERT_TRUE(d.ready()) << d.session.dump();
+    std::string expected;
+    for (const int gapMs : {30, 100}) {
+        for (const Parted& p : parted) {
+            d.session.send(p.bytes.substr(0, p.cut));
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            d.session.send(p.bytes.substr(p.cut));
+            expected += std::string(p.name) + " ";
+        }
+    }
+    d.session.send("k");
+    expected += "k";
+    EXPECT_TRUE(d.waitForLog(expected)) << "expected: " << expected << "\nlog: " << d.log();
+    EXPECT_EQ(d.log().find("ESC"), std::string::npos) << d.log();
+}
+
 TEST(Terminal, ResizeRedrawsAtOnce) {
     Demo d;
     ASSERT_TRUE(d.ready()) << d.session.dump();
@@ -300,6 +331,58 @@ TEST(Terminal, TerminalIsRestoredOnEveryWayOut) {
         }
         const std::string tail = s.output().back().bytes;
         EXPECT_EQ(tail.find("\x1b[?1h"), std::string::npos);  // keypad transmit not left on
+    }
+}
+
+// Whether sig waits to be delivered to process pid (its pending sets in /proc).
+bool signalPending(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const unsigned long long bit = 1ull << (sig - 1);
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+        if (std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit) return true;
+    }
+    return false;
+}
+
+// A signal asks for an orderly end, which a program that never comes back to the
+// console cannot make: it ends by the signal when the 3 s it has are over, and at
+// once when a second signal comes.
+TEST(Terminal, AProgramStuckOutsideTheConsoleEndsByTheSignalInThreeSecondsOrAtTheSecond) {
+    struct Case {
+        const char* name;
+        int signals;                      // SIGTERMs sent, one after the other
+        std::chrono::milliseconds still;  // still running this long after them
+        std::chrono::milliseconds endBy;  // and ended by then
+    };
+    const Case cases[] = {
+        {"one SIGTERM", 1, 1000ms, 4500ms},
+        {"two SIGTERMs", 2, 0ms, 1500ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Demo d;
+        auto& s = d.session;
+        ASSERT_TRUE(d.ready()) << s.dump();
+        s.send("L");
+        ASSERT_TRUE(s.waitForPageText(13, 1, "STUCK")) << s.dump();
+        const auto sent = e2e::Clock::now();
+        for (int i = 0; i < c.signals; ++i) {
+            // Each one taken before the next is sent: two pending at once are one.
+            const auto deadline = e2e::Clock::now() + 2s;
+            while (signalPending(s.pid(), SIGTERM) && e2e::Clock::now() < deadline) std::this_thread::yield();
+            ASSERT_FALSE(signalPending(s.pid(), SIGTERM));
+            ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
+        }
+        if (c.still > 0ms) {
+            EXPECT_FALSE(s.waitExit(c.still)) << "ended before its time for an orderly end";
+        }
+        const auto left =
+            c.endBy - std::chrono::duration_cast<std::chrono::milliseconds>(e2e::Clock::now() - sent);
+        const auto status = s.waitExit(std::max(left, 0ms));
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, SIGTERM})) << e2e::describe(*status);
+        EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible(); })) << s.dump();
     }
 }
 

@@ -14,6 +14,8 @@
 #include <tuple>
 #include <vector>
 
+#include "console/aids.h"
+#include "console/cp437.h"
 #include "terminal/renderer.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
@@ -30,6 +32,7 @@ struct TerminalType {
     // (empty: the database as it is).
     std::vector<std::string> hidden = {};
     bool hidesCursor = true;  // the entry can hide the cursor (civis)
+    bool noColor = false;     // NO_COLOR set
 };
 
 // 256 colours, 16, 8 with bold for the bright ones, the Linux console, and screen.
@@ -266,6 +269,7 @@ struct Puzzle {
                        .term = t.term,
                        .centred = true};
         if (t.truecolor) o.env.emplace_back("COLORTERM", "truecolor");
+        if (t.noColor) o.env.emplace_back("NO_COLOR", "");
         hide(o, t.hidden, dir);
         return o;
     }
@@ -373,11 +377,64 @@ TEST(TooSmallTerminal, TwentyByFiveShowsTheWholeRequest) {
 INSTANTIATE_TEST_SUITE_P(TypesAndSizes, Terminals,
                          testing::Combine(testing::ValuesIn(TERMINALS), testing::ValuesIn(SIZES)),
                          NAME_OF_CASE);
-INSTANTIATE_TEST_SUITE_P(DecTerminals, Terminals,
-                         testing::Combine(testing::ValuesIn(DEC_TERMINALS), testing::ValuesIn(FEW_SIZES)),
-                         NAME_OF_CASE);
 INSTANTIATE_TEST_SUITE_P(MissingEntries, Terminals,
                          testing::Combine(testing::ValuesIn(MISSING_ENTRIES), testing::ValuesIn(FEW_SIZES)),
+                         NAME_OF_CASE);
+
+// Where no colour can be shown (the DEC terminals' entries have none; NO_COLOR
+// asks for none) the squares carry their symbols by themselves, the page is drawn
+// in the terminal's own colours, and the puzzle plays.
+std::string symbolMismatches(const e2e::Session& s, const Board& board, const std::string& count) {
+    std::string out;
+    for (int k = 1; k <= 25; ++k) {
+        const int row = fixtures::cellRow(k), col = fixtures::cellCol(k);
+        const bool hole = k == board.hole;
+        const std::string want =
+            hole ? " "
+                 : con::cp437ToUtf8(std::string(1, static_cast<char>(con::SYMBOLS[board.colors[k - 1]])));
+        if (s.pageText(row, col) != want)
+            out +=
+                "square " + std::to_string(k) + ": \"" + s.pageText(row, col) + "\", want \"" + want + "\"\n";
+    }
+    if (s.pageText(22, 20, 4) != count) out += "count \"" + s.pageText(22, 20, 4) + "\"\n";
+    if (s.pageText(20, 29, 9) != "F2 = PEEK") out += "legend \"" + s.pageText(20, 29, 9) + "\"\n";
+    return out;
+}
+
+class NoColourTerminals : public testing::TestWithParam<std::tuple<TerminalType, Size>> {};
+
+TEST_P(NoColourTerminals, SymbolsOnTheSquaresInTheTerminalsOwnColoursAndAMove) {
+    const auto& [type, size] = GetParam();
+    Puzzle p(type, size);
+    auto& s = p.session;
+    Board board;
+    ASSERT_TRUE(s.waitFor([&] { return symbolMismatches(s, board, "   0").empty(); }))
+        << symbolMismatches(s, board, "   0") << s.dump();
+    EXPECT_EQ(p.written().find("$<"), std::string::npos);
+    // No colour is ever asked for: SGR 30-49 and the extended colours never come.
+    const std::string all = p.written();
+    for (std::size_t at = all.find("\x1b["); at != std::string::npos; at = all.find("\x1b[", at + 1)) {
+        const std::size_t end = all.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || all[end] != 'm') continue;
+        const std::string params = all.substr(at + 2, end - at - 2);
+        EXPECT_EQ(params.find_first_of("3456"), std::string::npos) << "SGR " << params;
+    }
+    s.send(e2e::keys::DOWN);
+    board.slide("down");
+    EXPECT_TRUE(s.waitFor([&] { return symbolMismatches(s, board, "   1").empty(); }))
+        << symbolMismatches(s, board, "   1") << s.dump();
+}
+
+// NO_COLOR set to anything, the empty text included, even where direct colour is offered.
+const TerminalType NO_COLOR_ASKED[] = {
+    {"Xterm256NoColor", "xterm-256color", true, {}, true, true},
+    {"LinuxNoColor", "linux", false, {}, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(NoColorAsked, NoColourTerminals,
+                         testing::Combine(testing::ValuesIn(NO_COLOR_ASKED), testing::ValuesIn(FEW_SIZES)),
+                         NAME_OF_CASE);
+INSTANTIATE_TEST_SUITE_P(DecTerminals, NoColourTerminals,
+                         testing::Combine(testing::ValuesIn(DEC_TERMINALS), testing::ValuesIn(FEW_SIZES)),
                          NAME_OF_CASE);
 
 // Every cell of the page's visible rows: glyph and colours.

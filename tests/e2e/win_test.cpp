@@ -1,8 +1,9 @@
 // Winning, end to end: vorlith in a pseudo-terminal on a board one move from
 // solved. The solving move, the celebration heard through SDL's disk driver and
 // seen on the screen, the verdict, the choice, and the record files afterwards;
-// brenquo's one-move win and its shorter celebration. Each case sits through a
-// whole celebration (about 28 s for vorlith, 11 s for brenquo), so there are few.
+// brenquo's one-move win and its shorter celebration. One case of each puzzle sits
+// through its whole celebration in real time (about 28 s for vorlith, 11 s for
+// brenquo), tones and all; the verdicts' cases see it pass on the fast clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "speaker/audio.h"
 #include "tests/e2e/smallgame.h"
 #include "tests/e2e/winaudio.h"
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 #include "tests/support/samples.h"
@@ -151,6 +153,20 @@ std::string watchCelebration(e2e::Session& s) {
     return clock;
 }
 
+// The clock the game holds from the winning move, read while the finished picture
+// blinks (both phases count: on the fast clock a phase is short).
+std::string heldClock(e2e::Session& s) {
+    std::string clock;
+    EXPECT_TRUE(s.waitFor(
+        [&] {
+            if (boardBlinks(s, true) || boardBlinks(s, false)) clock = s.pageText(12, 33, 5);
+            return !clock.empty();
+        },
+        40s))
+        << s.dump();
+    return clock;
+}
+
 // --- the verdict ------------------------------------------------------------------
 
 std::vector<Span> movesRecordScreen() {
@@ -270,10 +286,12 @@ struct Records {
 // What a new game directory starts with: the records as a reset leaves them.
 const std::optional<Records> SHIPPED_RECORDS;
 
+enum class Pace { RealTime, FastClock };
+
 class Finish {
 public:
-    explicit Finish(const std::optional<Records>& records, bool record)
-        : session(start(dir, records, record)) {}
+    explicit Finish(const std::optional<Records>& records, bool record, Pace pace = Pace::RealTime)
+        : session(start(dir, records, record, pace)) {}
 
     e2e::ScratchDir dir;
     e2e::Session session;
@@ -281,8 +299,8 @@ public:
     static constexpr const char* AUDIO_FILE = "speaker.raw";
 
 private:
-    static e2e::Options start(const e2e::ScratchDir& dir, const std::optional<Records>& records,
-                              bool record) {
+    static e2e::Options start(const e2e::ScratchDir& dir, const std::optional<Records>& records, bool record,
+                              Pace pace) {
         if (records) {
             fixtures::layOut(dir, {.start = fixtures::ONE_MOVE_FROM_SOLVED,
                                    .bestMoves = records->bestMoves,
@@ -298,6 +316,7 @@ private:
             o.env = {{"SDL_DISKAUDIOFILE", dir.file(AUDIO_FILE)}};
             o.unsetEnv = {"SDL_DISKAUDIODELAY"};  // the driver's own pace: real time
         }
+        if (pace == Pace::FastClock) o.env = fastclock::fast(std::move(o.env));
         return o;
     }
 };
@@ -381,14 +400,14 @@ class WinThenEsc : public ::testing::TestWithParam<EscCase> {};
 
 TEST_P(WinThenEsc, ShowsTheVerdictThenGoesToTheMenuWithTheRecordsSaved) {
     const EscCase& c = GetParam();
-    Finish f(Records{c.bestMoves, c.bestTime}, false);
+    Finish f(Records{c.bestMoves, c.bestTime}, false, Pace::FastClock);
     // Dated an hour back, so a file written again, even with the same bytes, shows it.
     const auto earlier = fs::file_time_type::clock::now() - 1h;
     for (const char* name : {"bigmove.dat", "bigclock.dat"}) fs::last_write_time(f.dir.file(name), earlier);
     auto& s = f.session;
     ASSERT_TRUE(readyToSolve(s)) << s.dump();
     s.send(keys::LEFT);
-    const std::string clock = watchCelebration(s);
+    const std::string clock = heldClock(s);
     ASSERT_EQ(clock.size(), 5u) << s.dump();
     const auto verdict = c.screen(clock);
     ASSERT_TRUE(verdictShown(s, verdict)) << fixtures::pageMismatches(s, verdict, 25) << s.dump();

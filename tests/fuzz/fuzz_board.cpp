@@ -24,6 +24,7 @@
 #include "console/console.h"
 #include "console/itemreader.h"
 #include "largepuzzle/largepuzzle.h"
+#include "puzzle/board.h"
 #include "puzzle/game.h"
 #include "smallpuzzle/smallpuzzle.h"
 #include "tests/fuzz/harness.h"
@@ -38,7 +39,6 @@ constexpr std::uint8_t FRAME_BLANK_ATTR = 8;
 constexpr std::uint8_t CLEARED_ATTR = 7;  // the playing page is cleared in 7 on 0
 constexpr std::uint8_t BLANK = 32;
 constexpr std::uint8_t BLOCK = 219;
-constexpr char DIRECTIONS[4] = {'P', 'H', 'M', 'K'};
 constexpr std::uint8_t SCANS[4] = {con::SCAN_DOWN, con::SCAN_UP, con::SCAN_RIGHT, con::SCAN_LEFT};
 
 // The two boards as the rules lay them out: cell k (1 to side * side) is a block
@@ -130,27 +130,15 @@ Model construct(const Shape& shape, std::string_view file, int startRecordNumber
 }
 
 // One arrow key in the main loop: the move, its count and the win test.
-void move(const Shape& shape, Model& m, char direction) {
-    const int side = shape.side, i = (m.hole - 1) / side, j = (m.hole - 1) % side;
-    int from = 0;  // the cell whose square slides into the hole
-    switch (direction) {
-        case 'P':
-            from = i > 0 ? m.hole - side : 0;
-            break;
-        case 'H':
-            from = i < side - 1 ? m.hole + side : 0;
-            break;
-        case 'M':
-            from = j > 0 ? m.hole - 1 : 0;
-            break;
-        default:
-            from = j < side - 1 ? m.hole + 1 : 0;
-            break;
-    }
+void move(const Shape& shape, Model& m, puzzle::Direction direction) {
+    // The cell whose square slides into the hole, as the game's board places it; 0 when refused.
+    puzzle::Board geometry(shape.side);
+    geometry.setHole(m.hole - 1);
+    const int from = geometry.sourceOf(direction) + 1;
     if (from == 0) return;  // refused
     Cell& hole = m.board[m.hole];
     Cell& source = m.board[from];
-    const int sourceAttr = direction == 'H' ? source.attr % 16 : source.attr;
+    const int sourceAttr = direction == con::SCAN_UP ? source.attr % 16 : source.attr;
     const int holeAttr = hole.attr;
     if (sourceAttr > 31 || holeAttr > 31) {  // a blinking attribute handed to setColors
         m.ends = true;
@@ -229,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Model m = construct(shape, file, game.startRecordNumber);
     for (char k : keys) {
         if (m.ends || m.solved) break;
-        move(shape, m, DIRECTIONS[static_cast<int>(k)]);
+        move(shape, m, SCANS[static_cast<int>(k)]);
     }
 
     static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;  // for looking at one input

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -63,19 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(con::decodeTtyModes(con::encodeTtyModes(*decoded), termios{}).has_value(),
                    "decoded tty modes encode to a text that cannot be decoded");
 
-    if (marker)
-        setenv(con::HANDOVER_ENV, "1", 1);
-    else
-        unsetenv(con::HANDOVER_ENV);
-    if (modesSet && modesText.find('\0') == std::string::npos)
-        setenv(con::MODES_ENV, modesText.c_str(), 1);
-    else
-        unsetenv(con::MODES_ENV);
-    const bool expected =
-        marker && modesSet && modesText.find('\0') == std::string::npos && decoded.has_value();
-    FUZZ_CHECK(con::handedOver() == expected, "a hand-over where there is none, or none where there is one");
+    // The variables' values as the environment would hold them, given directly: a
+    // new environment value every run would grow the memory without bound (the C
+    // library never frees a value it replaces).
+    const bool modesInEnvironment = modesSet && modesText.find('\0') == std::string::npos;
+    const con::HandOverVariables vars{marker ? "1" : nullptr,
+                                      modesInEnvironment ? modesText.c_str() : nullptr};
+    const bool expected = marker && modesInEnvironment && decoded.has_value();
+    FUZZ_CHECK(con::handedOver(vars) == expected,
+               "a hand-over where there is none, or none where there is one");
 
-    const termios restored = con::originalModes(current);
+    const termios restored = con::originalModes(current, vars);
     if (expected) {
         FUZZ_CHECK((restored.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) && cfgetospeed(&restored) != B0,
                    "handed-over modes a shell cannot live with would be restored");

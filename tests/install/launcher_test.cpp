@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,6 +58,44 @@ TEST_F(Launcher, MakesTheGameDirectoryOnceAndKeepsThePlayersRecords) {
     EXPECT_EQ(inst::readFile(gameDir() + "/bigmove.dat"), record);
     EXPECT_EQ(linkTarget("zembrak"), installed("libexec/tesselmoravine/zembrak"));
     EXPECT_EQ(inst::readFile(gameDir() + "/bigclock.dat"), inst::readFile(DATA_DIR "/initial/bigclock.dat"));
+}
+
+// The programs killed where they cannot put the terminal back themselves (kill
+// -9), in the menu or in the puzzle the menu handed over to: the launcher puts
+// it back, its modes, the main screen, the cursor, mouse reporting and the
+// keypad mode off, and ends as they did.
+TEST_F(Launcher, PutsTheTerminalBackWhenTheProgramsAreKilled) {
+    for (const bool inThePuzzle : {false, true}) {
+        SCOPED_TRACE(inThePuzzle ? "in the large puzzle" : "in the menu");
+        e2e::Session s(inst::launcherOptions({launcher_}, home_));
+        ASSERT_TRUE(s.waitFor([&] { return s.pageText(18, 5, 8) == "SELECT :" && s.cursorVisible(); }))
+            << s.dump();
+        if (inThePuzzle) {
+            s.send("2");
+            ASSERT_TRUE(s.waitForPageContains("Esc = MENU")) << s.dump();
+        }
+        ASSERT_TRUE(s.altScreen());
+        ASSERT_TRUE(s.mouseReporting());
+        // The programs run as the launcher's child (one process across the hand-over).
+        std::ifstream children("/proc/" + std::to_string(s.pid()) + "/task/" + std::to_string(s.pid()) +
+                               "/children");
+        pid_t program = 0;
+        ASSERT_TRUE(children >> program) << "the launcher has no child";
+        const std::size_t before = s.output().size();
+        ASSERT_EQ(kill(program, SIGKILL), 0);
+
+        const auto status = s.waitExit(5s);
+        ASSERT_TRUE(status) << s.dump();
+        EXPECT_EQ(*status, (e2e::ExitStatus{false, -1, SIGKILL})) << e2e::describe(*status);
+        EXPECT_TRUE(s.waitFor([&] { return !s.altScreen() && s.cursorVisible() && !s.mouseReporting(); }, 2s))
+            << s.dump();
+        const termios modes = s.ttyModes();
+        EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
+        EXPECT_NE(modes.c_iflag & ICRNL, 0u);
+        std::string after;
+        for (std::size_t i = before; i < s.output().size(); ++i) after += s.output()[i].bytes;
+        EXPECT_NE(after.find("\x1b[?1l"), std::string::npos) << "the keypad mode was left on";
+    }
 }
 
 TEST_F(Launcher, StartedThroughALinkItStillFindsItsInstallation) {

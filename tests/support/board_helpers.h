@@ -159,7 +159,7 @@ struct BoardFixture : PuzzleFixture {
 // now; any other is made, silently. Returns whether the move was to be made, so
 // the caller checks what it moved.
 template <class Fixture, class State>
-bool expectMoveOrRefusal(Fixture& t, char key, bool offBoard, const State& before) {
+bool expectMoveOrRefusal(Fixture& t, Direction key, bool offBoard, const State& before) {
     const std::size_t tones = t.fp.audio.tones.size();
 
     const bool made = t.game->moveSquare(key);

@@ -70,6 +70,8 @@ public:
     void enter(Micros gap = 0) { typeChar(13, gap); }
     // A pointer press on page cell (row, col), and a swipe that starts there.
     void press(int row, int col, Micros gap = 0) { type(con::Press::at(row, col), gap); }
+    // The player turning away from the front end (a page out of sight).
+    void leave(Micros gap = 0) { type(con::Input::playerLeft(), gap); }
     void swipe(int row, int col, std::uint8_t arrow, Micros gap = 0) {
         type(con::Press::swipeFrom(row, col, arrow), gap);
     }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fastclock.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ptyharness.h"
 
@@ -202,6 +203,9 @@ public:
     e2e::ScratchDir dir;
     std::string logPath = dir.file("faults.log");
     std::unique_ptr<e2e::Session> session;
+    // How many times as fast as the machine's the program's clock runs: a game
+    // played to its end sits through its celebration on the fast clock.
+    int timeScale = 1;
 
     void writeRecords() const {
         dir.write(game_.movesFile, MOVES_BEFORE);
@@ -251,8 +255,11 @@ public:
     // by a game of one move.
     std::string driveToFault(const std::string& file, const std::string& op, const std::string& err,
                              int count, Stage stage) {
+        const bool won = stage == Stage::EndToMenu || stage == Stage::EndToGame;
+        timeScale = won ? fastclock::TIME_SCALE : 1;
         for (int attempt = 1;; ++attempt) {
-            start(faultEnv(game_, file, op, err, count, logPath));
+            Env env = faultEnv(game_, file, op, err, count, logPath);
+            start(won ? fastclock::fast(std::move(env)) : std::move(env));
             if (file != game_.pattern) break;
             // Either the chosen file's fault shows, or the game plays from an unfaulted file.
             EXPECT_TRUE(s().waitFor([&] { return injected() > 0 || playing(); })) << s().dump();

@@ -56,6 +56,20 @@ inline std::string patternFile(const std::vector<std::string>& records) {
     return f;
 }
 
+// The board a test drew on the playing page, square by square as the page shows
+// it, for handing to the game; the hole where the hidden cursor stands right of
+// the top left of a cell, the bottom right cell when it stands anywhere else.
+inline Board boardOnPage(const con::TextConsole& screen, const PuzzleKind& kind) {
+    Board board(kind.side);
+    for (int cell = 0; cell < board.cellCount(); ++cell) {
+        const con::Cell c = screen.cell(PLAY_PAGE, kind.cellRow(cell + 1), kind.cellCol(cell + 1));
+        board.put(cell, puzzle::Square{c.ch, c.attr});
+        if (screen.cursorRow() == kind.cellRow(cell + 1) && screen.cursorCol() == kind.cellCol(cell + 1) + 1)
+            board.setHole(cell);
+    }
+    return board;
+}
+
 struct PuzzleFixture : ::testing::Test {
     support::ScratchDir dir;
     fake::FakePlatform fp;

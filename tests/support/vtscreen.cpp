@@ -177,6 +177,11 @@ bool VtScreen::bold(int row, int col) const {
     return cellAt(row, col, &cell) && cell.attrs.bold;
 }
 
+bool VtScreen::reverse(int row, int col) const {
+    VTermScreenCell cell{};
+    return cellAt(row, col, &cell) && cell.attrs.reverse;
+}
+
 bool VtScreen::blinkAttribute(int row, int col) const {
     VTermScreenCell cell{};
     return cellAt(row, col, &cell) && cell.attrs.blink;

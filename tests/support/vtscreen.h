@@ -47,6 +47,7 @@ public:
     Rgb fg(int row, int col) const;
     Rgb bg(int row, int col) const;
     bool bold(int row, int col) const;
+    bool reverse(int row, int col) const;
     bool blinkAttribute(int row, int col) const;  // the terminal's own blink (never used by us)
 
     int cursorRow() const;

@@ -133,10 +133,11 @@ bool waitGone(pid_t pid, std::chrono::milliseconds timeout = e2e::DEFAULT_TIMEOU
 // Whether a program is on the PATH.
 bool onPath(const std::string& program);
 
-// An X server of our own (Xvfb, 1280 x 1024) on a display number it chooses itself.
+// An X server of our own (Xvfb, 1280 x 1024) on a display number it chooses itself,
+// started with extraArgs besides (such as a font path).
 class Xvfb {
 public:
-    Xvfb();
+    explicit Xvfb(const std::vector<std::string>& extraArgs = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

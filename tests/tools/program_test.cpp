@@ -1,5 +1,6 @@
 // The patterntool program itself: its exit status and what it prints.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/files.h"
 #include "tests/support/scratchdir.h"
 #include "tests/tools/fixtures.h"
 #include "tools/check.h"
@@ -39,6 +41,35 @@ protected:
     support::ScratchDir scratch_;
     std::filesystem::path dir_{scratch_.path()};
 };
+
+// What is not a pattern file of a sane size is refused with a message and status
+// 1, at once: no abort on a directory, no wait on a FIFO, no endless read of a device.
+TEST_F(Program, FilesThatAreNoRegularFileOrTooLargeAreRefusedWithAMessage) {
+    const std::string fifo = (dir_ / "fifo.dat").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = write("huge.dat", std::string(con::TEXT_FILE_LIMIT + 1, 'x'));
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dir_.string(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {huge, "larger than a pattern file can be"},
+        {(dir_ / "missing.dat").string(), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"show ", "build "}) {
+            const std::string args = command == std::string("show ") ? c.path : c.path + " 1 out.dat";
+            const Outcome out = run(command + args);
+            EXPECT_EQ(out.status, 1) << command << c.path << ": " << out.output;
+            EXPECT_EQ(out.output, "patterntool: cannot read " + c.path + ": " + c.why + "\n") << command;
+        }
+        const Outcome checked = run("check " + c.path);
+        EXPECT_EQ(checked.status, 1) << c.path << ": " << checked.output;
+        EXPECT_EQ(checked.output, c.path + ": cannot be read: " + c.why + "\n");
+    }
+}
 
 TEST_F(Program, CheckFailsNamingFileRecordAndFault) {
     const std::string good = write("good.dat", fixture::join(fixture::heartRecords()));

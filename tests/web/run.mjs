@@ -17,6 +17,7 @@ import { CGA, GlyphIndex, readFont, readFontBytes } from './lib/screen.mjs';
 import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
+import { registerPhoneTests } from './phone.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
@@ -274,14 +275,14 @@ test('phone', 'portrait fit, the key strip plays a move and opens the help page,
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
-        const strip = document.getElementById('key-strip');
+        const strip = document.getElementById('keys');
         return { left: r.left, width: r.width, height: r.height, top: r.top, strip: !strip.hidden, stripTop: strip.getBoundingClientRect().top };
     });
     check(layout.strip, 'the key strip shows on a touch screen');
     check(Math.abs(layout.width - 390) <= 1 && layout.left <= 0.5, `the picture across the width: ${JSON.stringify(layout)}`);
     check(Math.abs(layout.height - layout.width * 3 / 4) <= 1, `4:3: ${JSON.stringify(layout)}`);
     check(layout.top + layout.height <= layout.stripTop, 'the strip below the picture');
-    const tap = async (key) => game.page.tap(`#key-strip button[data-key="${key}"]`);
+    const tap = async (key) => game.page.tap(`.key-strip button[data-key="${key}"]`);
     await tap('1');
     await game.waitFor('the small playing screen', playingShown(SMALL_FRAME));
     await playOneMove(game, tap);
@@ -307,7 +308,49 @@ test('phone', 'portrait fit, the key strip plays a move and opens the help page,
     await game.page.touchscreen.tap(anywhere.x, anywhere.y);
     await game.waitFor('the playing screen after a tap', playingShown(SMALL_FRAME));
     await game.page.tap('#strip-toggle');
-    check(await game.page.evaluate(() => document.getElementById('key-strip').hidden), 'the strip hides');
+    check(await game.page.evaluate(() => document.getElementById('keys').hidden && document.getElementById('cross').hidden), 'the strip hides');
+    await game.close();
+});
+
+// The small board's squares and hole, as the solver reads them.
+const smallBoard = async (game) => JSON.stringify(readBoard(await game.screen(), false));
+
+test('phone-swipes', 'a finger drawn down, up, left or right moves the square its arrow key moves (down: the square above the hole slides down)', async () => {
+    const game = await freshGame({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+    await game.waitFor('the menu', menuShown);
+    await game.press('1');
+    await game.waitFor('the small playing screen', playingShown(SMALL_FRAME));
+    const from = await cellCentre(game, 10, 20);
+    const swipe = async (dx, dy) => {
+        await game.page.touchscreen.touchStart(from.x, from.y);
+        await game.page.touchscreen.touchMove(from.x + dx / 2, from.y + dy / 2);
+        await game.page.touchscreen.touchMove(from.x + dx, from.y + dy);
+        await game.page.touchscreen.touchEnd();
+    };
+    const counted = async (n) => game.waitFor(`move ${n} counted`, (s) => moveCount(s) === n, 1500);
+    const tried = [];
+    for (const [arrow, back, dx, dy] of [['ArrowDown', 'ArrowUp', 0, 60], ['ArrowUp', 'ArrowDown', 0, -60],
+        ['ArrowRight', 'ArrowLeft', 60, 0], ['ArrowLeft', 'ArrowRight', -60, 0]]) {
+        const before = await smallBoard(game);
+        const count = moveCount(await game.screen());
+        await game.press(arrow);
+        try {
+            await counted(count + 1);
+        } catch {
+            continue;  // the hole at that edge: no square to move
+        }
+        const byKey = await smallBoard(game);
+        await game.press(back);
+        await counted(count + 2);
+        check(await smallBoard(game) === before, `${back} did not undo ${arrow}`);
+        await swipe(dx, dy);
+        await counted(count + 3);
+        const bySwipe = await smallBoard(game);
+        check(bySwipe === byKey, `the swipe of ${arrow}: ${bySwipe}, the key: ${byKey}`);
+        tried.push(arrow);
+    }
+    check(tried.some((a) => a === 'ArrowDown' || a === 'ArrowUp') && tried.some((a) => a === 'ArrowLeft' || a === 'ArrowRight'),
+        `swipes tried: ${tried.join(' ')}`);
     await game.close();
 });
 
@@ -316,7 +359,7 @@ test('desktop', 'no key strip, the picture 4:3 between black bars, filling the w
     await game.waitFor('the menu', menuShown);
     const layout = await game.page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
-        return { ...r.toJSON(), strip: !document.getElementById('key-strip').hidden, toggle: !document.getElementById('strip-toggle').hidden };
+        return { ...r.toJSON(), strip: !document.getElementById('keys').hidden || !document.getElementById('cross').hidden, toggle: !document.getElementById('strip-toggle').hidden };
     });
     check(!layout.strip && !layout.toggle, 'no key strip without a touch screen');
     check(Math.abs(layout.width / layout.height - 4 / 3) < 0.01 && layout.height > 560, `4:3 filling the height: ${JSON.stringify(layout)}`);
@@ -361,6 +404,96 @@ test('mouse', 'a click on a menu line chooses it, on a square beside the hole sl
     await game.waitForText(1, 1, 'Use the F2 key to view the finished', 2, 0);
     await click(12, 20);
     await game.waitFor('the playing screen again', playingShown(LARGE_FRAME));
+    await game.close();
+});
+
+// The CSS pixel at a fraction of page cell row, col: (0, 0) its top left corner,
+// (1, 1) its bottom right one; outside it below 0 or above 1.
+async function cellPoint(game, row, col, fx, fy) {
+    const box = await game.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+    return { x: box.left + (col - 1 + fx) * box.width / 40, y: box.top + (row - 1 + fy) * box.height / 25 };
+}
+
+// Record files put into the page's storage as a player's earlier games left them,
+// then the page loaded again to read them.
+async function withRecords(game, files) {
+    await game.page.evaluate((files) => new Promise((resolve, reject) => {
+        const request = indexedDB.open('tesselmoravine', 1);
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+            const transaction = request.result.transaction('files', 'readwrite');
+            for (const [name, bytes] of Object.entries(files)) transaction.objectStore('files').put(new Uint8Array(bytes), name);
+            transaction.oncomplete = () => { request.result.close(); resolve(); };
+            transaction.onerror = () => reject(transaction.error);
+        };
+    }), files);
+    await game.page.reload({ waitUntil: 'load' });
+}
+
+// Nothing the pointer did before has changed the game: a key after it opens help
+// and closes it (so every press before it has been taken), and the playing screen
+// is as it was.
+async function expectUnchanged(game, before, what) {
+    await game.press('F1');
+    await game.waitForText(1, 1, 'Use the F2 key to view the finished', 2, 0);
+    await game.press('F1');
+    const after = await game.waitFor('the playing screen again', playingShown(LARGE_FRAME));
+    const changed = changedLargeCells(before, after);
+    check(moveCount(after) === moveCount(before) && changed.length === 0, `${what} moved a square: ${JSON.stringify(changed)}`);
+    check(after.text(11, 3, 5) === before.text(11, 3, 5) && after.text(16, 3, 5) === before.text(16, 3, 5),
+        `${what} changed the records box: ${after.text(11, 3, 5)} ${after.text(16, 3, 5)}`);
+}
+
+test('mouse-buttons', 'only the left button presses: a right or middle click on a square beside the hole or on F10 = RESET changes nothing', async () => {
+    const game = await freshGame();
+    await game.waitFor('the menu', menuShown);
+    // Records of 300 moves and 12:34, so that a reset would show.
+    await withRecords(game, { 'bigmove.dat': [0x2c, 0x01, 0x20, 0x20], 'bigclock.dat': [...Buffer.from('12:34')] });
+    await game.waitFor('the menu after the reload', menuShown);
+    await game.press('2');
+    const start = await game.waitFor('the large playing screen with the records',
+        (s) => (playingShown(LARGE_FRAME)(s) === true && s.mismatch(11, 3, '  300', 14, 0)) ?? s.mismatch(16, 3, '12:34', 14, 0) ?? true);
+    const { square } = holeAndNeighbour(start);
+    const clickAt = async (row, col, button) => {
+        const p = await cellCentre(game, row, col);
+        await game.page.mouse.click(p.x, p.y, { button });
+    };
+    for (const button of ['right', 'middle']) {
+        await clickAt(square.row, square.col, button);
+        await clickAt(23, 3, button);  // "F10 = RESET"
+    }
+    await expectUnchanged(game, start, 'a right or middle click');
+    // The left button on the legend resets the records: the clicks above were on it.
+    await clickAt(23, 3, 'left');
+    await game.waitFor('the records reset', (s) => s.mismatch(11, 3, ' 9999', 14, 0) ?? s.mismatch(16, 3, '59:59', 14, 0) ?? true);
+    await game.close();
+});
+
+test('mouse-cell-edges', 'a click just beyond a square\'s pitch is refused, one just inside it slides the square', async () => {
+    const game = await freshGame();
+    await game.waitFor('the menu', menuShown);
+    await game.press('2');
+    const start = await game.waitFor('the large playing screen', playingShown(LARGE_FRAME));
+    const { hole, square } = holeAndNeighbour(start);
+    const clickAt = async (fx, fy) => {
+        const p = await cellPoint(game, square.row, square.col, fx, fy);
+        await game.page.mouse.click(p.x, p.y);
+    };
+    // A square's pitch runs half-way across the frame around it: from half a cell
+    // before its cell to half a cell after, in both directions. A tenth of a cell
+    // beyond that is the square above or below (in neither of the hole's lines),
+    // the outer frame, or the hole on the hole's side: all refused.
+    const OUT = 0.6, IN = 0.4;
+    const towardHole = hole.col > square.col ? 1 : -1;
+    const holeSide = (d) => (towardHole > 0 ? 1 + d : -d);
+    for (const [fx, fy] of [[0.5, -OUT], [0.5, 1 + OUT], [holeSide(OUT), 0.5]]) await clickAt(fx, fy);
+    await expectUnchanged(game, start, 'a click beyond the square\'s pitch');
+    // A tenth of a cell inside the pitch's corner on the hole's side, below: the square.
+    const colour = start.colour(square.row, square.col);
+    await clickAt(holeSide(IN), 1 + IN);
+    const moved = await game.waitFor('the square slid', (s) => moveCount(s) === 1);
+    check(moved.colour(hole.row, hole.col) === colour && moved.colour(square.row, square.col) === 0,
+        `the square into the hole: ${moved.colour(hole.row, hole.col)} / ${moved.colour(square.row, square.col)}`);
     await game.close();
 });
 
@@ -478,6 +611,8 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
         fs.rmSync(noFont, { recursive: true, force: true });
     }
 });
+
+registerPhoneTests({ test, check, freshGame, openGame, options });
 
 // --- the run ---------------------------------------------------------------------------
 if (options.list) {

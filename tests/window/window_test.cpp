@@ -426,6 +426,40 @@ TEST(WindowEnds, ClosedDuringTheCelebrationAWonGamesRecordsAreSaved) {
     EXPECT_TRUE(g.dir.read("bigclock.dat").starts_with("00:0")) << g.dir.read("bigclock.dat");
 }
 
+// Every signal from outside whose default action would end the window program
+// asks it to end as closing the window does: during the celebration, the won
+// game's records are saved first, and the window program ends with status 0.
+class WindowSignalled : public testing::TestWithParam<int> {};
+
+TEST_P(WindowSignalled, DuringTheCelebrationAWonGamesRecordsAreSaved) {
+    fixtures::Game layout;
+    layout.start = fixtures::ONE_MOVE_FROM_SOLVED;
+    Game g({}, layout);
+    ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());
+    g.window.command("text 2");
+    const Board board{fixtures::ONE_MOVE_FROM_SOLVED, 24};
+    ASSERT_TRUE(g.playing(board)) << g.playMismatches(g.window.last(), board, "   0");
+    g.window.command("key - Left");
+    ASSERT_TRUE(
+        g.window.waitFor([&](const Picture& p) { return !g.playMismatches(p, board, "   0").empty(); }));
+    ASSERT_EQ(kill(g.window.pid(), GetParam()), 0);
+    const auto status = g.window.waitExit(3s);
+    ASSERT_TRUE(status) << "the window program still runs";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << e2e::describe(*status);
+    EXPECT_EQ(g.dir.read("bigmove.dat"), fixtures::movesRecord(1));
+    EXPECT_TRUE(g.dir.read("bigclock.dat").starts_with("00:0")) << g.dir.read("bigclock.dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignalled,
+                         testing::Values(SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, 32,
+                                         33, SIGRTMIN + 3, SIGRTMAX),
+                         [](const auto& info) {
+                             const int sig = info.param;
+                             if (sig >= SIGRTMIN) return "RealTime" + std::to_string(sig);
+                             if (sig == 32 || sig == 33) return "Signal" + std::to_string(sig);
+                             return std::string(sigabbrev_np(sig));
+                         });
+
 TEST(WindowEnds, CtrlCEndsTheProgramsAsAnInterruptDoes) {
     Game g;
     ASSERT_TRUE(g.menuShown()) << g.menuMismatches(g.window.last());

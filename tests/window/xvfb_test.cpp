@@ -6,9 +6,9 @@
 // Skipped only where no Xvfb is installed; where it is, xdotool and ImageMagick
 // must be too.
 //
-// Also the error box on a real display: SDL shows it through zenity where that
-// is installed; a stand-in zenity on the PATH records how it was asked and stays
-// up until it is ended.
+// Also the error box on a real display, on a server with X core fonts (SDL draws
+// the box itself) and on one without (SDL hands it to zenity, here a stand-in that
+// shows the text with xmessage).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,10 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -116,7 +118,7 @@ protected:
         ASSERT_TRUE(wt::onPath("import") && wt::onPath("convert")) << "ImageMagick is needed with Xvfb";
         server = std::make_unique<wt::Xvfb>();
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
-        fixtures::layOut(dir);
+        fixtures::layOut(dir, layout);
         records = dir.read("bigmove.dat") + dir.read("bigclock.dat");
         window =
             std::make_unique<wt::WindowSession>(wt::Options{.workdir = dir.path(),
@@ -130,6 +132,7 @@ protected:
         return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
     }
 
+    fixtures::Game layout;  // what SetUp lays out in the game directory
     std::unique_ptr<wt::Xvfb> server;
     e2e::ScratchDir dir;
     std::string records;  // the record files as laid out
@@ -166,19 +169,103 @@ TEST_F(WindowOnX, MenuTwoPlayingEscMenuThreeAndTheWindowCloses) {
     EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records);
 }
 
-// The stand-in zenity: its arguments, one a line, and its pid, then it waits.
+// --- the error box ----------------------------------------------------------------
+
+// A top-level window on an X server, as xwininfo lists it.
+struct XWindow {
+    std::string id;
+    int width = 0, height = 0;
+};
+
+// The top-level windows of display that bear name, by xwininfo's list of the root's
+// children ("0x600002 "NAME": (...)  534x142+373+294  +373+294").
+std::vector<XWindow> windowsNamed(const std::string& display, const std::string& name) {
+    const auto [ok, out] = run("DISPLAY=" + display + " xwininfo -root -children 2>/dev/null");
+    std::vector<XWindow> found;
+    std::istringstream lines(out);
+    const std::string quoted = "\"" + name + "\":";
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        XWindow w;
+        std::string title, classes, size;
+        if (!(words >> w.id >> title) || title != quoted || w.id.rfind("0x", 0) != 0) continue;
+        // The class hint in parentheses may hold spaces: the size is the first word after it.
+        const std::size_t close = line.find(')', line.find(quoted));
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        if (!(rest >> size) || std::sscanf(size.c_str(), "%dx%d", &w.width, &w.height) != 2) continue;
+        found.push_back(w);
+    }
+    return found;
+}
+
+// The lines of text in a picture of a box: runs of pixel rows holding anything but
+// its background (the colour most of it has), the button's row counted as one.
+int rowsOfText(const wt::Picture& p) {
+    std::map<std::uint32_t, int> counts;
+    for (std::uint32_t px : p.pixels) ++counts[px];
+    const std::uint32_t background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                         return a.second < b.second;
+                                     })->first;
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 0; y < p.height; ++y) {
+        bool marked = false;
+        for (int x = 0; x < p.width && !marked; ++x) marked = p.at(x, y) != background;
+        if (marked && !inRun) ++runs;
+        inRun = marked;
+    }
+    return runs;
+}
+
+// A stand-in zenity, for a machine without X core fonts, where SDL hands its box
+// to zenity: it notes its arguments (one a line, then its pid) and shows the text
+// in a window of the title asked for, as zenity does, until it is ended.
 constexpr const char* FAKE_ZENITY = R"(#!/bin/sh
 for a in "$@"; do printf '%s\n' "$a"; done > "$ZENITY_LOG.tmp"
 echo $$ > "$ZENITY_LOG.pid"
 mv "$ZENITY_LOG.tmp" "$ZENITY_LOG"
-exec sleep 60
+title= text=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --title) title=$2; shift ;;
+    --text) text=$2; shift ;;
+  esac
+  shift
+done
+exec xmessage -title "$title" "$text"
 )";
 
-class WindowErrorBox : public testing::TestWithParam<int> {};
+struct BoxCase {
+    const char* name;
+    int signal;                         // what ends the window program
+    std::vector<std::string> fontPath;  // Xvfb's font path: none given, the server's own
+};
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BoxCase BOX_CASES[] = {
+    // Where X core fonts (xfonts-base) are installed, SDL draws its own box with them.
+    {"ServerFontsSigterm", SIGTERM, {}},
+    {"ServerFontsSigkill", SIGKILL, {}},
+    // Without them (the server's built-in cursor font and "fixed" only), SDL runs zenity.
+    {"NoCoreFontsSigterm", SIGTERM, {"-fp", "built-ins"}},
+    {"NoCoreFontsSigkill", SIGKILL, {"-fp", "built-ins"}},
+};
+
+class WindowErrorBox : public testing::TestWithParam<BoxCase> {};
+
+// What the player meets when the window cannot open: a box on the X server with
+// the message in lines that fit the screen, gone with the window program however
+// that ends.
 TEST_P(WindowErrorBox, IsNarrowerThanTheScreenAndGoesWhenTheWindowProgramIsEnded) {
+    const BoxCase& c = GetParam();
     if (!wt::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    wt::Xvfb server;
+    ASSERT_TRUE(wt::onPath("xwininfo") && wt::onPath("xmessage")) << "x11-utils is needed with Xvfb";
+    ASSERT_TRUE(wt::onPath("import")) << "ImageMagick is needed with Xvfb";
+    wt::Xvfb server(c.fontPath);
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     e2e::ScratchDir dir;
     fixtures::layOut(dir);
@@ -193,32 +280,58 @@ TEST_P(WindowErrorBox, IsNarrowerThanTheScreenAndGoesWhenTheWindowProgramIsEnded
                                       {"TESSELMORAVINE_FONT", dir.file("no-such-font.psf.gz")},
                                       {"ZENITY_LOG", log},
                                       {"PATH", dir.file("bin") + ":" + std::getenv("PATH")}}});
+    std::vector<XWindow> boxes;
     const auto deadline = e2e::Clock::now() + 10s;
-    while (!std::filesystem::exists(log) && e2e::Clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(std::filesystem::exists(log)) << "no box was asked for: " << window.errors();
-    const pid_t box = std::stoi(dir.read("zenity.log.pid"));
-    // The message, every line of it short enough for a 1280-pixel screen.
-    std::istringstream args(dir.read("zenity.log"));
-    std::string text;
-    for (std::string a; std::getline(args, a);)
-        if (a == "--text") std::getline(args, text, '\0');
-    EXPECT_NE(text.find("no-such-font.psf.gz"), std::string::npos) << text;
-    EXPECT_NE(text.find('\n'), std::string::npos) << "one long line: " << text;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    while ((boxes = windowsNamed(server.display(), "TESSELMORAVINE")).empty() && e2e::Clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(boxes.size(), 1u) << "no box on the X server: " << window.errors();
+    const XWindow box = boxes[0];
+    EXPECT_LT(box.width, 1280);
+    EXPECT_LT(box.height, 1024);
+    EXPECT_NE(window.errors().find("no-such-font.psf.gz"), std::string::npos) << window.errors();
+
+    pid_t helper = 0;
+    if (std::filesystem::exists(log)) {
+        // Shown by zenity: the message as it was given, every line short enough for
+        // the screen.
+        helper = std::stoi(dir.read("zenity.log.pid"));
+        std::istringstream args(dir.read("zenity.log"));
+        std::string text;
+        for (std::string a; std::getline(args, a);)
+            if (a == "--text") std::getline(args, text, '\0');
+        EXPECT_NE(text.find("no-such-font.psf.gz"), std::string::npos) << text;
+        EXPECT_NE(text.find('\n'), std::string::npos) << "one long line: " << text;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    } else {
+        // Drawn by SDL: the message in several lines of text above the button.
+        const std::string shot = dir.file("box.png");
+        ASSERT_TRUE(
+            run("DISPLAY=" + server.display() + " import -window " + box.id + " '" + shot + "'").first);
+        const auto picture = wt::readImage(shot);
+        ASSERT_TRUE(picture);
+        EXPECT_GE(rowsOfText(*picture), 3) << "the message in one line, or none: see " << shot;
+    }
     EXPECT_FALSE(window.waitExit(300ms)) << "the box did not wait for the player";
 
-    kill(window.pid(), GetParam());
+    kill(window.pid(), c.signal);
     const auto status = window.waitExit(3s);
     ASSERT_TRUE(status) << "the window program did not end while its box was up";
-    if (GetParam() == SIGTERM) {
+    if (c.signal == SIGTERM) {
         EXPECT_EQ(*status, (e2e::ExitStatus{true, 1, 0}));
     }
-    EXPECT_TRUE(wt::waitGone(box, 3s)) << "the box " << box << " outlived the window program";
+    if (helper != 0) {
+        EXPECT_TRUE(wt::waitGone(helper, 3s)) << "zenity " << helper << " outlived the window program";
+    }
+    const auto goneBy = e2e::Clock::now() + 3s;
+    while (!windowsNamed(server.display(), "TESSELMORAVINE").empty() && e2e::Clock::now() < goneBy)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(windowsNamed(server.display(), "TESSELMORAVINE").empty())
+        << "the box outlived the window program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WindowErrorBox, testing::Values(SIGTERM, SIGKILL),
-                         [](const auto& info) { return info.param == SIGTERM ? "Sigterm" : "Sigkill"; });
+INSTANTIATE_TEST_SUITE_P(Signals, WindowErrorBox, testing::ValuesIn(BOX_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The mouse on a real X server, clicked by xdotool as a player clicks: a menu line,
 // squares beside the hole at the size the window opens at and again in a wide
@@ -270,6 +383,37 @@ TEST_F(WindowOnX, ClicksChooseSlideAndLeaveAtTwoWindowSizes) {
     ASSERT_TRUE(status) << "the window program did not end";
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window->errors();
     EXPECT_EQ(dir.read("bigmove.dat") + dir.read("bigclock.dat"), records) << "no game was won";
+}
+
+// The desktop goes (the X server ends) while a won game is celebrated: the
+// programs end as at a hang-up, and the records the game set are saved first.
+class WonGameOnX : public WindowOnX {
+protected:
+    WonGameOnX() { layout.start = fixtures::ONE_MOVE_FROM_SOLVED; }
+};
+
+TEST_F(WonGameOnX, TheXServerEndingDuringTheCelebrationKeepsTheRecords) {
+    const std::string shot = std::string(BUILD_DIR) + "/window-x-lost.png";
+    const Board board{fixtures::ONE_MOVE_FROM_SOLVED, 24};
+    const auto playing = [&](const wt::Picture& p) {
+        return wt::mismatches(p, fixtures::playingScreen(board, "   0"), 25);
+    };
+    std::string last;
+    ASSERT_TRUE(player.waitFor(shot, menuMismatches, last)) << last;
+    ASSERT_TRUE(player.type("2"));
+    ASSERT_TRUE(player.waitFor(shot, playing, last)) << last;
+    ASSERT_TRUE(player.type("Left"));
+    // The celebration has begun once the playing screen is no longer what shows.
+    const auto celebrating = [&](const wt::Picture& p) {
+        return playing(p).empty() ? std::string("still the playing screen") : std::string();
+    };
+    ASSERT_TRUE(player.waitFor(shot, celebrating, last)) << last;
+    server.reset();
+    const auto status = window->waitExit(10s);
+    ASSERT_TRUE(status) << "the window program still runs";
+    EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0})) << window->errors();
+    EXPECT_EQ(dir.read("bigmove.dat"), fixtures::movesRecord(1)) << window->errors();
+    EXPECT_TRUE(dir.read("bigclock.dat").starts_with("00:0")) << dir.read("bigclock.dat");
 }
 
 }  // namespace

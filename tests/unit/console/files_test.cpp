@@ -241,6 +241,44 @@ TEST_F(FilesTest, OpeningFailuresRaiseTheirNumbers) {
     EXPECT_FALSE(dir.exists("r.dat"));
 }
 
+// A text file is read only when it is a regular file of at most TEXT_FILE_LIMIT
+// bytes: a FIFO (which would wait for a writer), a device that never ends, a
+// directory, and a huge or sparse file are refused at the open, as access to
+// them would be, without waiting and without reading them into memory.
+TEST_F(FilesTest, OnlyRegularTextFilesOfASaneSizeAreRead) {
+    ASSERT_EQ(mkfifo(dir.file("fifo.dat").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("zero.dat").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("dir.dat").c_str(), 0755), 0);
+    dir.write("over.dat", std::string(con::TEXT_FILE_LIMIT + 1, 'x'));
+    {
+        const int fd = ::open(dir.file("sparse.dat").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t{4} << 30), 0);  // 4 GiB of nothing
+        ::close(fd);
+    }
+    for (const char* name : {"fifo.dat", "zero.dat", "dir.dat", "over.dat", "sparse.dat"}) {
+        EXPECT_EQ(errorOf([&] { files.openTextFile(1, name); }), con::PATH_FILE_ACCESS_ERROR) << name;
+        EXPECT_EQ(errorOf([&] { files.closeFile(1); }), 0) << name << ": left open";
+    }
+    // At the limit, and through a link to a regular file, it is read as usual.
+    dir.write("full.dat", std::string(con::TEXT_FILE_LIMIT - 2, 'y') + "\r\n");
+    ASSERT_EQ(symlink("full.dat", dir.file("link.dat").c_str()), 0);
+    for (const char* name : {"full.dat", "link.dat"}) {
+        ASSERT_EQ(errorOf([&] { files.openTextFile(1, name); }), 0) << name;
+        EXPECT_EQ(files.readItem(1), std::string(con::TEXT_FILE_LIMIT - 2, 'y')) << name;
+        EXPECT_TRUE(files.atEndOfFile(1)) << name;
+        files.closeFile(1);
+    }
+}
+
+// A text file that grows past the limit after it was opened fails its read.
+TEST_F(FilesTest, ATextFileGrownPastTheLimitFailsItsRead) {
+    dir.write("grow.dat", "a\r\n");
+    files.openTextFile(1, "grow.dat");
+    dir.write("grow.dat", std::string(con::TEXT_FILE_LIMIT + 100, 'z'));
+    EXPECT_EQ(errorOf([&] { files.readItem(1); }), con::PATH_FILE_ACCESS_ERROR);
+}
+
 TEST_F(FilesTest, ANumberThatIsNotOpenOrOfTheOtherKindIsAnIllegalFunctionCall) {
     dir.write("t.dat", "a\r\n");
     files.openTextFile(1, "t.dat");

@@ -185,6 +185,44 @@ TEST(Host, PressesMadeBeforeAProgramStartsAreDroppedAndItsKeysKept) {
     EXPECT_EQ(read, (std::vector<con::Input>{con::Key::character('x'), con::Press::at(12, 13)}));
 }
 
+TEST(Host, AProgramThatFlushesBeforeItsFirstPollReadsNoHandedOverKey) {
+    // Keys the previous program left: still on the machine's keyboard, or already in
+    // its console, unread. A flush at the start drops both, as flushing a terminal's
+    // input drops what the previous process left there; a key typed after it counts.
+    struct Case {
+        const char* name;
+        bool readIntoConsole;  // "first" took the key into its console before handing over
+    };
+    for (const Case& c : {Case{"left on the keyboard", false}, Case{"in the console, unread", true}}) {
+        SCOPED_TRACE(c.name);
+        support::ScratchDir dir;
+        fake::FakePlatform fp;
+        QueueKeyboard keys(fp.clock);
+        std::string read;
+        con::hosted::ProgramTable programs{
+            {"first",
+             [&](con::Console& console) {
+                 keys.inputs = {con::Key::character('a')};
+                 if (c.readIntoConsole) console.pause(1000);
+                 console.runProgram("second");
+             }},
+            {"second",
+             [&](con::Console& console) {
+                 console.flushKeys();
+                 keys.inputs.push_back(con::Key::character('c'));  // typed on second's own screen
+                 for (int i = 0; i < 2; ++i) {
+                     console.pause(1000);
+                     read += console.pollKey();
+                 }
+             }},
+        };
+        con::hosted::ProgramHost host(std::move(programs), {fp.clock, keys, fp.display, fp.audio},
+                                      dir.path());
+        EXPECT_EQ(host.run("first", {con::Key::character('h')}), 0);
+        EXPECT_EQ(read, "c");
+    }
+}
+
 TEST(Host, AnUnknownFirstProgramIsRefused) {
     HostRun run;
     EXPECT_THROW(run.host.run("nosuch"), std::invalid_argument);

@@ -114,6 +114,34 @@ TEST(Scaler, ThePageCellUnderAPointerGoesThroughTheLetterboxAndTheDoubledWidth) 
         ASSERT_EQ(twice.cellAt(0, y)->row, (2 * y + 1) * 400 / (2 * 960) / 16 + 1) << y;
 }
 
+// Where in its cell a pointer falls, from the picture pixel under it: at 2x each
+// picture pixel is two window pixels, and a cell's 16 pixels are its parts' sixteenths,
+// each given by its middle; never a cell's exact middle, which only a whole-cell
+// press (a terminal's) gives.
+TEST(Scaler, ThePointInTheCellIsThePicturePixelsMiddle) {
+    const px::Scaler twice(1280, 960);  // letterboxed rows: 960 lines for 400
+    for (int x = 0; x < 1280; ++x) {
+        const auto p = twice.pointAt(x, 0);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->col, x / 32 + 1) << x;
+        ASSERT_EQ(p->across, (x / 2 % 16) * 16 + 8) << x;
+        ASSERT_NE(p->across, con::CELL_MIDDLE);
+    }
+    // The canvas as the page has it: exactly the picture, at an uneven size.
+    const px::Rect canvas{0, 0, 1170, 731};
+    for (int y = 0; y < canvas.h; ++y) {
+        const auto p = px::pagePointAt(canvas, 0, y);
+        ASSERT_TRUE(p);
+        const int sy = (2 * y + 1) * 400 / (2 * 731);
+        ASSERT_EQ(p->row, sy / 16 + 1) << y;
+        ASSERT_EQ(p->down, (sy % 16) * 16 + 8) << y;
+    }
+    EXPECT_EQ(px::pagePointAt(canvas, 1170, 0), std::nullopt);
+    EXPECT_EQ(px::pagePointAt(canvas, -1, 0), std::nullopt);
+    // The letterbox's offset is undone first.
+    EXPECT_EQ(px::Scaler(1000, 500).pointAt(166, 499), (px::PagePoint{25, 1, 8, 248}));
+}
+
 // One-pixel lines, white on black, scaled: how much white each shows across.
 struct Strokes {
     std::vector<double> vertical, horizontal;

@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Control with a letter: its control character; Ctrl+C interrupts.
         Mapping{{"a", false, true}, character(1)}, Mapping{{"Z", true, true}, character(26)},
         Mapping{{"c", false, true}, {KeyAction::INTERRUPT, {}}}, Mapping{{"2", false, true}, {}},
+        // Upper case as well: Ctrl+Shift+C, and Ctrl+C with Caps Lock on.
+        Mapping{{"C", true, true}, {KeyAction::INTERRUPT, {}}},
+        Mapping{{"C", false, true}, {KeyAction::INTERRUPT, {}}},
         // The window's own keys.
         Mapping{{"F11"}, {KeyAction::TOGGLE_FULLSCREEN, {}}},
         Mapping{{"Enter", false, false, true}, {KeyAction::TOGGLE_FULLSCREEN, {}}}));

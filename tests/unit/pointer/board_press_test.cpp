@@ -1,6 +1,7 @@
 // Presses on the board of both puzzles: every page cell of the board and its frame,
 // from every hole position, against a model of multi-square slides written apart
 // from the game: the squares, the hole, the cursor, the count and the tones.
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,34 @@ int modelCellAt(const PuzzleKind& kind, int row, int col) {
     if (dr % kind.pitch >= kind.squareSize || dc % kind.pitch >= kind.squareSize) return -1;
     if (dr / kind.pitch >= kind.side || dc / kind.pitch >= kind.side) return -1;
     return dr / kind.pitch * kind.side + dc / kind.pitch;
+}
+
+// The board cell index (0-based) whose pitch holds a point given in parts of a page
+// cell from the page's top left: along each axis the square whose middle is
+// strictly nearest, on the board with half its outer frame; -1 elsewhere.
+int modelPitchAt(const PuzzleKind& kind, int down, int across) {
+    constexpr int P = con::CELL_PARTS;
+    const auto line = [&](int first, int at) {
+        const int boardStart = (first - 1) * P - P / 2;
+        const int boardEnd = (first - 1 + kind.pitch * (kind.side - 1) + kind.squareSize) * P + P / 2;
+        if (at <= boardStart || at >= boardEnd) return -1;
+        int nearest = -1, best = 0, ties = 0;
+        for (int j = 0; j < kind.side; ++j) {
+            const int middle2 =
+                2 * (first - 1 + kind.pitch * j) * P + kind.squareSize * P;  // twice the middle
+            const int distance = std::abs(2 * at - middle2);
+            if (nearest < 0 || distance < best) {
+                nearest = j;
+                best = distance;
+                ties = 0;
+            } else if (distance == best) {
+                ++ties;
+            }
+        }
+        return ties ? -1 : nearest;
+    };
+    const int row = line(7, down), col = line(17, across);
+    return row < 0 || col < 0 ? -1 : row * kind.side + col;
 }
 
 struct Kind {
@@ -123,6 +152,42 @@ TEST_P(BoardPressTest, EveryCellOfTheBoardFromEveryHolePosition) {
                 EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 22, 20, 4),
                           moved == 0 ? std::string("   0") : con::TextConsole::formatNumber(moved, 4));
                 if (HasFailure()) return;  // one case is enough to tell what is wrong
+            }
+        }
+    }
+}
+
+// Presses anywhere in a cell, as a window or a page gives them: each counts for
+// the square whose pitch holds it, the frame between squares split half-way. From
+// a hole in the middle and one in a corner, at five points of every page cell of
+// the board, its frame and the border beyond.
+TEST_P(BoardPressTest, APressAnywhereInASquaresPitchIsThatSquare) {
+    const int cells = kind().cells();
+    constexpr int P = con::CELL_PARTS;
+    const std::vector<std::pair<int, int>> points = {
+        {8, 8}, {8, P - 8}, {P - 8, 8}, {P - 8, P - 8}, {P / 2 + 8, 40}};
+    for (const int hole : {(cells + 1) / 2, 1}) {
+        patternsWithHoleAt(hole);
+        for (int row = 5; row <= 17; ++row) {
+            for (int col = 15; col <= 27; ++col) {
+                for (const auto& [across, down] : points) {
+                    SCOPED_TRACE("hole in cell " + std::to_string(hole) + ", press at " +
+                                 std::to_string(row) + "," + std::to_string(col) + " + " +
+                                 std::to_string(across) + "/" + std::to_string(down));
+                    freshBoard();
+                    SlideModel model{kind().side, {}};
+                    for (int k = 1; k <= cells; ++k) model.labels.push_back(k == hole ? 0 : k);
+
+                    game->pressBoard(con::Press::within(row, col, across, down));
+
+                    const int moved =
+                        model.press(modelPitchAt(kind(), (row - 1) * P + down, (col - 1) * P + across));
+                    EXPECT_EQ(game->moveCount, moved);
+                    const int newHole = model.hole() + 1;
+                    EXPECT_EQ(screen().cursorRow(), kind().cellRow(newHole));
+                    EXPECT_EQ(screen().cursorCol(), kind().cellCol(newHole) + 1);
+                    if (HasFailure()) return;
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
 // Presses on the playing page away from the squares: the legends as buttons for
 // their keys, the help and picture pages closed by a press anywhere, the time-out
-// ended by one, swipes over the board as arrows, and every other press refused.
+// ended by one, swipes anywhere as arrows, and every other press refused.
 #include <string>
 #include <vector>
 
@@ -103,6 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
         LegendCase{"Menu", "Esc = MENU", false, "zembrak", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A press made while "Please Wait!" shows lands where the legends will be drawn;
+// the player never saw them, so it is dropped: nothing is reset, no tone, and
+// the keys typed with it are kept (Esc leaves as usual).
+TEST_F(PlayButtonsTest, PressesMadeBeforeThePlayingScreenIsCompleteAreDropped) {
+    for (const char* text : {"F10 = RESET", "RECORDS", "F1 = HELP", "Esc = MENU"}) {
+        SCOPED_TRACE(text);
+        const Found legend = onPlayPage(text);
+        ASSERT_GT(legend.length, 0);
+        const std::string clock = dir.read("bigclock.dat");
+        fp.display.history.clear();
+        fp.keys.press(legend.row, legend.col);  // at once: during start-up
+        fp.keys.esc(500 * MS);
+        ASSERT_EQ(run(), "zembrak");
+        EXPECT_EQ(loopTones(), std::vector<std::string>{});
+        EXPECT_EQ(dir.read("bigclock.dat"), clock) << "the records were reset";
+        EXPECT_FALSE(shown(23, 1, "Press the F1 key to begin"));
+        reset();
+        fp.audio.tones.clear();
+    }
+}
+
 // The cells just left and right of every legend, the records boxes, the miniature
 // and the page's corners are no buttons: a refused move's tone, nothing else.
 TEST_F(PlayButtonsTest, PressesBesideTheLegendsAndOffTheBoardAreRefused) {
@@ -122,18 +143,21 @@ TEST_F(PlayButtonsTest, PressesBesideTheLegendsAndOffTheBoardAreRefused) {
     EXPECT_FALSE(shown(23, 1, "Press the F1 key to begin"));
 }
 
-// The standard board has its hole in cell 13, at row 11, column 21.
-TEST_F(PlayButtonsTest, ASwipeOverTheBoardIsItsArrowAndElsewhereNothing) {
-    fp.keys.swipe(11, 23, con::SCAN_LEFT, 300 * MS);  // on the square right of the hole
-    fp.keys.swipe(6, 16, con::SCAN_LEFT, 300 * MS);   // the frame's corner is over the board
-    fp.keys.swipe(16, 26, con::SCAN_UP, 300 * MS);    // and so is the other
-    fp.keys.swipe(5, 15, con::SCAN_DOWN, 300 * MS);   // the block border is not
-    fp.keys.swipe(19, 3, con::SCAN_RIGHT, 300 * MS);  // nor a legend
+// The standard board has its hole in cell 13, at row 11, column 21. A swipe is
+// its arrow wherever it begins: a thumb on a phone need not aim at the board.
+TEST_F(PlayButtonsTest, ASwipeAnywhereIsItsArrow) {
+    fp.keys.swipe(11, 23, con::SCAN_LEFT, 300 * MS);   // on the square right of the hole
+    fp.keys.swipe(6, 16, con::SCAN_RIGHT, 300 * MS);   // on the frame's corner
+    fp.keys.swipe(5, 15, con::SCAN_UP, 300 * MS);      // on the block border
+    fp.keys.swipe(19, 3, con::SCAN_DOWN, 300 * MS);    // on a legend: no button for a swipe
+    fp.keys.swipe(1, 1, con::SCAN_DOWN, 300 * MS);     // on the black of the page's corner
+    fp.keys.swipe(25, 40, con::SCAN_RIGHT, 300 * MS);  // and the other corner
     fp.keys.esc(300 * MS);
     ASSERT_EQ(run(), "zembrak");
-    EXPECT_EQ(loopTones(), (std::vector<std::string>{"50/2", "50/2", "50/2"}));
-    EXPECT_EQ(game->moveCount, 3);
+    EXPECT_EQ(loopTones(), std::vector<std::string>(6, "50/2"));
+    EXPECT_EQ(game->moveCount, 6);
     EXPECT_FALSE(shown(23, 1, "Press the F1 key to begin"));
+    EXPECT_FALSE(shown(1, 1, "Use the F2 key to view the finished")) << "the help legend's key was taken";
 }
 
 // The pages wait for their own key, or a press anywhere; other keys ring the bell.

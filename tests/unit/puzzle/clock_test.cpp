@@ -37,8 +37,6 @@ struct ClockTest : PuzzleFixture {
         console->clearPage();
         game->loadRecords();
         console->setCursor(11, 22);
-        game->savedRow = 11;  // as the main loop saves it on every empty poll
-        game->savedCol = 22;
     }
     // One refresh per virtual second, as the idle main loop gives them.
     void playSeconds(long n) {
@@ -191,6 +189,45 @@ TEST_F(ClockTest, TimeOutBlinksTheClockAndHandsOnItsKey) {
     EXPECT_EQ(screen().background(), 0);
     EXPECT_EQ(game->elapsedText, "01:15");
 }
+
+// A player who turns away from the page finds a time-out on coming back, however
+// often the page went out of sight meanwhile; the time away is never counted,
+// and the key that ends the time-out is tested on as after F9.
+struct LeftCase {
+    const char* name;
+    std::vector<fake::Micros> leaves;  // each after the one before, the first 5 s into play
+    int timeOutTones;
+};
+void PrintTo(const LeftCase& c, std::ostream* os) {
+    *os << c.name;
+}
+struct PlayerLeft : ClockTest, ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(PlayerLeft, TakesATimeOutAndTheTimeAwayIsNotCounted) {
+    writePatterns(simplePatterns());
+    fp.display.keepHistory = true;
+    for (const fake::Micros gap : GetParam().leaves) fp.keys.leave(gap);
+    fp.keys.typeChar('x', 600 * SECOND);  // back after ten minutes
+    fp.keys.esc(3 * SECOND);
+    ASSERT_EQ(run(), "zembrak");
+    EXPECT_EQ(game->elapsedText, "00:08");
+    int timeOutTones = 0, bells = 0;
+    for (const fake::ToneEvent& t : fp.audio.tones) {
+        timeOutTones += t.hz == 500;
+        bells += t.hz == 2500;
+    }
+    EXPECT_EQ(timeOutTones, GetParam().timeOutTones);
+    EXPECT_EQ(bells, 1) << "the 'x' that ends the time-out is tested on: a refused key";
+    bool blinked = false;
+    for (const con::Frame& f : fp.display.history) blinked |= f.at(12, 33).attr == 128 + 4;
+    EXPECT_TRUE(blinked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, PlayerLeft,
+                         ::testing::Values(LeftCase{"once", {5 * SECOND}, 1},
+                                           LeftCase{"again_while_away", {5 * SECOND, 10 * SECOND}, 1},
+                                           LeftCase{"twice_at_once", {5 * SECOND, 0}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // F9 typed during start-up reaches the loop before the clock has ever been
 // refreshed: the time-out shows the empty text, and the clock then starts at 00:00.

@@ -94,7 +94,7 @@ TEST_F(ErrorTrapTest, MissingMenuProgramEndsWithTheMessageAfterThePause) {
     // The message stays for the pause after the bell; then the page is cleared.
     const fake::ToneEvent& bell = fp.audio.tones.back();
     ASSERT_TRUE(bell.bell);
-    EXPECT_GE(fp.clock.now() - bell.t1, PAUSE_5000);
+    EXPECT_GE(fp.clock.now() - bell.t1, PAUSE_2_S);
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(cellsText(screen(), PLAY_PAGE, row, 1, 40), std::string(40, ' '));
 }

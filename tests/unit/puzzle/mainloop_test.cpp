@@ -98,11 +98,13 @@ TEST_F(MainLoopTest, KeysWithoutUseOnlySoundTheirTones) {
         con::Key key;
         const char* tone;
     } cases[] = {
-        {"F3", fn(3), "2500/2"},      {"F5", fn(5), "2500/2"},        {"F6", fn(6), "2500/2"},
-        {"F7", fn(7), "2500/2"},      {"F8", fn(8), "2500/2"},        {"Home", HOME, "2500/2"},
-        {"End", END, "2500/2"},       {"Page Up", PAGE_UP, "2500/2"}, {"Page Down", PAGE_DOWN, "2500/2"},
-        {"Insert", INSERT, "2500/2"}, {"Delete", DELETE, "2500/2"},   {"space", key(' '), "2500/3"},
-        {"Return", RETURN, "2500/3"}, {"a", key('a'), "2500/3"},
+        {"F5", fn(5), "2500/2"},        {"F6", fn(6), "2500/2"},
+        {"F7", fn(7), "2500/2"},        {"F8", fn(8), "2500/2"},
+        {"Home", HOME, "2500/2"},       {"End", END, "2500/2"},
+        {"Page Up", PAGE_UP, "2500/2"}, {"Page Down", PAGE_DOWN, "2500/2"},
+        {"Insert", INSERT, "2500/2"},   {"Delete", DELETE, "2500/2"},
+        {"space", key(' '), "2500/3"},  {"Return", RETURN, "2500/3"},
+        {"a", key('a'), "2500/3"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {

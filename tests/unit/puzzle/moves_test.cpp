@@ -6,6 +6,11 @@
 namespace puzzle::testing {
 namespace {
 
+using con::SCAN_DOWN;
+using con::SCAN_LEFT;
+using con::SCAN_RIGHT;
+using con::SCAN_UP;
+
 struct MovesTest : BoardFixture {
     // A board whose cells all differ, with the hole in cell `hole`.
     void boardWithHoleAt(int hole) {
@@ -16,14 +21,18 @@ struct MovesTest : BoardFixture {
 };
 
 TEST_F(MovesTest, EveryDirectionInEveryHolePosition) {
-    struct Direction {
-        char key;
+    struct Step {
+        Direction key;
+        const char* name;
         int rowStep, colStep;  // from the hole to the square that slides into it
     };
-    const Direction directions[] = {{'P', -2, 0}, {'H', 2, 0}, {'M', 0, -2}, {'K', 0, 2}};
+    const Step directions[] = {{SCAN_DOWN, "down", -2, 0},
+                               {SCAN_UP, "up", 2, 0},
+                               {SCAN_RIGHT, "right", 0, -2},
+                               {SCAN_LEFT, "left", 0, 2}};
     for (int hole = 1; hole <= 25; ++hole) {
-        for (const Direction& d : directions) {
-            SCOPED_TRACE(std::string("hole in cell ") + std::to_string(hole) + ", direction " + d.key);
+        for (const Step& d : directions) {
+            SCOPED_TRACE(std::string("hole in cell ") + std::to_string(hole) + ", direction " + d.name);
             boardWithHoleAt(hole);
             const int holeRow = cellRow(hole), holeCol = cellCol(hole);
             const int srcRow = holeRow + d.rowStep, srcCol = holeCol + d.colStep;
@@ -47,9 +56,10 @@ TEST_F(MovesTest, EveryDirectionInEveryHolePosition) {
 }
 
 TEST_F(MovesTest, TwoOppositeMovesRestoreTheBoard) {
-    const char pairs[][2] = {{'H', 'P'}, {'P', 'H'}, {'M', 'K'}, {'K', 'M'}};
+    const Direction pairs[][2] = {
+        {SCAN_UP, SCAN_DOWN}, {SCAN_DOWN, SCAN_UP}, {SCAN_RIGHT, SCAN_LEFT}, {SCAN_LEFT, SCAN_RIGHT}};
     for (const auto& pair : pairs) {
-        SCOPED_TRACE(std::string(pair, 2));
+        SCOPED_TRACE("scan codes " + std::to_string(pair[0]) + " then " + std::to_string(pair[1]));
         boardWithHoleAt(13);
         const BoardState before = board();
         ASSERT_TRUE(game->moveSquare(pair[0]));
@@ -147,6 +157,12 @@ TEST_F(MovesTest, BlinkingSquareMovesUpButEndsTheProgramOtherwise) {
 namespace smallpuzzle::testing {
 namespace {
 
+using con::SCAN_DOWN;
+using con::SCAN_LEFT;
+using con::SCAN_RIGHT;
+using con::SCAN_UP;
+using puzzle::Direction;
+
 struct SmallMoves : SmallFixture {
     void boardWithHoleAt(int hole) {
         resetSmall();
@@ -156,14 +172,18 @@ struct SmallMoves : SmallFixture {
 };
 
 TEST_F(SmallMoves, EveryDirectionFromEveryHolePosition) {
-    struct Direction {
-        char key;
+    struct Step {
+        Direction key;
+        const char* name;
         int rowStep, colStep;  // board cells from the hole to the square that slides in
     };
-    const Direction directions[] = {{'P', -1, 0}, {'H', 1, 0}, {'M', 0, -1}, {'K', 0, 1}};
+    const Step directions[] = {{SCAN_DOWN, "down", -1, 0},
+                               {SCAN_UP, "up", 1, 0},
+                               {SCAN_RIGHT, "right", 0, -1},
+                               {SCAN_LEFT, "left", 0, 1}};
     for (int hole = 1; hole <= 9; ++hole) {
-        for (const Direction& d : directions) {
-            SCOPED_TRACE(std::string("hole in cell ") + std::to_string(hole) + ", direction " + d.key);
+        for (const Step& d : directions) {
+            SCOPED_TRACE(std::string("hole in cell ") + std::to_string(hole) + ", direction " + d.name);
             boardWithHoleAt(hole);
             const int i = (hole - 1) / 3 + d.rowStep, j = (hole - 1) % 3 + d.colStep;
             const bool offBoard = i < 0 || i > 2 || j < 0 || j > 2;
@@ -187,13 +207,16 @@ TEST_F(SmallMoves, EveryDirectionFromEveryHolePosition) {
 TEST_F(SmallMoves, AWalkRoundTheBoardAndBackRestoresIt) {
     boardWithHoleAt(5);
     const SmallFixture::BoardState start = board();
-    const std::string walk = "PKHHMMPPK";  // and then each undone in turn
-    for (const char key : walk) ASSERT_TRUE(game->moveSquare(key)) << key;
+    // Down, left, up, up, right, right, down, down, left; then each undone in turn.
+    const Direction walk[] = {SCAN_DOWN,  SCAN_LEFT, SCAN_UP,   SCAN_UP,  SCAN_RIGHT,
+                              SCAN_RIGHT, SCAN_DOWN, SCAN_DOWN, SCAN_LEFT};
+    const auto opposite = [](Direction d) {
+        return d == SCAN_DOWN ? SCAN_UP : d == SCAN_UP ? SCAN_DOWN : d == SCAN_LEFT ? SCAN_RIGHT : SCAN_LEFT;
+    };
+    for (const Direction key : walk) ASSERT_TRUE(game->moveSquare(key)) << int{key};
     EXPECT_NE(board(), start);
-    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
-        const char back = *it == 'P' ? 'H' : *it == 'H' ? 'P' : *it == 'K' ? 'M' : 'K';
-        ASSERT_TRUE(game->moveSquare(back)) << back;
-    }
+    for (auto it = std::rbegin(walk); it != std::rend(walk); ++it)
+        ASSERT_TRUE(game->moveSquare(opposite(*it))) << int{*it};
     EXPECT_EQ(board(), start);
 }
 

@@ -254,11 +254,11 @@ TEST_F(RecordsTest, ResetKeyInAGame) {
 
 TEST_F(RecordsTest, ResumePlayPutsBackTheCursorAndColors) {
     preparePlayPage();
-    game->savedRow = 9;
-    game->savedCol = 18;
+    console->setCursor(9, 18);
+    const SavedCursor hole(*console);
     console->setCursor(2, 2);
     console->setColors(20, 3);
-    game->resumePlay();
+    game->resumePlay(hole);
     EXPECT_EQ(console->cursorRow(), 9);
     EXPECT_EQ(console->cursorCol(), 18);
     EXPECT_EQ(screen().foreground(), 2);

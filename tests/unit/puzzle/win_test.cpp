@@ -179,6 +179,7 @@ TEST_P(WinTestOfBoard, ComparesOnlyAttributesWithTheHoleInTheCorner) {
     const BoardCase& c = GetParam();
     drawSolvedBoard();
     c.change(*console, *game);
+    game->board = boardOnPage(screen(), game->kind);
     if (c.solved) {
         // The end sequence follows and waits for the choice, which never comes.
         EXPECT_THROW(game->testForWin(), fake::KeysExhausted) << c.name;
@@ -257,10 +258,10 @@ TEST_F(WinTest, SolvingMoveRunsTheWholeEndSequence) {
     ASSERT_EQ(flashes.size(), 39u);
     for (std::size_t n = 0; n < flashes.size(); ++n) {
         EXPECT_EQ(flashes[n].second, COLOR_PAGE_ORDER[n % 4]) << n;
-        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_300) << n;
+        EXPECT_EQ(flashes[n].first, flashStart + static_cast<Micros>(n == 0 ? 0 : n + 1) * PAUSE_334_MS) << n;
     }
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 40 * PAUSE_300);
+    EXPECT_EQ(display.shown[i].first, flashStart + 40 * PAUSE_334_MS);
     // No second, from the solving move to the verdict, holds more than three
     // changes of the whole screen.
     EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
@@ -423,6 +424,35 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"verdict", 60 * SECOND}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// A front end that may be closed without a word (a browser tab) has the beaten
+// records saved the moment the board is solved, and the verdict still shows them
+// beaten; every other front end saves at the choice or the end.
+struct SaveAtOnceCase {
+    const char* name;
+    bool atOnce;
+    const std::string* moveFile;  // at the verdict, before any choice
+    std::string timeFile;
+};
+void PrintTo(const SaveAtOnceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+struct SavedAtOnce : WinTest, ::testing::WithParamInterface<SaveAtOnceCase> {};
+
+TEST_P(SavedAtOnce, TheBeatenRecordsAreOnFileAtTheVerdict) {
+    solvedGame(75, &REC_9999, &T_5959);
+    console->setSaveAtOnce(GetParam().atOnce);
+    fp.keys.typeChar('x', 60 * SECOND);  // the bell at the verdict, then the keys run out
+    ASSERT_EQ(run(), "keys");
+    expectPage(verdictScreen(Verdict::TwoRecords, " 1 ", "01:15"));
+    EXPECT_EQ(dir.read("bigmove.dat"), *GetParam().moveFile);
+    EXPECT_EQ(dir.read("bigclock.dat"), GetParam().timeFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnds, SavedAtOnce,
+                         ::testing::Values(SaveAtOnceCase{"page", true, &REC_1, "01:15"},
+                                           SaveAtOnceCase{"terminal_and_window", false, &REC_9999, "59:59"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WinTest, AnEndedSessionStatusIsOneAndNothingIsSavedBeforeTheWin) {
     solvedGame(75, &REC_9999, &T_5959);
     fp.keys.hangUpAt = 30 * SECOND;
@@ -570,6 +600,7 @@ TEST_P(SmallWinOfBoard, ComparesTheColorsOfTheNineCellsWithTheHoleInCell9) {
     const BoardCase& c = GetParam();
     drawSolvedBoard();
     c.change(*this);
+    game->board = boardOnPage(screen(), game->kind);
     if (c.solved) {
         EXPECT_THROW(game->testForWin(), fake::KeysExhausted) << c.name;  // waits for the choice
         EXPECT_EQ(tonesFrom(0).size(), 78u + 3u) << c.name;
@@ -635,7 +666,7 @@ TEST_F(SmallWin, SolvingMoveRunsTheShorterCelebration) {
     for (std::size_t n = 0; n < flashes.size(); ++n)
         EXPECT_EQ(flashes[n].second, COLOR_PAGE_ORDER[n % 4]) << n;
     ASSERT_LT(i, display.shown.size());
-    EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_300);
+    EXPECT_EQ(display.shown[i].first, flashStart + 16 * puzzle::PAUSE_334_MS);
     EXPECT_EQ(fake::mostInOneSecond(fake::pageChanges(display.shown, solved)), 3);
 
     // About ten seconds from the solving move to the verdict.

@@ -91,9 +91,7 @@ TEST(Handover, DamagedTtyModesAreRefusedWhole) {
 // What the next program restores: the handed-over modes only in a hand-over.
 TEST(Handover, OriginalModesComeFromTheEnvironmentInAHandOver) {
     const termios handed = unusualModes();
-    termios current{};
-    current.c_lflag = ISIG;  // raw, as the previous program left the tty
-    current.c_cc[VMIN] = 1;
+    const termios current = con::rawModes(handed);  // raw, as the previous program left the tty
     setenv(con::MODES_ENV, con::encodeTtyModes(handed).c_str(), 1);
     setenv(con::HANDOVER_ENV, "1", 1);
     expectSameModes(con::originalModes(current), handed);
@@ -167,6 +165,54 @@ TEST(Handover, ModesWithoutEchoLineModeOrSpeedAreReplacedByTheTtysOwnInLineMode)
         for (std::size_t i = 0; i < NCCS; ++i)
             EXPECT_EQ(restored.c_cc[i], current.c_cc[i]) << c.what << " cc " << i;
     }
+    unsetenv(con::MODES_ENV);
+    unsetenv(con::HANDOVER_ENV);
+}
+
+// Handed-over modes are taken only where they are what the first program found:
+// the tty, raw across the exec, is in the raw mode made from them, field by
+// field. Hostile settings with echo and line mode on are refused whole, and the
+// tty's own modes are given back in line mode.
+TEST(Handover, HandedOverModesUnlikeWhatTheTtyShowsAreRefusedWhole) {
+    const termios found = unusualModes();
+    const termios current = con::rawModes(found);  // what the first program left on the tty
+    struct Case {
+        const char* what;
+        void (*spoil)(termios&);
+    };
+    const Case cases[] = {
+        {"IGNCR", [](termios& t) { t.c_iflag |= IGNCR; }},
+        {"INLCR", [](termios& t) { t.c_iflag |= INLCR; }},
+        {"IUCLC", [](termios& t) { t.c_iflag |= IUCLC; }},
+        {"OLCUC", [](termios& t) { t.c_oflag |= OLCUC; }},
+        {"XCASE", [](termios& t) { t.c_lflag |= XCASE; }},
+        {"TOSTOP", [](termios& t) { t.c_lflag |= TOSTOP; }},
+        {"ISIG off", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
+        {"VINTR e", [](termios& t) { t.c_cc[VINTR] = 'e'; }},
+        {"VEOF a", [](termios& t) { t.c_cc[VEOF] = 'a'; }},
+        {"VERASE s", [](termios& t) { t.c_cc[VERASE] = 's'; }},
+        {"VKILL t", [](termios& t) { t.c_cc[VKILL] = 't'; }},
+        {"another speed", [](termios& t) { cfsetospeed(&t, B1200); }},
+        {"no receiver", [](termios& t) { t.c_cflag &= ~static_cast<tcflag_t>(CREAD); }},
+    };
+    setenv(con::HANDOVER_ENV, "1", 1);
+    for (const Case& c : cases) {
+        termios handed = found;
+        c.spoil(handed);
+        ASSERT_EQ(handed.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON)) << c.what;
+        setenv(con::MODES_ENV, con::encodeTtyModes(handed).c_str(), 1);
+        const termios restored = con::originalModes(current);
+        SCOPED_TRACE(c.what);
+        // The tty's own, in line mode: nothing of the hostile set.
+        termios expected = current;
+        expected.c_lflag |= ECHO | ECHOE | ECHOK | ICANON | ISIG | IEXTEN;
+        expected.c_iflag |= ICRNL;
+        expected.c_oflag |= OPOST | ONLCR;
+        expectSameModes(restored, expected);
+    }
+    // The unspoilt set is taken whole, the bits raw mode cleared included.
+    setenv(con::MODES_ENV, con::encodeTtyModes(found).c_str(), 1);
+    expectSameModes(con::originalModes(current), found);
     unsetenv(con::MODES_ENV);
     unsetenv(con::HANDOVER_ENV);
 }

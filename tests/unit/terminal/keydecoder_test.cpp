@@ -171,8 +171,78 @@ TEST(KeyDecoder, EscBeforeOtherKeysIsItsOwnKey) {
     EXPECT_EQ(decode("\x1bx"), (std::vector<Key>{chr(27), chr('x')}));
     EXPECT_EQ(decode("\x1b\x1b"), (std::vector<Key>{chr(27), chr(27)}));
     EXPECT_EQ(decode("\x1b\x1b[A"), (std::vector<Key>{chr(27), scan(72)}));
-    // A sequence cut short by the timeout: Esc, then what came as characters.
-    EXPECT_EQ(decode("\x1b["), (std::vector<Key>{chr(27), chr('[')}));
+    // A sequence begun and cut short by the timeout is dropped whole: none of it
+    // becomes a key, and the next key is read as it comes.
+    for (const std::string cut :
+         {"\x1b[", "\x1bO", "\x1b[<0;31", "\x1b[M", "\x1b[M\x20\x21", "\x1b[1;5", "\xe2\x96"})
+        EXPECT_EQ(decode(cut), std::vector<Key>{}) << testing::PrintToString(cut);
+    con::KeyDecoder d;
+    d.feed("\x1b[<0;");
+    d.timedOut();
+    EXPECT_FALSE(d.next());
+    d.feed("q");
+    EXPECT_EQ(decodeAll(d), std::vector<Key>{chr('q')});
+}
+
+TEST(KeyDecoder, OnlyALoneEscWaitsBriefly) {
+    struct Case {
+        const char* bytes;
+        con::Micros patience;
+    };
+    const Case cases[] = {
+        {"\x1b", con::ESC_TIMEOUT},          {"\x1b[", con::SEQUENCE_TIMEOUT},
+        {"\x1bO", con::SEQUENCE_TIMEOUT},    {"\x1b[<0;", con::SEQUENCE_TIMEOUT},
+        {"\x1b[M ", con::SEQUENCE_TIMEOUT},  {"\x1b[2", con::SEQUENCE_TIMEOUT},
+        {"\xe2\x96", con::SEQUENCE_TIMEOUT},
+    };
+    for (const Case& c : cases) {
+        con::KeyDecoder d;
+        d.feed(c.bytes);
+        EXPECT_FALSE(d.next());
+        EXPECT_TRUE(d.waiting()) << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(d.patience(), c.patience) << testing::PrintToString(std::string(c.bytes));
+    }
+    EXPECT_LE(con::ESC_TIMEOUT, 25'000);
+}
+
+// A sequence longer than any key or report is dropped up to its final byte,
+// whether it comes in one read or in many, and whatever follows it decodes.
+TEST(KeyDecoder, OverLongSequenceIsDroppedWholeUpToItsFinalByte) {
+    const std::string longColumn = "\x1b[<0;" + std::string(600, '3') + ";14M";
+    const std::string cases[] = {
+        longColumn,
+        "\x1b[" + std::string(100, '1') + "~",
+        "\x1b[" + std::string(40, ';') + "A",
+        "\x1bO" + std::string(50, '5') + "P",
+        "\x1b[" + std::string(33, '2') + "$",
+    };
+    for (const std::string& c : cases)
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{512}, c.size()}) {
+            con::KeyDecoder d;
+            std::vector<Key> got;
+            for (std::size_t at = 0; at < c.size(); at += piece) {
+                d.feed(c.substr(at, piece));
+                for (Key k : decodeAll(d)) got.push_back(k);
+            }
+            d.feed("q\x1b[A");
+            for (Key k : decodeAll(d)) got.push_back(k);
+            EXPECT_EQ(got, (std::vector<Key>{chr('q'), scan(72)}))
+                << c.substr(0, 12) << "... in pieces of " << piece << ": " << show(got);
+        }
+}
+
+// The rest of an over-long sequence that never comes: the timeout ends the skipping.
+TEST(KeyDecoder, SkippingAnOverLongSequenceEndsAtTheTimeout) {
+    con::KeyDecoder d;
+    d.feed("\x1b[" + std::string(40, '9'));
+    EXPECT_TRUE(decodeAll(d).empty());
+    EXPECT_TRUE(d.waiting());
+    EXPECT_EQ(d.patience(), con::SEQUENCE_TIMEOUT);
+    d.timedOut();
+    EXPECT_FALSE(d.next());
+    EXPECT_FALSE(d.waiting());
+    d.feed("q");
+    EXPECT_EQ(decodeAll(d), std::vector<Key>{chr('q')});
 }
 
 TEST(KeyDecoder, RunawaySequenceIsDroppedAndDecodingGoesOn) {
@@ -180,8 +250,12 @@ TEST(KeyDecoder, RunawaySequenceIsDroppedAndDecodingGoesOn) {
     con::KeyDecoder d;
     d.feed(noise);
     EXPECT_TRUE(decodeAll(d).empty());
-    d.feed("q");
+    // The first final byte ends the runaway and goes with it; then keys again.
+    d.feed("xq");
     EXPECT_EQ(decodeAll(d), std::vector<Key>{chr('q')});
+    // A control byte ends it too, and is read as itself.
+    d.feed(noise + "\rq");
+    EXPECT_EQ(decodeAll(d), (std::vector<Key>{chr(13), chr('q')}));
 }
 
 TEST(KeyDecoder, HeldBytesAndReset) {

@@ -50,6 +50,35 @@ TEST(MotionPlanner, ShortestOfWhatTheTerminalOffers) {
     }
 }
 
+// Without a column of its own (hpa), and some without back steps (cub, cub1): a
+// carriage return, then forward from the first column to the one wanted.
+TEST(MotionPlanner, CarriageReturnThenForwardWhereTheTerminalHasNoColumnOrBackSteps) {
+    struct Case {
+        const char* name;
+        bool backSteps;  // cub and cub1 kept
+        std::pair<int, int> from;
+        int row, col;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"to column 2, shorter than 58 back", true, {5, 60}, 5, 2, "\r\x1b[C"},
+        {"to column 2 with no way back", false, {5, 60}, 5, 2, "\r\x1b[C"},
+        {"to column 3 with no way back", false, {5, 60}, 5, 3, "\r\x1b[2C"},
+        {"to column 10 with no way back", false, {5, 60}, 5, 10, "\r\x1b[9C"},
+        {"to column 1", false, {5, 60}, 5, 1, "\r"},
+        {"down a row to column 2", false, {5, 60}, 6, 2, "\n\r\x1b[C"},
+    };
+    for (const Case& c : cases) {
+        con::TermCaps caps = xterm();
+        caps.hpa = "";
+        if (!c.backSteps) caps.cub = caps.cub1 = "";
+        con::MotionPlanner planner(caps);
+        const con::Motion m = planner.plan(c.from, c.row, c.col);
+        EXPECT_EQ(bytes(m), c.want) << c.name;
+        EXPECT_EQ(m.size(), std::string(c.want).size()) << c.name;
+    }
+}
+
 // Without relative motions or a row and column of their own, only cup is left.
 TEST(MotionPlanner, OnlyAbsoluteAddressingWhereTheTerminalHasNothingElse) {
     con::TermCaps caps = xterm();

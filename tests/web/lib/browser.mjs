@@ -47,9 +47,9 @@ const TYPES = {
     '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves a folder at http://127.0.0.1:<port>/, plain static files and nothing
-// else, as any static host would. bytesSent counts what went out.
-export async function serve(root) {
+// Serves a folder at http://127.0.0.1:<port>/ (a free port unless given), plain
+// static files and nothing else, as any static host would.
+export async function serve(root, port = 0) {
     const server = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://127.0.0.1');
         let file = path.normalize(decodeURIComponent(url.pathname)).replace(/^([/\\])+/, '');
@@ -71,7 +71,7 @@ export async function serve(root) {
             response.end(data);
         });
     });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
     server.url = `http://127.0.0.1:${server.address().port}/`;
     return server;
 }
