@@ -1,13 +1,14 @@
-// The page's tests in headless Chromium: the site served on the loopback
-// interface and the single file opened from disk, played with keys and taps and
-// read back from the canvas cell by cell.
+// The page's tests in headless Chromium (and some in Firefox): the site served
+// on the loopback interface and the single file opened from disk, played with
+// keys and taps and read back from the canvas cell by cell.
 //
 //   node run.mjs --list
 //   node run.mjs --site DIR --single FILE --font FILE [--case NAME]
 //
 // --list prints each case's name, one a line (CTest registers one test for each);
-// a run plays the named case, or every case, printing one line per case, and
-// exits 1 when any failed.
+// a run plays the named case, or every case, printing one line per case ("ok",
+// "FAILED", or "skipped" where its browser is not installed), and exits 1 when
+// any failed.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,6 +19,7 @@ import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown 
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
 import { registerPhoneTests } from './phone.mjs';
+import { registerFirefoxTests, Skip } from './firefox.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
@@ -86,11 +88,12 @@ function changedLargeCells(a, b) {
 }
 
 // Each case under a short name of its own (CTest's test web.browser.NAME) and a
-// line saying what it checks.
+// line saying what it checks; ownBrowser: the case starts the browser it needs
+// (the shared Chromium is not started for it).
 const tests = [];
-const test = (name, what, fn) => {
+const test = (name, what, fn, { ownBrowser = false } = {}) => {
     if (!/^[a-z0-9-]+$/.test(name) || tests.some((t) => t.name === name)) throw new Error(`case name ${name}: lower case, digits and -, once`);
-    tests.push({ name, what, fn });
+    tests.push({ name, what, fn, ownBrowser });
 };
 
 test('menu', 'the title box, the choices and the prompt, every cell a glyph in CGA colours', async () => {
@@ -617,6 +620,7 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
 });
 
 registerPhoneTests({ test, check, freshGame, openGame, options });
+registerFirefoxTests({ test, check, getServer: () => server, options, index, playOneMove, holeAndNeighbour });
 
 // --- the run ---------------------------------------------------------------------------
 if (options.list) {
@@ -630,18 +634,24 @@ if (!selected.length) {
 }
 let failed = 0;
 server = await serve(options.site);
-browser = await launch();
+if (selected.some((t) => !t.ownBrowser)) browser = await launch();
 for (const t of selected) {
     const started = Date.now();
     try {
         await t.fn();
         console.log(`ok      ${t.name}: ${t.what} (${Date.now() - started} ms)`);
     } catch (e) {
+        if (e instanceof Skip) {
+            console.log(`skipped ${t.name}: ${e.message}`);
+            continue;
+        }
         ++failed;
         console.log(`FAILED  ${t.name}: ${t.what} (${Date.now() - started} ms)\n${String(e.stack || e).replace(/^/gm, '        ')}`);
     }
 }
-await browser.close();
+if (browser) {
+    await browser.close();
+    fs.rmSync(browser.profile, { recursive: true, force: true });
+}
 server.close();
-fs.rmSync(browser.profile, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);
