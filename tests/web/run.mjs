@@ -472,28 +472,32 @@ test('mouse-buttons', 'only the left button presses: a right or middle click on 
     await game.close();
 });
 
-test('mouse-cell-edges', 'a click just beyond a square\'s pitch is refused, one just inside it slides the square', async () => {
+test('mouse-cell-edges', 'a click just beyond a square\'s share of the board, into the hole\'s or off the hole\'s row, is refused; one just inside it slides the square', async () => {
     const game = await freshGame();
     await game.waitFor('the menu', menuShown);
     await game.press('2');
     const start = await game.waitFor('the large playing screen', playingShown(LARGE_FRAME));
     const { hole, square } = holeAndNeighbour(start);
+    // A square's share of the board: its cell and half the frame round it, from half
+    // a cell before the cell to half a cell after it, across and down. The edge it
+    // shares with the hole's is on the hole's side.
+    const SHARE = { from: -0.5, to: 1.5 };
+    const OUT = 0.1;  // a tenth of a cell
+    const holeRight = hole.col > square.col;
+    const towardHole = holeRight ? SHARE.to : SHARE.from, inward = holeRight ? -OUT : OUT;
     const clickAt = async (fx, fy) => {
         const p = await cellPoint(game, square.row, square.col, fx, fy);
         await game.page.mouse.click(p.x, p.y);
     };
-    // A square's pitch runs half-way across the frame around it: from half a cell
-    // before its cell to half a cell after, in both directions. A tenth of a cell
-    // beyond that is the square above or below (in neither of the hole's lines),
-    // the outer frame, or the hole on the hole's side: all refused.
-    const OUT = 0.6, IN = 0.4;
-    const towardHole = hole.col > square.col ? 1 : -1;
-    const holeSide = (d) => (towardHole > 0 ? 1 + d : -d);
-    for (const [fx, fy] of [[0.5, -OUT], [0.5, 1 + OUT], [holeSide(OUT), 0.5]]) await clickAt(fx, fy);
-    await expectUnchanged(game, start, 'a click beyond the square\'s pitch');
-    // A tenth of a cell inside the pitch's corner on the hole's side, below: the square.
+    // Beyond the edge toward the hole: the hole's share. Beyond the top and the
+    // bottom: a square in neither of the hole's lines, or the outside of the frame.
+    for (const [fx, fy] of [[towardHole - inward, 0.5], [0.5, SHARE.from - OUT], [0.5, SHARE.to + OUT]]) {
+        await clickAt(fx, fy);
+    }
+    await expectUnchanged(game, start, 'a click beyond the square\'s share');
+    // Just inside that edge, at the bottom of the share: the square.
     const colour = start.colour(square.row, square.col);
-    await clickAt(holeSide(IN), 1 + IN);
+    await clickAt(towardHole + inward, SHARE.to - OUT);
     const moved = await game.waitFor('the square slid', (s) => moveCount(s) === 1);
     check(moved.colour(hole.row, hole.col) === colour && moved.colour(square.row, square.col) === 0,
         `the square into the hole: ${moved.colour(hole.row, hole.col)} / ${moved.colour(square.row, square.col)}`);
