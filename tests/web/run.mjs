@@ -18,6 +18,7 @@ import { GamePage, LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown 
 import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
 import { registerPhoneTests } from './phone.mjs';
+import { registerAidsTests } from './aids.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
@@ -608,6 +609,7 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
 });
 
 registerPhoneTests({ test, check, freshGame, openGame, options });
+registerAidsTests({ test, check, freshGame });
 
 // --- the run ---------------------------------------------------------------------------
 if (options.list) {
