@@ -110,11 +110,14 @@ export function registerAidsTests({ test, check, freshGame }) {
         check(colours.filter((c) => c === 0).length === 1 && colours.every((c) => c !== null), `board ${colours}`);
         check(JSON.stringify(await switches(game)) === '{"symbols":false,"legible":false,"calm":false,"sound":true}',
             `switches at first: ${JSON.stringify(await switches(game))}`);
-        // Beside the picture, never over it.
+        // Beside the picture, never over it, closed and open.
+        await game.page.click('#aids summary');
         const [canvas, control] = await game.page.evaluate(() => ['screen', 'aids'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
         const overlaps = control.left < canvas.right && control.right > canvas.left && control.top < canvas.bottom && control.bottom > canvas.top;
         check(control.width > 0 && !overlaps, `control ${JSON.stringify(control)} over the picture ${JSON.stringify(canvas)}`);
+        await game.page.click('#aids summary');
 
+        await game.page.click('#aids summary');
         await game.page.click(switchOf('symbols'));
         await game.waitFor('symbols on the board', symbolsOn(colours));
         await game.press('F3');  // the game's own key turns the switch with it
@@ -166,6 +169,7 @@ export function registerAidsTests({ test, check, freshGame }) {
             `switches: ${JSON.stringify(await switches(game))}`);
         await game.waitFor('the legend legible', (s) => s.at(19, 2).fg !== 1 || `F1 legend in ${s.at(19, 2).fg}`);
         // The player turns Legible off: it stays off after a reload, Calm still follows.
+        await game.page.click('#aids summary');
         await game.page.click(switchOf('legible'));
         await game.waitFor('the faithful legend', (s) => s.has(19, 2, 'F1 = HELP', 1, 0));
         await game.page.reload({ waitUntil: 'load' });

@@ -1,5 +1,5 @@
-// The player's aids in the page: a small control beside the picture with the
-// switches Symbols, Legible, Calm and Sound. They are the game's settings file
+// The player's aids in the page: a small control beside the picture (with the
+// page's other buttons) that opens to the switches Symbols, Legible, Calm and Sound. They are the game's settings file
 // (settings.dat in the game's directory), which the page keeps in its storage
 // with the record files; a switch writes the file and the running game reads it
 // at once, and F3 in the game turns the Symbols switch with it. Legible and Calm
@@ -65,20 +65,28 @@
         { label: 'Calm', name: 'calm', on: (s) => s.calm, set: (s, v) => { s.calm = v; } },
         { label: 'Sound', name: 'mute', on: (s) => !s.mute, set: (s, v) => { s.mute = !v; } },
     ];
+    // One button's room among the page's other buttons; opened, the four switches.
     const style = document.createElement('style');
     style.textContent = `
-      #aids { border: 1px solid #444; border-radius: 8px; margin: 0; padding: 2px 8px 4px; display: flex;
-        flex-wrap: wrap; gap: 4px 12px; align-items: center; color: #ccc; font: 13px system-ui, sans-serif; }
-      #aids legend { padding: 0 4px; font-size: 12px; color: #999; }
+      #aids { color: #ddd; font: 14px system-ui, sans-serif; }
+      #aids summary { list-style: none; cursor: pointer; background: #222; border: 1px solid #444; border-radius: 8px;
+        padding: 0 10px; min-height: 44px; display: flex; align-items: center; justify-content: center; }
+      #aids summary::-webkit-details-marker { display: none; }
+      body:not(.keys-shown) #aids summary { min-height: 26px; font-size: 12px; }
+      #aids .switches { display: flex; flex-wrap: wrap; gap: 2px 12px; padding: 4px 4px 0; }
       #aids label { display: flex; align-items: center; gap: 4px; min-height: 26px; }
       #aids input { width: 18px; height: 18px; margin: 0; accent-color: #5555ff; }
-      body.side-room:not(.keys-shown) #aids { flex-direction: column; align-items: flex-start; }`;
+      body.side-room:not(.keys-shown) #aids .switches { flex-direction: column; }`;
     document.head.appendChild(style);
-    const control = document.createElement('fieldset');
+    const control = document.createElement('details');
     control.id = 'aids';
-    const legend = document.createElement('legend');
-    legend.textContent = 'Settings';
-    control.appendChild(legend);
+    const summary = document.createElement('summary');
+    summary.textContent = 'Settings';
+    const group = document.createElement('div');
+    group.className = 'switches';
+    group.setAttribute('role', 'group');
+    group.setAttribute('aria-label', 'Settings');
+    control.append(summary, group);
     const inputs = {};
     for (const sw of SWITCHES) {
         const label = document.createElement('label');
@@ -88,7 +96,7 @@
         input.dataset.aid = sw.label.toLowerCase();
         input.disabled = true;  // until the game's directory is there to write to
         label.append(input, ` ${sw.label}`);
-        control.appendChild(label);
+        group.appendChild(label);
         inputs[sw.name] = input;
         input.addEventListener('change', () => {
             const next = { ...settings };
@@ -102,7 +110,7 @@
             if (canvas) canvas.focus();  // the game's keys go on to the game
         });
     }
-    (document.getElementById('right') || document.getElementById('controls') || document.body).appendChild(control);
+    (document.getElementById('side') || document.getElementById('controls') || document.body).appendChild(control);
 
     function render() {
         for (const sw of SWITCHES) {
