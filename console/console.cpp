@@ -156,12 +156,23 @@ void Console::readKeysUntil(Micros deadline, KeyWait wait) {
         Micros now = platform_.clock.now();
         Micros wake = std::min(deadline, nextBlinkChange(now));
         if (auto input = nextInput(wake)) {
-            screen_.pushInput(*input);
+            if (!screen_.pushInput(*input)) refuseInput();
             if (wait == KeyWait::FirstKey) return;
             continue;
         }
         if (platform_.clock.now() >= deadline) return;
     }
+}
+
+// A key that finds the queue full gets a short tone, as the PC's keyboard beeped
+// when its buffer was full: after the tone sounding, without waiting for it, and
+// one at a time, so a flood of keys costs the program no time.
+void Console::refuseInput() {
+    const Micros now = platform_.clock.now();
+    if (settings_.mute || refusalEnd_ > now) return;
+    const Micros start = std::max(now, toneEnd_);
+    toneEnd_ = refusalEnd_ = start + ticksToMicros(REFUSAL_TICKS);
+    platform_.audio.tone(start, toneEnd_, BELL_HZ);
 }
 
 void Console::waitUntil(Micros deadline) {

@@ -21,6 +21,8 @@ namespace con {
 
 inline constexpr double TICKS_PER_SECOND = 18.2;
 inline constexpr Micros BELL_MICROS = 250'000;
+// The tone of a key refused because the keys ahead fill the queue, in clock ticks.
+inline constexpr int REFUSAL_TICKS = 1;
 inline constexpr Micros BLINK_PHASE_MICROS = 267'000;  // half a blink cycle
 
 class Console {
@@ -128,6 +130,7 @@ public:
     Platform& platform() { return platform_; }
 
 private:
+    void refuseInput();
     template <class Body>
     decltype(auto) guarded(Body&& body);
     void handleError(int number);
@@ -153,6 +156,7 @@ private:
     bool lastPollEmpty_ = false;
     bool busyPolling_ = false;
     Micros toneEnd_ = 0;
+    Micros refusalEnd_ = 0;  // the refusal tone of a key the full queue did not take
     Settings settings_;
     SettingsStore* settingsStore_ = nullptr;
     std::mt19937 random_{12345};

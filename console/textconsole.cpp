@@ -214,8 +214,20 @@ std::uint8_t TextConsole::role(int page, int row, int col) const {
 
 // --- keys ----------------------------------------------------------------------
 
-void TextConsole::pushInput(Input input) {
+bool TextConsole::pushInput(Input input) {
+    if (inputs_.size() < KEYS_AHEAD) {
+        inputs_.push_back(input);
+        return true;
+    }
+    // Full: Esc still gets in, in place of the newest input waiting (a move, most
+    // likely), so the way out is never refused; anything else is.
+    const auto isEsc = [](const Input& i) { return i.isKey() && i.key == Key::character(27); };
+    if (!isEsc(input)) return false;
+    const auto newest = std::find_if_not(inputs_.rbegin(), inputs_.rend(), isEsc);
+    if (newest == inputs_.rend()) return false;  // a queue of Escs: one more changes nothing
+    inputs_.erase(std::next(newest).base());
     inputs_.push_back(input);
+    return true;
 }
 
 std::string TextConsole::pollKey() {

@@ -40,8 +40,14 @@ public:
     // of 0, 1 or 2 characters. A press at the head of the queue is taken by pollKey
     // as an empty text, and lastPress() then holds it until the next pollKey, so
     // a loop that reads keys alone passes presses by as empty polls.
-    void pushKey(Key key) { pushInput(key); }
-    void pushInput(Input input);
+    //
+    // As the PC's keyboard buffer, the queue holds at most KEYS_AHEAD inputs: one
+    // more is refused (pushInput returns false and drops it). Esc is never refused:
+    // it takes the place of the newest input waiting (a move, most likely), so the
+    // way out comes after at most KEYS_AHEAD - 1 inputs, in typing order.
+    static constexpr std::size_t KEYS_AHEAD = 15;
+    bool pushKey(Key key) { return pushInput(key); }
+    bool pushInput(Input input);
     std::string pollKey();
     const std::optional<Press>& lastPress() const { return lastPress_; }
     // Whether the last pollKey found, in place of a key, that the player had left.

@@ -26,70 +26,71 @@ std::string twoDigits(long part) {
 long Game::clockSecond() {
     constexpr long DAY = 86400;
     const long reading = static_cast<long>(std::floor(con.clockSeconds()));
-    if (lastClockSecond >= 0 && reading + clockOffset < lastClockSecond) {
-        const long drop = lastClockSecond - (reading + clockOffset);
-        clockOffset += drop > DAY / 2 ? DAY : drop;
+    if (clock.lastClockSecond >= 0 && reading + clock.clockOffset < clock.lastClockSecond) {
+        const long drop = clock.lastClockSecond - (reading + clock.clockOffset);
+        clock.clockOffset += drop > DAY / 2 ? DAY : drop;
     }
-    lastClockSecond = reading + clockOffset;
-    return lastClockSecond;
+    clock.lastClockSecond = reading + clock.clockOffset;
+    return clock.lastClockSecond;
 }
 
 void Game::refreshClock() {
-    if (!clockStarted) {
-        startSecond = clockSecond();
-        pausedSeconds = 0;
+    if (!clock.clockStarted) {
+        clock.startSecond = clockSecond();
+        clock.pausedSeconds = 0;
     }
-    const long e = clockSecond() - startSecond - pausedSeconds;
-    clockStarted = true;
-    elapsedSeconds = e;
+    const long e = clockSecond() - clock.startSecond - clock.pausedSeconds;
+    clock.clockStarted = true;
+    clock.elapsedSeconds = e;
 
     // The carries keep the parts at E mod 60 and (E div 60) mod 60: the text has
     // no hours. Usually one carry is due at most, but after a wait that was not
     // held (the disk prompt) E may have jumped by minutes, so carry until it fits.
-    long seconds = e - 60 * minuteCarries;
+    long seconds = e - 60 * clock.minuteCarries;
     while (seconds > 59) {
-        ++minuteCarries;
-        seconds = e - 60 * minuteCarries;
+        ++clock.minuteCarries;
+        seconds = e - 60 * clock.minuteCarries;
     }
-    long minutes = e / 60 - 60 * hourCarries;
+    long minutes = e / 60 - 60 * clock.hourCarries;
     while (minutes > 59) {
-        ++hourCarries;
-        minutes = e / 60 - 60 * hourCarries;
+        ++clock.hourCarries;
+        minutes = e / 60 - 60 * clock.hourCarries;
     }
-    elapsedText = twoDigits(minutes) + ":" + twoDigits(seconds);
+    clock.elapsedText = twoDigits(minutes) + ":" + twoDigits(seconds);
 
     con.setColors(14, 0);
     con.setCursor(12, 33);
-    con.printLine(elapsedText);
+    con.printLine(clock.elapsedText);
 }
 
 // Moves the paused time on so that the next refresh goes on from elapsedSeconds.
 void Game::holdClock() {
-    pausedSeconds = clockSecond() - startSecond - elapsedSeconds;
+    clock.pausedSeconds = clockSecond() - clock.startSecond - clock.elapsedSeconds;
 }
 
-void Game::waitKeyClockHeld() {
+std::string Game::waitKeyClockHeld() {
     for (;;) {
         holdClock();
-        lastKey = con.pollKey();
-        if (!lastKey.empty() || con.lastPress()) return;  // a press ends the wait with the empty text
+        std::string key = con.pollKey();
+        if (!key.empty() || con.lastPress()) return key;  // a press ends the wait with the empty text
     }
 }
 
 // F9: the clock text blinks red and stands still until a key is pressed; that
-// key stays in lastKey for the main loop to act on. A pointer press ends it too,
-// leaving lastKey empty: nothing more is done with it.
-void Game::timeOut() {
+// key is returned for the main loop to act on. A pointer press ends it too,
+// returning the empty text: nothing more is done with it.
+std::string Game::timeOut() {
     con.playTone(500, 5);
     const SavedCursor hole(con);
     con.setColors(20, 0);
     con.setCursor(12, 33);
-    con.printLine(elapsedText);
-    waitKeyClockHeld();
+    con.printLine(clock.elapsedText);
+    std::string key = waitKeyClockHeld();
     con.setCursor(12, 33);
     con.setColors(14, 0);
-    con.printLine(elapsedText);
+    con.printLine(clock.elapsedText);
     hole.restore();
+    return key;
 }
 
 }  // namespace puzzle

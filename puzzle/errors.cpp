@@ -33,10 +33,11 @@ void Game::errorTrap(int errorNumber) {
     con.setCursorVisible(true);
 
     for (;;) {
+        std::string key;
         do {
-            lastKey = con.pollKey();
-        } while (lastKey.empty());
-        if (lastKey == KEY_RETURN) break;
+            key = con.pollKey();
+        } while (key.empty());
+        if (key == KEY_RETURN) break;
         con.beep();
     }
     con.setCursorVisible(false);

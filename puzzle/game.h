@@ -9,7 +9,11 @@
 
 #include "console/console.h"
 #include "puzzle/board.h"
+#include "puzzle/clock.h"
 #include "puzzle/kind.h"
+#include "puzzle/layout.h"
+#include "puzzle/pattern.h"
+#include "puzzle/records.h"
 #include "puzzle/savedcursor.h"
 
 namespace puzzle {
@@ -29,8 +33,6 @@ inline const std::string KEY_SYMBOLS = std::string("\0=", 2);  // F3 (and Alt+3)
 inline constexpr int DRIVE_NOT_READY = con::DISK_NOT_READY;
 inline constexpr int HOLE_MARK = 8;
 inline constexpr int FULL_BLOCK = 219;
-// The largest board's pattern records: 50 bytes.
-inline constexpr int MAX_RECORD_LENGTH = 2 * MAX_CELLS;
 
 // The fixed pauses of the game, named by their lengths. The one before each
 // colour page of the celebration is a third of a second and a little more, so
@@ -46,10 +48,13 @@ struct Game {
 
     con::Console& con;
     const PuzzleKind& kind;
-    Board board;  // as construction drew it, then as the moves leave it
+    // The board concern: the squares and the hole as construction drew them, then as
+    // the moves leave them (setup.cpp, moves.cpp); the finished picture's colours the
+    // win test compares them with, entries 1 to kind.cells() (setup.cpp).
+    Board board;
+    std::array<int, MAX_CELLS + 1> targetColors{};
 
     // Start-up and main loop (mainloop.cpp).
-    std::string lastKey;
     [[noreturn]] void startUp();
     [[noreturn]] void mainLoop();
     [[noreturn]] void leaveForMenu();
@@ -59,14 +64,7 @@ struct Game {
     void errorTrap(int errorNumber);
 
     // Pattern files and board construction (setup.cpp).
-    int patternFileNumber = 0;
-    int startRecordNumber = 0;
-    int recordsRead = 0;
-    std::string pictureRecord;
-    std::string startRecord;
-    std::array<std::string, MAX_RECORD_LENGTH + 1> squareChars{};  // odd positions 1 to recordLength - 1
-    std::array<int, MAX_RECORD_LENGTH + 1> squareColors{};         // even positions 2 to recordLength
-    std::array<int, MAX_CELLS + 1> targetColors{};                 // entries 1 to kind.cells()
+    Pattern pattern;
     void setUpBoard();
     void paintSquare(int row, int col, const std::string& glyph);
     void buildPicturePage();
@@ -75,10 +73,9 @@ struct Game {
     void parseColors(const std::string& record);
 
     // Screen layout (layout.cpp).
-    int gridTop = 0;
-    int gridLeft = 0;
-    bool frameOnly = false;
-    void drawLayout();
+    Layout layout;
+    void drawFrame();   // the board frame alone, as the picture page has it
+    void drawLayout();  // the frame and all the playing screen's boxes
 
     // Tile moves (moves.cpp).
     long moveCount = 0;
@@ -101,8 +98,7 @@ struct Game {
     [[noreturn]] void waitForChoice();
 
     // Records (records.cpp).
-    long bestMoves = 0;
-    std::string bestTimeText;
+    Records records;
     void loadRecords();
     void saveMovesRecord(long count);
     void saveTimeRecord(const std::string& text);
@@ -113,20 +109,12 @@ struct Game {
     bool timeRecordBeaten() const;  // never for a game of an hour or more
 
     // Game clock and time-out (clock.cpp).
-    bool clockStarted = false;
-    long startSecond = 0;
-    long pausedSeconds = 0;
-    long elapsedSeconds = 0;
-    long minuteCarries = 0;
-    long hourCarries = 0;
-    std::string elapsedText;
-    long clockOffset = 0;  // seconds added to clockSeconds(): midnights passed, clocks put back
-    long lastClockSecond = -1;
+    GameClock clock;
     long clockSecond();  // whole seconds of clockSeconds(), never going back
     void refreshClock();
     void holdClock();
-    void waitKeyClockHeld();
-    void timeOut();
+    std::string waitKeyClockHeld();  // the key that ended the wait; "" for a press
+    std::string timeOut();           // the key that ended the time-out, to be tested on; "" for a press
 
     // Symbols on the squares (symbols.cpp): where the squares stand, on the board,
     // the miniature and the picture page. Ends with PLAY_PAGE active.

@@ -26,9 +26,9 @@ void smallBox(con::Console& con, int top, int left) {
 
 }  // namespace
 
-void Game::drawLayout() {
-    gridTop = 6;
-    gridLeft = 16;
+void Game::drawFrame() {
+    layout.gridTop = 6;
+    layout.gridLeft = 16;
     con.setColors(8, 0);
 
     // The board frame; its blanks on the cell rows are the board's cells.
@@ -36,24 +36,27 @@ void Game::drawLayout() {
     const std::string cells = con::cp437(kind.frame.cells);
     const std::string middle = con::cp437(kind.frame.between);
     const std::string bottom = con::cp437(kind.frame.bottom);
-    for (int row = gridTop; row <= gridTop + 10; ++row) {
-        const int offset = row - gridTop;
+    for (int row = layout.gridTop; row <= layout.gridTop + 10; ++row) {
+        const int offset = row - layout.gridTop;
         const std::string& line = offset == 0       ? top
                                   : offset == 10    ? bottom
                                   : offset % 2 == 1 ? cells
                                                     : middle;
-        lineAt(con, row, gridLeft, line);
+        lineAt(con, row, layout.gridLeft, line);
     }
-    if (frameOnly) return;  // the picture page needs the frame alone
+}
+
+void Game::drawLayout() {
+    drawFrame();
 
     const std::string block = con::cp437("█");
     const std::string blockRow = con::cp437("█████████████");
-    lineAt(con, gridTop - 1, gridLeft - 1, blockRow);
-    for (int row = gridTop; row <= gridTop + 10; ++row) {
-        lineAt(con, row, gridLeft - 1, block);
-        lineAt(con, row, gridLeft + 11, block);
+    lineAt(con, layout.gridTop - 1, layout.gridLeft - 1, blockRow);
+    for (int row = layout.gridTop; row <= layout.gridTop + 10; ++row) {
+        lineAt(con, row, layout.gridLeft - 1, block);
+        lineAt(con, row, layout.gridLeft + 11, block);
     }
-    lineAt(con, gridTop + 11, gridLeft - 1, blockRow);
+    lineAt(con, layout.gridTop + 11, layout.gridLeft - 1, blockRow);
 
     // The move box, with the count before the first move.
     con.setColors(13, 0);
@@ -79,7 +82,7 @@ void Game::drawLayout() {
     con.setColors(4, 2);
     lineAt(con, 9, 3, "moves");
     con.setColors(14, 0);
-    lineAt(con, 11, 3, con::TextConsole::formatNumber(bestMoves, 5));
+    lineAt(con, 11, 3, con::TextConsole::formatNumber(records.bestMoves, 5));
 
     // The time record, its five characters as stored (a new file gives five NULs).
     con.setColors(3, 0);
@@ -87,7 +90,7 @@ void Game::drawLayout() {
     con.setColors(1, 3);
     lineAt(con, 14, 3, "time-");
     con.setColors(14, 0);
-    lineAt(con, 16, 3, bestTimeText);
+    lineAt(con, 16, 3, records.bestTimeText);
 
     // The clock box; its value compartment stays blank until the clock first shows.
     con.setColors(6, 0);

@@ -42,7 +42,7 @@ void Game::startUp() {
 
 void Game::mainLoop() {
     for (;;) {
-        lastKey = con.pollKey();
+        std::string lastKey = con.pollKey();
         // A player who turns away (the page out of sight) finds a time-out on
         // coming back: the time away is no playing time.
         if (con.playerLeft()) lastKey = KEY_TIMEOUT;
@@ -75,7 +75,7 @@ void Game::mainLoop() {
             continue;
         }
         // The key that ends a time-out, and F1 after the help page, are tested on.
-        if (lastKey == KEY_TIMEOUT) timeOut();
+        if (lastKey == KEY_TIMEOUT) lastKey = timeOut();
         if (lastKey.empty()) continue;  // a press ended the time-out, and does nothing more
         if (lastKey == KEY_ESC) leaveForMenu();
         if (lastKey == KEY_HELP) showHelp();

@@ -32,8 +32,8 @@ void Game::buildHelpPages() {
     }
 }
 
-// Only F1, or a press anywhere, closes the help page; the clock is held meanwhile. lastKey stays
-// KEY_HELP, which the main loop goes on to dispatch.
+// Only F1, or a press anywhere, closes the help page; the clock is held meanwhile.
+// The main loop goes on testing KEY_HELP, the key that opened it.
 void Game::showHelp() {
     const SavedCursor hole(con);
     con.selectPages(HELP_PAGE, HELP_PAGE);
@@ -41,13 +41,13 @@ void Game::showHelp() {
     con.printText(" ");
     con.setCursorVisible(true, 2, 10);  // just after "Press the F1 key to begin "
     for (;;) {
-        lastKey = con.pollKey();
-        if (lastKey.empty() && con.lastPress()) lastKey = KEY_HELP;  // a press anywhere closes it too
-        if (lastKey.empty()) {
+        std::string key = con.pollKey();
+        if (key.empty() && con.lastPress()) key = KEY_HELP;  // a press anywhere closes it too
+        if (key.empty()) {
             holdClock();
             continue;
         }
-        if (lastKey == KEY_HELP) break;
+        if (key == KEY_HELP) break;
         con.beep();
     }
     resumePlay(hole);  // on HELP_PAGE, still the active page
@@ -56,26 +56,24 @@ void Game::showHelp() {
     con.setCursorVisible(false);
 }
 
-// Only F2, or a press anywhere, closes the picture page. Play resumes at the saved
-// cursor, which marks the hole. The main loop saves it on every empty poll, but
-// keys typed ahead can bring F2 before the first one (or right after a refused
-// move), so it is saved here too: the same place in every other case, and the
-// board is never lost.
+// Only F2, or a press anywhere, closes the picture page. Play resumes at the
+// cursor saved when it opened, which marks the hole, so the board is never lost,
+// even when keys typed ahead bring F2 before the first empty poll.
 void Game::showPicture() {
     const SavedCursor hole(con);
     for (;;) {
         con.selectPages(PICTURE_PAGE, PICTURE_PAGE);
         holdClock();
         for (;;) {
-            lastKey = con.pollKey();
-            if (lastKey.empty() && con.lastPress()) lastKey = KEY_PEEK;  // a press anywhere closes it too
-            if (lastKey.empty()) break;                                  // hold the clock again
-            if (lastKey == KEY_PEEK) {
+            std::string key = con.pollKey();
+            if (key.empty() && con.lastPress()) key = KEY_PEEK;  // a press anywhere closes it too
+            if (key.empty()) break;                              // hold the clock again
+            if (key == KEY_PEEK) {
                 con.selectPages(PLAY_PAGE, PLAY_PAGE);
                 resumePlay(hole);
                 return;
             }
-            if (lastKey == KEY_SYMBOLS) {
+            if (key == KEY_SYMBOLS) {
                 con.toggleSymbols();
                 continue;
             }

@@ -37,10 +37,10 @@ void Game::loadRecords() {
     const std::string moves = con.readRecord(MOVES_FILE, 1);
     const auto low = static_cast<std::uint16_t>(static_cast<unsigned char>(moves[0]));
     const auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(moves[1]));
-    bestMoves = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+    records.bestMoves = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
 
     con.openRecordFile(TIME_FILE, std::string(kind.timeFile), TIME_RECORD_LENGTH);
-    bestTimeText = con.readRecord(TIME_FILE, 1);
+    records.bestTimeText = con.readRecord(TIME_FILE, 1);
 }
 
 // The field holds 16 bits; a larger count (only possible after a reset in the
@@ -59,7 +59,7 @@ void Game::saveTimeRecord(const std::string& text) {
 }
 
 bool Game::movesRecordBeaten() const {
-    return moveCount < bestMoves;
+    return moveCount < records.bestMoves;
 }
 
 // The clock text shows playing time modulo one hour, so a game of an hour or
@@ -67,14 +67,15 @@ bool Game::movesRecordBeaten() const {
 // Nor is a game solved by keys typed ahead before the clock first showed: its
 // empty text would be stored as five blanks, a record no game could beat.
 bool Game::timeRecordBeaten() const {
-    return clockStarted && elapsedSeconds < ONE_HOUR && bytesLess(elapsedText, bestTimeText);
+    return clock.clockStarted && clock.elapsedSeconds < ONE_HOUR &&
+           bytesLess(clock.elapsedText, records.bestTimeText);
 }
 
 // The records in memory stay as they are: the program is replaced right after,
 // and the next run loads what was written.
 void Game::saveRecords() {
     if (movesRecordBeaten()) saveMovesRecord(moveCount);
-    if (timeRecordBeaten()) saveTimeRecord(elapsedText);
+    if (timeRecordBeaten()) saveTimeRecord(clock.elapsedText);
 }
 
 void Game::resetRecords() {
@@ -92,8 +93,8 @@ void Game::resetRecords() {
     con.setColors(2, 0);
     // In memory the moves record is 99999, above anything the file can hold, so
     // any game of this run beats it; the box and the file show 9999.
-    bestMoves = 99999;
-    bestTimeText = "59:59";
+    records.bestMoves = 99999;
+    records.bestTimeText = "59:59";
     resumePlay(hole);
     con.playTone(5000, 3);
 }

@@ -21,8 +21,8 @@ constexpr int MINIATURE_SHIFT = 35;  // the full block 219 becomes the small squ
 void drawSquares(Game& g) {
     for (int k = 1; k <= g.kind.cells(); ++k) {
         g.con.setCursor(g.kind.cellRow(k), g.kind.cellCol(k));
-        g.con.setColors(g.squareColors[2 * k]);
-        g.paintSquare(g.kind.cellRow(k), g.kind.cellCol(k), g.squareChars[2 * k - 1]);
+        g.con.setColors(g.pattern.squareColors[2 * k]);
+        g.paintSquare(g.kind.cellRow(k), g.kind.cellCol(k), g.pattern.squareChars[2 * k - 1]);
     }
 }
 
@@ -38,7 +38,7 @@ void takeBoard(Game& g) {
 
 // The colours just parsed from the picture record are the target of the win test.
 void takeTargetColors(Game& g) {
-    for (int k = 1; k <= g.kind.cells(); ++k) g.targetColors[k] = g.squareColors[2 * k];
+    for (int k = 1; k <= g.kind.cells(); ++k) g.targetColors[k] = g.pattern.squareColors[2 * k];
 }
 
 }  // namespace
@@ -48,13 +48,13 @@ void takeTargetColors(Game& g) {
 void Game::parseChars(const std::string& record) {
     const int length = static_cast<int>(record.size());
     for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2)
-        squareChars[p] = record.substr(p - 1, 1);
+        pattern.squareChars[p] = record.substr(p - 1, 1);
 }
 
 void Game::parseColors(const std::string& record) {
     const int length = static_cast<int>(record.size());
     for (int p = 2; p <= kind.recordLength() && p <= length; p += 2)
-        squareColors[p] = static_cast<unsigned char>(record[p - 1]);
+        pattern.squareColors[p] = static_cast<unsigned char>(record[p - 1]);
 }
 
 void Game::setUpBoard() {
@@ -64,18 +64,18 @@ void Game::setUpBoard() {
     con.printLine("  setting up grid  ");
     con.setColors(2, 0);
 
-    patternFileNumber = static_cast<int>(std::floor(con.randomUnit() * PATTERN_FILES)) + 1;
+    pattern.patternFileNumber = static_cast<int>(std::floor(con.randomUnit() * PATTERN_FILES)) + 1;
     con.openTextFile(PATTERN_FILE,
-                     std::string(kind.patternPrefix) + std::to_string(patternFileNumber) + ".dat");
-    startRecordNumber = static_cast<int>(std::floor(con.randomUnit() * START_RECORDS)) + 2;
+                     std::string(kind.patternPrefix) + std::to_string(pattern.patternFileNumber) + ".dat");
+    pattern.startRecordNumber = static_cast<int>(std::floor(con.randomUnit() * START_RECORDS)) + 2;
 
     // Record 1 is the picture; a file too short for the chosen record gives its last one.
-    recordsRead = 0;
+    pattern.recordsRead = 0;
     for (;;) {
-        ++recordsRead;
-        startRecord = con.readItem(PATTERN_FILE);
-        if (recordsRead == 1) pictureRecord = startRecord;
-        if (recordsRead == startRecordNumber) break;
+        ++pattern.recordsRead;
+        pattern.startRecord = con.readItem(PATTERN_FILE);
+        if (pattern.recordsRead == 1) pattern.pictureRecord = pattern.startRecord;
+        if (pattern.recordsRead == pattern.startRecordNumber) break;
         if (con.atEndOfFile(PATTERN_FILE)) break;
     }
     con.closeFile(PATTERN_FILE);
@@ -83,8 +83,8 @@ void Game::setUpBoard() {
     buildPicturePage();
 
     // The miniature shifted the characters, so they are parsed again for the board.
-    parseChars(startRecord);
-    parseColors(startRecord);
+    parseChars(pattern.startRecord);
+    parseColors(pattern.startRecord);
     drawSquares(*this);  // a missing square leaves the frame's blank
     takeBoard(*this);
 
@@ -125,19 +125,18 @@ void Game::setUpBoard() {
         break;
     }
 
-    squareChars = {};
-    squareColors = {};
+    pattern.squareChars = {};
+    pattern.squareColors = {};
 }
 
 void Game::buildPicturePage() {
     con.selectPages(PICTURE_PAGE, PLAY_PAGE);
     con.clearPage();
-    frameOnly = true;
-    drawLayout();
+    drawFrame();
 
     // The start record's square characters in the picture's colours.
-    parseChars(startRecord);
-    parseColors(pictureRecord);
+    parseChars(pattern.startRecord);
+    parseColors(pattern.pictureRecord);
     drawSquares(*this);
     takeTargetColors(*this);
 
@@ -168,16 +167,17 @@ void Game::paintSquare(int row, int col, const std::string& glyph) {
 void Game::drawMiniature() {
     // A character above 220 would pass code 255; the console refuses such a code
     // (error 5) just as it refuses any other out-of-range argument.
-    parseChars(startRecord);
-    const int length = static_cast<int>(startRecord.size());
+    parseChars(pattern.startRecord);
+    const int length = static_cast<int>(pattern.startRecord.size());
     for (int p = 1; p <= kind.recordLength() - 1 && p <= length; p += 2)
-        squareChars[p] = con.chr(static_cast<unsigned char>(squareChars[p][0]) + MINIATURE_SHIFT);
-    parseColors(pictureRecord);
+        pattern.squareChars[p] =
+            con.chr(static_cast<unsigned char>(pattern.squareChars[p][0]) + MINIATURE_SHIFT);
+    parseColors(pattern.pictureRecord);
 
     for (int k = 1; k <= kind.cells(); ++k) {
         con.setCursor(kind.miniatureRow(k), kind.miniatureCol(k));
-        con.setColors(squareColors[2 * k]);
-        con.printText(squareChars[2 * k - 1]);
+        con.setColors(pattern.squareColors[2 * k]);
+        con.printText(pattern.squareChars[2 * k - 1]);
     }
     takeTargetColors(*this);
 

@@ -177,7 +177,7 @@ void Game::showVerdict() {
         con.printText("TIME :");
         con.setCursor(17, 14);
         con.setColors(14, 0);
-        con.printLine(elapsedText);
+        con.printLine(clock.elapsedText);
     }
     for (const Choice& choice : choices()) draw(con, {choice.text});
     con.setCursorVisible(true, 2, 10);
@@ -196,12 +196,13 @@ std::string Game::choiceKeyAt(const con::Press& press) const {
 // A press on the text naming Esc or Return is that key; anywhere else nothing.
 void Game::waitForChoice() {
     for (;;) {
+        std::string key;
         do {
-            lastKey = con.pollKey();
-            if (const auto press = con.lastPress()) lastKey = choiceKeyAt(*press);
-        } while (lastKey.empty());
+            key = con.pollKey();
+            if (const auto press = con.lastPress()) key = choiceKeyAt(*press);
+        } while (key.empty());
         con.setCursorVisible(false);
-        if (lastKey == KEY_ESC) {
+        if (key == KEY_ESC) {
             con.clearPage();
             con.playTone(1500, 10);
             con.setColors(30, 0);
@@ -211,7 +212,7 @@ void Game::waitForChoice() {
             con.setBeforeEnd({});
             con.runProgram(con::MENU_PROGRAM);
         }
-        if (lastKey == KEY_RETURN) {
+        if (key == KEY_RETURN) {
             con.clearPage();
             showPleaseWait();
             saveRecords();

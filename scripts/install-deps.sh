@@ -36,8 +36,8 @@ web_packages=(
 # of the end-to-end tests, clang and its runtimes for the fuzzers, dpkg-dev for the Debian package test; zlib, the VGA font
 # (console-data), Xvfb, xdotool, x11-utils (xwininfo, xmessage) and ImageMagick for the
 # window front end and its tests, with X core fonts (xfonts-base) as a desktop has them,
-# so the error box is the one SDL draws itself; Chromium and npm (for the pinned
-# puppeteer-core that drives it) for the page's tests.
+# so the error box is the one SDL draws itself; Chromium, Firefox ESR and npm (for
+# the pinned puppeteer-core that drives them) for the page's tests.
 test_packages=(
   clang-format
   libgtest-dev
@@ -53,6 +53,7 @@ test_packages=(
   xfonts-base
   imagemagick
   chromium
+  firefox-esr
   npm
 )
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 extern char** environ;
 

@@ -2,9 +2,9 @@
 // arrow keys, through the whole start-up of vorlith or brenquo on the fake platform. A model
 // of board construction and tile moves, built from the reading, drawing and moving
 // rules, says how the run must end: the error trap ending the program (a record the
-// screen cannot draw, a file with no record, a blinking square passed on by a move)
-// or play going on, with the playing board, the hole, the miniature, the picture
-// page and the move count exactly as the model has them.
+// screen cannot draw, a file with no record, a blinking square passed on by a move,
+// a blinking colour in the hole's cell of a solved picture) or play going on, with the playing board, the
+// hole, the miniature, the picture page and the move count exactly as the model has them.
 //
 // Input: byte 0 gives the number of arrow keys (mod 16) and, in its bit 4, the
 // puzzle (set: the small one, 3 x 3, from smlclr files); one byte each key follows
@@ -155,6 +155,11 @@ void move(const Shape& shape, Model& m, puzzle::Direction direction) {
     bool solved = m.board[last].attr == 0;
     for (int k = 1; k < last && solved; ++k) solved = m.board[k].attr == m.target[k];
     m.solved = solved;
+    // The celebration shows the whole picture in blinking blocks, the hole's cell
+    // included, whose colour the win test never looked at: a blinking colour there
+    // (16 to 31) is a foreground above 31 for setColors, and the trap ends the
+    // program in the first pass, the records saved.
+    if (solved && m.target[last] > 15) m.ends = true;
 }
 
 std::string where(const char* what, int k) {
@@ -213,8 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     puzzle::Game game(console, shape.kind);
     const fuzz::Outcome outcome = fuzz::runGame(game);
 
-    FUZZ_CHECK(game.startRecordNumber >= 2 && game.startRecordNumber <= 24, "start record out of range");
-    Model m = construct(shape, file, game.startRecordNumber);
+    FUZZ_CHECK(game.pattern.startRecordNumber >= 2 && game.pattern.startRecordNumber <= 24,
+               "start record out of range");
+    Model m = construct(shape, file, game.pattern.startRecordNumber);
     for (char k : keys) {
         if (m.ends || m.solved) break;
         move(shape, m, SCANS[static_cast<int>(k)]);
@@ -222,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;  // for looking at one input
     if (trace)
-        std::fprintf(stderr, "start record %d: %s, %ld moves%s\n", game.startRecordNumber,
+        std::fprintf(stderr, "start record %d: %s, %ld moves%s\n", game.pattern.startRecordNumber,
                      m.ends ? "the trap ends it" : "play goes on", m.moves, m.solved ? ", solved" : "");
     if (m.ends) {
         FUZZ_CHECK(outcome == fuzz::Outcome::Ended, "the program went on where the rules end it");

@@ -149,11 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     con::Console* consolePtr = nullptr;
     puzzle::Game* gamePtr = nullptr;
     CheckingKeyboard keyboard(fp.keys, [&] {
-        if (!gamePtr || !gamePtr->clockStarted) return false;  // not yet in the main loop
-        FUZZ_CHECK(gamePtr->bestMoves == loadedMoves, "moves record " + std::to_string(gamePtr->bestMoves) +
-                                                          " loaded, record 1 holds " +
-                                                          std::to_string(loadedMoves));
-        FUZZ_CHECK(gamePtr->bestTimeText == timeRecord, "the time record loaded is not record 1 as stored");
+        if (!gamePtr || !gamePtr->clock.clockStarted) return false;  // not yet in the main loop
+        FUZZ_CHECK(gamePtr->records.bestMoves == loadedMoves,
+                   "moves record " + std::to_string(gamePtr->records.bestMoves) + " loaded, record 1 holds " +
+                       std::to_string(loadedMoves));
+        FUZZ_CHECK(gamePtr->records.bestTimeText == timeRecord,
+                   "the time record loaded is not record 1 as stored");
         // A record below -9999 does not fit five columns; how it shows is ours to choose.
         if (loadedMoves >= -9999)
             expectRecordsShown(consolePtr->screen(), rightAligned(loadedMoves, 5), timeRecord, "at start-up");
@@ -175,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectReset(MOVES_FILE, movesBytes, std::string_view("\x0F\x27\x20\x20", 4));
     expectReset(TIME_FILE, timeBytes, "59:59");
     expectRecordsShown(console.screen(), " 9999", "59:59", "after F10");
-    FUZZ_CHECK(game.bestMoves == 99999 && game.bestTimeText == "59:59", "the records in memory after F10");
+    FUZZ_CHECK(game.records.bestMoves == 99999 && game.records.bestTimeText == "59:59",
+               "the records in memory after F10");
     FUZZ_CHECK(game.moveCount == 1, "the up arrow after F10 was not counted");
     FUZZ_CHECK(console.screen().activePage() == puzzle::PLAY_PAGE &&
                    console.screen().visiblePage() == puzzle::PLAY_PAGE,

@@ -12,12 +12,8 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "tests/support/scratchdir.h"
 
 namespace fake {
-
-// The scratch directory's former name here, kept for tests written against it.
-using TempDir = support::ScratchDir;
 
 using con::Key;
 using con::Micros;
@@ -36,6 +32,22 @@ struct ProgramEnded {
 // Thrown by the keyboard once the script is used up and the program has waited
 // `tail` beyond the last key: how a test stops a program that never returns.
 struct KeysExhausted {};
+
+// How a program run on the fake platform stopped: the name of the program that
+// replaced it, "end", "keys" when the script ran out, or "returned".
+template <class Program>
+std::string stoppedBy(Program&& program) {
+    try {
+        program();
+    } catch (const ProgramReplaced& r) {
+        return r.name;
+    } catch (const ProgramEnded&) {
+        return "end";
+    } catch (const KeysExhausted&) {
+        return "keys";
+    }
+    return "returned";
+}
 
 class FakeClock : public con::Clock {
 public:

@@ -12,6 +12,7 @@
 #include "largepuzzle/largepuzzle.h"
 #include "puzzle/game.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace puzzle::testing {
 
@@ -92,16 +93,7 @@ struct PuzzleFixture : ::testing::Test {
     // Runs the game from start-up until it replaces itself, ends, or runs out of keys.
     // Returns what stopped it: "zembrak"/"vorlith" (replaced), "end", or "keys".
     std::string run() {
-        try {
-            game->startUp();
-        } catch (const fake::ProgramReplaced& r) {
-            return r.name;
-        } catch (const fake::ProgramEnded&) {
-            return "end";
-        } catch (const fake::KeysExhausted&) {
-            return "keys";
-        }
-        return "returned";
+        return fake::stoppedBy([&] { game->startUp(); });
     }
 
     con::TextConsole& screen() { return console->screen(); }

@@ -175,14 +175,21 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
                 check(cross.every((b) => b.right <= p.left) && others.every((b) => b.left >= p.right),
                     'the cross on one side of the picture and the other keys on the other');
             }
-            // F3 and F4 are keys of the game: in the menu a wrong choice rings the bell.
+            // F3 and F4 reach the game at play: it answers each with a tone or a
+            // change of the board (its squares' symbols).
             await game.page.tap('.key-strip button[data-key="2"]');
             await game.waitFor('the playing screen', playingShown(LARGE_FRAME));
+            const boardText = (t) => [7, 9, 11, 13, 15].map((row) => t.text(row, 17, 9)).join('/');
             for (const key of ['F3', 'F4']) {
-                const tones = await toneCount(game);
+                const tones = await toneCount(game), board = boardText(await game.screen());
                 await game.page.tap(`.key-strip button[data-key="${key}"]`);
-                await game.page.waitForFunction((n) => window.tesselmoravine.audioLog.length > n, { timeout: 3000 }, tones)
-                    .catch(() => { throw new Error(`${key} did not reach the game`); });
+                const end = Date.now() + 3000;
+                let answered = false;
+                while (!answered && Date.now() < end) {
+                    answered = (await toneCount(game)) > tones || boardText(await game.screen()) !== board;
+                    if (!answered) await sleep(40);
+                }
+                check(answered, `${key} did not reach the game`);
             }
             await game.close();
         });
@@ -222,8 +229,8 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
         await game.waitFor('the playing screen', playingShown(LARGE_FRAME));
         await game.waitFor('the clock at 00:02', (s) => s.text(12, 33, 5) >= '00:02', 5000);
         await game.page.evaluate(() => window.setVisibility('hidden'));
-        await sleep(300);
-        const held = (await game.screen()).text(12, 33, 5);
+        // The time-out's clock blinks: read in its shown phase.
+        const held = (await game.waitFor('the clock held', (s) => (s.mismatch(12, 35, ':', 4, 0) === null) || 'not red', 3000)).text(12, 33, 5);
         await sleep(10000);
         await game.page.evaluate(() => window.setVisibility('visible'));
         const back = await game.waitFor('the time-out: the clock in blinking red', (s) => s.mismatch(12, 35, ':', 4, 0) ?? true, 3000);

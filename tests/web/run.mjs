@@ -1,13 +1,14 @@
-// The page's tests in headless Chromium: the site served on the loopback
-// interface and the single file opened from disk, played with keys and taps and
-// read back from the canvas cell by cell.
+// The page's tests in headless Chromium (and some in Firefox): the site served
+// on the loopback interface and the single file opened from disk, played with
+// keys and taps and read back from the canvas cell by cell.
 //
 //   node run.mjs --list
 //   node run.mjs --site DIR --single FILE --font FILE [--case NAME]
 //
 // --list prints each case's name, one a line (CTest registers one test for each);
-// a run plays the named case, or every case, printing one line per case, and
-// exits 1 when any failed.
+// a run plays the named case, or every case, printing one line per case ("ok",
+// "FAILED", or "skipped" where its browser is not installed), and exits 1 when
+// any failed.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -19,6 +20,7 @@ import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
 import { registerPhoneTests } from './phone.mjs';
 import { registerAidsTests } from './aids.mjs';
+import { registerFirefoxTests, Skip } from './firefox.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
 const options = {};
@@ -87,11 +89,12 @@ function changedLargeCells(a, b) {
 }
 
 // Each case under a short name of its own (CTest's test web.browser.NAME) and a
-// line saying what it checks.
+// line saying what it checks; ownBrowser: the case starts the browser it needs
+// (the shared Chromium is not started for it).
 const tests = [];
-const test = (name, what, fn) => {
+const test = (name, what, fn, { ownBrowser = false } = {}) => {
     if (!/^[a-z0-9-]+$/.test(name) || tests.some((t) => t.name === name)) throw new Error(`case name ${name}: lower case, digits and -, once`);
-    tests.push({ name, what, fn });
+    tests.push({ name, what, fn, ownBrowser });
 };
 
 test('menu', 'the title box, the choices and the prompt, every cell a glyph in CGA colours', async () => {
@@ -470,23 +473,32 @@ test('mouse-buttons', 'only the left button presses: a right or middle click on 
     await game.close();
 });
 
-test('mouse-cell-edges', 'a click just beyond a square\'s edge is refused, one just inside its far corner slides it', async () => {
+test('mouse-cell-edges', 'a click just beyond a square\'s share of the board, into the hole\'s or off the hole\'s row, is refused; one just inside it slides the square', async () => {
     const game = await freshGame();
     await game.waitFor('the menu', menuShown);
     await game.press('2');
     const start = await game.waitFor('the large playing screen', playingShown(LARGE_FRAME));
     const { hole, square } = holeAndNeighbour(start);
+    // A square's share of the board: its cell and half the frame round it, from half
+    // a cell before the cell to half a cell after it, across and down. The edge it
+    // shares with the hole's is on the hole's side.
+    const SHARE = { from: -0.5, to: 1.5 };
+    const OUT = 0.1;  // a tenth of a cell
+    const holeRight = hole.col > square.col;
+    const towardHole = holeRight ? SHARE.to : SHARE.from, inward = holeRight ? -OUT : OUT;
     const clickAt = async (fx, fy) => {
         const p = await cellPoint(game, square.row, square.col, fx, fy);
         await game.page.mouse.click(p.x, p.y);
     };
-    // A tenth of a cell outside each edge: the frame or the board's lines, not the square.
-    const OUT = 0.1;
-    for (const [fx, fy] of [[-OUT, 0.5], [1 + OUT, 0.5], [0.5, -OUT], [0.5, 1 + OUT]]) await clickAt(fx, fy);
-    await expectUnchanged(game, start, 'a click beyond the square');
-    // A tenth of a cell inside its bottom right corner: the square.
+    // Beyond the edge toward the hole: the hole's share. Beyond the top and the
+    // bottom: a square in neither of the hole's lines, or the outside of the frame.
+    for (const [fx, fy] of [[towardHole - inward, 0.5], [0.5, SHARE.from - OUT], [0.5, SHARE.to + OUT]]) {
+        await clickAt(fx, fy);
+    }
+    await expectUnchanged(game, start, 'a click beyond the square\'s share');
+    // Just inside that edge, at the bottom of the share: the square.
     const colour = start.colour(square.row, square.col);
-    await clickAt(1 - OUT, 1 - OUT);
+    await clickAt(towardHole + inward, SHARE.to - OUT);
     const moved = await game.waitFor('the square slid', (s) => moveCount(s) === 1);
     check(moved.colour(hole.row, hole.col) === colour && moved.colour(square.row, square.col) === 0,
         `the square into the hole: ${moved.colour(hole.row, hole.col)} / ${moved.colour(square.row, square.col)}`);
@@ -610,6 +622,7 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
 
 registerPhoneTests({ test, check, freshGame, openGame, options });
 registerAidsTests({ test, check, freshGame });
+registerFirefoxTests({ test, check, getServer: () => server, options, index, playOneMove, holeAndNeighbour });
 
 // --- the run ---------------------------------------------------------------------------
 if (options.list) {
@@ -623,18 +636,24 @@ if (!selected.length) {
 }
 let failed = 0;
 server = await serve(options.site);
-browser = await launch();
+if (selected.some((t) => !t.ownBrowser)) browser = await launch();
 for (const t of selected) {
     const started = Date.now();
     try {
         await t.fn();
         console.log(`ok      ${t.name}: ${t.what} (${Date.now() - started} ms)`);
     } catch (e) {
+        if (e instanceof Skip) {
+            console.log(`skipped ${t.name}: ${e.message}`);
+            continue;
+        }
         ++failed;
         console.log(`FAILED  ${t.name}: ${t.what} (${Date.now() - started} ms)\n${String(e.stack || e).replace(/^/gm, '        ')}`);
     }
 }
-await browser.close();
+if (browser) {
+    await browser.close();
+    fs.rmSync(browser.profile, { recursive: true, force: true });
+}
 server.close();
-fs.rmSync(browser.profile, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

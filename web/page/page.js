@@ -129,7 +129,16 @@
         push({ key, code, modifiers });
     }
 
+    // The game takes the keys as it polls and holds fifteen ahead itself; this
+    // queue only bridges the moments between, so a flood is cut short here too,
+    // but never an Esc.
+    const KEYS_HELD = 64;
+
     function push(input) {
+        if (keys.length >= KEYS_HELD) {
+            if (input.key !== 'Escape') return;
+            keys.shift();
+        }
         keys.push(input);
         if (wake) {
             const w = wake;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 

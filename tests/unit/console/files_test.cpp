@@ -18,6 +18,7 @@
 
 #include "console/errors.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 

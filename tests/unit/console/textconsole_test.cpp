@@ -829,6 +829,52 @@ TEST(TextConsoleKeys, FlushKeysDiscardsQueuedKeysAndAPartlyDeliveredText) {
     EXPECT_EQ(tc.pollKey(), "n");
 }
 
+// At most KEYS_AHEAD inputs wait, as in the PC's keyboard buffer; one more is
+// refused, except Esc, which takes the newest one's place and so is read after
+// the keys before it, never lost behind them.
+TEST(TextConsoleKeys, AtMostFifteenKeysWaitAndEscIsNeverRefused) {
+    const Key left = Key::scan(con::SCAN_LEFT), esc = Key::character(27), f1 = Key::scan(con::SCAN_F1);
+    struct Case {
+        const char* what;
+        std::vector<Key> typed;
+        std::vector<Key> queued;
+        int refused;
+    };
+    const std::vector<Key> fifteenLefts(TextConsole::KEYS_AHEAD, left);
+    std::vector<Key> ninety(90, left);
+    std::vector<Key> ninetyThenEsc = ninety;
+    ninetyThenEsc.push_back(esc);
+    std::vector<Key> fourteenThenEsc(TextConsole::KEYS_AHEAD - 1, left);
+    fourteenThenEsc.push_back(esc);
+    std::vector<Key> fifteenF1s(TextConsole::KEYS_AHEAD, f1);
+    std::vector<Key> fifteenF1sThenEsc = fifteenF1s;
+    fifteenF1sThenEsc.push_back(esc);
+    std::vector<Key> fourteenF1sThenEsc(TextConsole::KEYS_AHEAD - 1, f1);
+    fourteenF1sThenEsc.push_back(esc);
+    std::vector<Key> escs(TextConsole::KEYS_AHEAD + 3, esc);
+    const Case cases[] = {
+        {"fifteen fit", fifteenLefts, fifteenLefts, 0},
+        {"ninety arrows", ninety, fifteenLefts, 75},
+        {"Esc after ninety arrows", ninetyThenEsc, fourteenThenEsc, 75},
+        {"Esc after a full queue of other keys", fifteenF1sThenEsc, fourteenF1sThenEsc, 0},
+        {"Escs alone", escs, std::vector<Key>(TextConsole::KEYS_AHEAD, esc), 3},
+    };
+    for (const Case& c : cases) {
+        TextConsole tc;
+        int refused = 0;
+        for (Key k : c.typed)
+            if (!tc.pushKey(k)) ++refused;
+        EXPECT_EQ(tc.pendingKeys(), c.queued) << c.what;
+        EXPECT_EQ(refused, c.refused) << c.what;
+    }
+    // Once read, there is room again.
+    TextConsole tc;
+    for (Key k : fifteenLefts) tc.pushKey(k);
+    EXPECT_FALSE(tc.pushKey(left));
+    tc.pollKey();
+    EXPECT_TRUE(tc.pushKey(left));
+}
+
 TEST(TextConsoleKeys, PendingKeysAreTheQueuedPhysicalKeys) {
     TextConsole tc;
     tc.assignFunctionKey(1, "\xF0");

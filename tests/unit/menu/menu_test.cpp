@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 

@@ -128,7 +128,7 @@ struct MenuPressTest : ::testing::Test {
     MenuPressTest() { fp.launcher.missing.clear(); }
 
     std::string runMenu() {
-        return pointer::testing::stoppedBy([&] { menu::runMenu(console); });
+        return fake::stoppedBy([&] { menu::runMenu(console); });
     }
 };
 
@@ -149,7 +149,7 @@ TEST_F(MenuPressTest, EveryCellOfAChoicesLineChoosesIt) {
             platform.launcher.missing.clear();
             con::Console fresh{platform.platform(), dir.path()};
             platform.keys.press(at.row, col, 200 * MS);
-            const std::string outcome = pointer::testing::stoppedBy([&] { menu::runMenu(fresh); });
+            const std::string outcome = fake::stoppedBy([&] { menu::runMenu(fresh); });
             EXPECT_EQ(outcome, c.outcome);
             EXPECT_EQ(platform.audio.bellCount(), 0);
         }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,21 +33,6 @@ inline Found findText(const con::TextConsole& screen, int page, const std::strin
     if (found.size() != 1)
         ADD_FAILURE() << "\"" << text << "\" stands " << found.size() << " times on page " << page;
     return found.empty() ? Found{} : found.front();
-}
-
-// How a program run on the fake platform stopped: the name of the program that
-// replaced it, "end", or "keys" when the script ran out.
-inline std::string stoppedBy(const std::function<void()>& program) {
-    try {
-        program();
-    } catch (const fake::ProgramReplaced& r) {
-        return r.name;
-    } catch (const fake::ProgramEnded&) {
-        return "end";
-    } catch (const fake::KeysExhausted&) {
-        return "keys";
-    }
-    return "returned";
 }
 
 }  // namespace pointer::testing

@@ -14,6 +14,7 @@
 #include "puzzle/game.h"
 #include "terminal/renderer.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 

@@ -107,9 +107,9 @@ TEST_F(BoardTest, FileAndRecordAreDrawnInThatOrderAndCoverTheirRanges) {
 
         reset();
         constructBoard(seed);
-        ASSERT_EQ(game->patternFileNumber, expectedFile);
-        ASSERT_EQ(game->startRecordNumber, expectedRecord);
-        ASSERT_EQ(game->recordsRead, expectedRecord);
+        ASSERT_EQ(game->pattern.patternFileNumber, expectedFile);
+        ASSERT_EQ(game->pattern.startRecordNumber, expectedRecord);
+        ASSERT_EQ(game->pattern.recordsRead, expectedRecord);
         ASSERT_EQ(ch(PLAY_PAGE, 7, 17), '0' + expectedFile);
         ASSERT_EQ(ch(PLAY_PAGE, 7, 19), 'a' + expectedRecord);
         ASSERT_EQ(ch(PICTURE_PAGE, 7, 19), 'a' + expectedRecord);  // start characters...
@@ -236,7 +236,7 @@ TEST_P(PatternCaseTest, GivesItsBoardAndHole) {
     legend['*'] = colors(20, 0);
     writePatterns(c.file);
     constructBoard(seedChoosing(*console, 0, c.record));
-    ASSERT_EQ(game->startRecordNumber, c.record);
+    ASSERT_EQ(game->pattern.startRecordNumber, c.record);
     for (int k = 1; k <= 25; ++k) {
         const int i = (k - 1) / 5, j = (k - 1) % 5;
         const bool hole = c.attrs[i][j] == '0';
@@ -530,7 +530,7 @@ TEST_F(SmallFixture, ChoosesAmongItsOwnSevenFiles) {
     dir.write("smlclr4.dat", patternFile({recordOfColors(PICTURE), lettersWithHole(9)}));
     writePatterns(patternFile({recordOfColors(std::vector<int>(25, 1))}));  // the large puzzle's, never read
     constructBoard(seedChoosing(*console, 4, 2));
-    EXPECT_EQ(game->patternFileNumber, 4);
+    EXPECT_EQ(game->pattern.patternFileNumber, 4);
     EXPECT_EQ(block(PLAY_PAGE, 1), filled('A', 1));
     EXPECT_EQ(block(PLAY_PAGE, 9), filled(' ', 0));
 }

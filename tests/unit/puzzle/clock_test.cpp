@@ -71,13 +71,14 @@ TEST_F(ClockTest, TextIsPlayingTimeModuloOneHour) {
         while (played < seconds) {
             playSeconds(1);
             ++played;
-            ASSERT_TRUE(wellFormed(game->elapsedText)) << game->elapsedText << " after " << played << " s";
+            ASSERT_TRUE(wellFormed(game->clock.elapsedText))
+                << game->clock.elapsedText << " after " << played << " s";
         }
-        EXPECT_EQ(game->elapsedText, text) << "after " << seconds << " s";
+        EXPECT_EQ(game->clock.elapsedText, text) << "after " << seconds << " s";
         EXPECT_EQ(clockBox(), text);
         EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14);
         EXPECT_EQ(attr(PLAY_PAGE, 12, 37), 14);
-        EXPECT_EQ(game->elapsedSeconds, seconds);
+        EXPECT_EQ(game->clock.elapsedSeconds, seconds);
     }
 }
 
@@ -121,7 +122,7 @@ TEST_P(HeldClock, GoesOnFromWhereItStood) {
     preparePlayPage();
     game->refreshClock();
     playSeconds(10);
-    ASSERT_EQ(game->elapsedText, "00:10");
+    ASSERT_EQ(game->clock.elapsedText, "00:10");
     const fake::Micros wait = c.seconds * SECOND;
     switch (c.wait) {
         case Wait::Help:
@@ -134,7 +135,7 @@ TEST_P(HeldClock, GoesOnFromWhereItStood) {
             break;
         case Wait::TimeOut:
             fp.keys.typeChar('q', wait);
-            game->timeOut();
+            EXPECT_EQ(game->timeOut(), "q");  // handed on to the main loop
             break;
         case Wait::Reset:
             // The time since the last refresh, file writes included, is left out.
@@ -143,9 +144,9 @@ TEST_P(HeldClock, GoesOnFromWhereItStood) {
             break;
     }
     game->refreshClock();
-    EXPECT_EQ(game->elapsedText, "00:10");
+    EXPECT_EQ(game->clock.elapsedText, "00:10");
     playSeconds(5);
-    EXPECT_EQ(game->elapsedText, "00:15");
+    EXPECT_EQ(game->clock.elapsedText, "00:15");
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, HeldClock,
@@ -163,7 +164,7 @@ TEST_F(ClockTest, TimeOutBlinksTheClockAndHandsOnItsKey) {
     console->setCursor(11, 22);
     fp.display.keepHistory = true;
     fp.keys.up(30 * SECOND);
-    game->timeOut();
+    const std::string key = game->timeOut();
 
     ASSERT_FALSE(fp.audio.tones.empty());
     const fake::ToneEvent& tone = fp.audio.tones.front();
@@ -182,12 +183,12 @@ TEST_F(ClockTest, TimeOutBlinksTheClockAndHandsOnItsKey) {
     EXPECT_EQ(attr(PLAY_PAGE, 12, 33), 14);
     EXPECT_EQ(attr(PLAY_PAGE, 12, 37), 14);
 
-    EXPECT_EQ(game->lastKey, std::string("\0H", 2));
+    EXPECT_EQ(key, (std::string{'\0', static_cast<char>(con::SCAN_UP)}));
     EXPECT_EQ(console->cursorRow(), 11);
     EXPECT_EQ(console->cursorCol(), 22);
     EXPECT_EQ(screen().foreground(), 14);
     EXPECT_EQ(screen().background(), 0);
-    EXPECT_EQ(game->elapsedText, "01:15");
+    EXPECT_EQ(game->clock.elapsedText, "01:15");
 }
 
 // A player who turns away from the page finds a time-out on coming back, however
@@ -210,7 +211,7 @@ TEST_P(PlayerLeft, TakesATimeOutAndTheTimeAwayIsNotCounted) {
     fp.keys.typeChar('x', 600 * SECOND);  // back after ten minutes
     fp.keys.esc(3 * SECOND);
     ASSERT_EQ(run(), "zembrak");
-    EXPECT_EQ(game->elapsedText, "00:08");
+    EXPECT_EQ(game->clock.elapsedText, "00:08");
     int timeOutTones = 0, bells = 0;
     for (const fake::ToneEvent& t : fp.audio.tones) {
         timeOutTones += t.hz == 500;
@@ -256,7 +257,7 @@ TEST_F(ClockTest, GameAcrossMidnightKeepsCounting) {
     fp.keys.tail = 90 * SECOND + 300 * MS;
     ASSERT_EQ(run(), "keys");
     EXPECT_EQ(clockBox(), "01:30");
-    EXPECT_EQ(game->elapsedSeconds, 90);
+    EXPECT_EQ(game->clock.elapsedSeconds, 90);
 }
 
 TEST_F(ClockTest, HoldAcrossMidnight) {
@@ -267,9 +268,9 @@ TEST_F(ClockTest, HoldAcrossMidnight) {
     fp.keys.typeChar('q', 60 * SECOND);  // the time-out spans midnight
     game->timeOut();
     game->refreshClock();
-    EXPECT_EQ(game->elapsedText, "00:20");
+    EXPECT_EQ(game->clock.elapsedText, "00:20");
     playSeconds(100);
-    EXPECT_EQ(game->elapsedText, "02:00");
+    EXPECT_EQ(game->clock.elapsedText, "02:00");
 }
 
 }  // namespace
@@ -285,11 +286,11 @@ TEST_F(ClockTest, JumpOfMinutesBetweenRefreshesStillGivesAWellFormedText) {
     game->refreshClock();
     fp.clock.advanceBy(185 * SECOND);
     game->refreshClock();
-    EXPECT_EQ(game->elapsedText, "03:05");
+    EXPECT_EQ(game->clock.elapsedText, "03:05");
     fp.clock.advanceBy(2 * 3600 * SECOND + 61 * SECOND);
     game->refreshClock();
-    EXPECT_EQ(game->elapsedText, "04:06");
-    EXPECT_TRUE(wellFormed(game->elapsedText));
+    EXPECT_EQ(game->clock.elapsedText, "04:06");
+    EXPECT_TRUE(wellFormed(game->clock.elapsedText));
 }
 
 // Clocks put back an hour in the autumn: the game clock goes on from where it
@@ -300,10 +301,10 @@ TEST_F(ClockTest, ClockPutBackAnHourKeepsCountingOn) {
     playSeconds(10);
     fp.clock.midnightOffset -= 3600;
     playSeconds(5);
-    EXPECT_TRUE(wellFormed(game->elapsedText)) << game->elapsedText;
-    EXPECT_GE(game->elapsedSeconds, 10);
-    EXPECT_LE(game->elapsedSeconds, 15);
-    EXPECT_LT(game->elapsedSeconds, 3600) << "a game of seconds must not pass the hour rule";
+    EXPECT_TRUE(wellFormed(game->clock.elapsedText)) << game->clock.elapsedText;
+    EXPECT_GE(game->clock.elapsedSeconds, 10);
+    EXPECT_LE(game->clock.elapsedSeconds, 15);
+    EXPECT_LT(game->clock.elapsedSeconds, 3600) << "a game of seconds must not pass the hour rule";
 }
 
 }  // namespace

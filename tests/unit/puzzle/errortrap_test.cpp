@@ -73,7 +73,6 @@ TEST_F(ErrorTrapTest, DriveNotReadyStartingTheMenuPromptsAndRetriesAfterReturn) 
     EXPECT_FALSE(screen().cursorVisible());
     EXPECT_EQ(screen().cursorRow(), 5);
     EXPECT_EQ(screen().cursorCol(), 1);
-    EXPECT_EQ(game->lastKey, KEY_RETURN);
 }
 
 TEST_F(ErrorTrapTest, MissingMenuProgramEndsWithTheMessageAfterThePause) {

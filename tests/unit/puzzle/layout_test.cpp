@@ -101,16 +101,15 @@ TEST_F(LayoutTest, PlayPageAfterStartUpMatchesTheScreenMapInEveryCell) {
     EXPECT_FALSE(screen().cursorVisible());
     // The only tone of start-up is the short high one after the squares.
     EXPECT_EQ(toneList(fp.audio), std::vector<std::string>{"5000/4"});
-    EXPECT_EQ(game->gridTop, 6);
-    EXPECT_EQ(game->gridLeft, 16);
+    EXPECT_EQ(game->layout.gridTop, 6);
+    EXPECT_EQ(game->layout.gridLeft, 16);
 }
 
-TEST_F(LayoutTest, FrameOnlyRunDrawsTheFrameAloneAndLeavesDarkGrey) {
+TEST_F(LayoutTest, DrawFrameDrawsTheFrameAloneAndLeavesDarkGrey) {
     console->setTextMode40();
     console->setColors(2, 0);
     console->clearPage();
-    game->frameOnly = true;
-    game->drawLayout();
+    game->drawFrame();
 
     const std::vector<std::string> chars = {
         "",
@@ -151,8 +150,8 @@ TEST_F(LayoutTest, FrameOnlyRunDrawsTheFrameAloneAndLeavesDarkGrey) {
     expectPage(screen(), PLAY_PAGE, padded, attrs, {{'G', colors(2, 0)}, {'g', colors(8, 0)}});
     EXPECT_EQ(screen().foreground(), 8);
     EXPECT_EQ(screen().background(), 0);
-    EXPECT_EQ(game->gridTop, 6);
-    EXPECT_EQ(game->gridLeft, 16);
+    EXPECT_EQ(game->layout.gridTop, 6);
+    EXPECT_EQ(game->layout.gridLeft, 16);
 }
 
 TEST_F(LayoutTest, RecordValuesShowRightAlignedAndAsStored) {
@@ -175,8 +174,8 @@ TEST_F(LayoutTest, RecordValuesShowRightAlignedAndAsStored) {
         SCOPED_TRACE(c.bestMoves);
         reset();
         console->setTextMode40();
-        game->bestMoves = c.bestMoves;
-        game->bestTimeText = c.bestTimeText;
+        game->records.bestMoves = c.bestMoves;
+        game->records.bestTimeText = c.bestTimeText;
         game->drawLayout();
         const int width = static_cast<int>(c.movesShown.size());
         EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 11, 3, width), c.movesShown);

@@ -44,8 +44,29 @@ TEST_F(MainLoopTest, KeysTypedDuringStartUpAreHandledInOrderBeforeTheClockStarts
     ASSERT_EQ(run(), "zembrak");
     EXPECT_EQ(loopTones(), (std::vector<std::string>{"2500/3", "2500/2", "50/2", "2500/3"}));
     EXPECT_EQ(game->moveCount, 1);
-    EXPECT_FALSE(game->clockStarted);
-    EXPECT_TRUE(game->elapsedText.empty());
+    EXPECT_FALSE(game->clock.clockStarted);
+    EXPECT_TRUE(game->clock.elapsedText.empty());
+}
+
+// Ninety-one arrows typed at once, then Esc: the first is read at once, fifteen
+// wait (Esc the last of them), the rest are refused with one short tone of the
+// keyboard's, and the puzzle leaves for the menu after fifteen moves, not ninety.
+TEST_F(MainLoopTest, TypeAheadIsHeldToFifteenKeysAndEscIsNotLostBehindThem) {
+    Keys keys;
+    for (int i = 0; i < 45; ++i) {
+        keys.push_back(LEFT);
+        keys.push_back(RIGHT);
+    }
+    fp.keys.type(LEFT, fake::SECOND);  // in play, once start-up's tone is over: then all at once
+    type(keys, 0);
+    type({ESC}, 0);
+    ASSERT_EQ(run(), "zembrak");
+    EXPECT_EQ(game->moveCount, 15);  // the first, read alone, and fourteen waiting
+    const std::vector<std::string> tones = loopTones();
+    EXPECT_EQ(
+        std::count(tones.begin(), tones.end(), "50/2") + std::count(tones.begin(), tones.end(), "2500/3"), 15)
+        << ::testing::PrintToString(tones);
+    EXPECT_EQ(std::count(tones.begin(), tones.end(), "800/1"), 1) << "one refusal tone, not seventy-five";
 }
 
 struct Dispatch {
@@ -127,7 +148,7 @@ TEST_F(MainLoopTest, KeysWithoutUseOnlySoundTheirTones) {
 TEST_F(MainLoopTest, IdlePollsRefreshTheClockAndKeepTheCursorOnTheHole) {
     fp.keys.tail = 3 * fake::SECOND + 500 * fake::MS;
     ASSERT_EQ(run(), "keys");
-    EXPECT_TRUE(game->clockStarted);
+    EXPECT_TRUE(game->clock.clockStarted);
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 12, 33, 5), "00:03");
     EXPECT_EQ(screen().cursorRow(), 11);
     EXPECT_EQ(screen().cursorCol(), 22);

@@ -200,7 +200,6 @@ TEST_F(PagesTest, HelpHandsBackThePlayingPage) {
     fp.keys.fn(1, SECOND);
     game->showHelp();
 
-    EXPECT_EQ(game->lastKey, KEY_HELP);
     EXPECT_EQ(screen().activePage(), PLAY_PAGE);
     EXPECT_EQ(screen().visiblePage(), PLAY_PAGE);
     EXPECT_EQ(console->cursorRow(), 9);

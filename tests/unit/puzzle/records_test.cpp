@@ -39,9 +39,9 @@ struct RecordsTest : PuzzleFixture {
     // A finished game of `moves` moves and `seconds` of play, as the clock left it.
     void finishGame(long moves, long seconds, const std::string& text) {
         game->moveCount = moves;
-        game->elapsedSeconds = seconds;
-        game->elapsedText = text;
-        game->clockStarted = !text.empty();  // the clock shows from its first refresh
+        game->clock.elapsedSeconds = seconds;
+        game->clock.elapsedText = text;
+        game->clock.clockStarted = !text.empty();  // the clock shows from its first refresh
     }
 };
 
@@ -59,8 +59,8 @@ TEST_P(Load, ReadsRecordOneOfEachFile) {
     dir.write("bigmove.dat", c.moveFile);
     dir.write("bigclock.dat", c.timeFile);
     game->loadRecords();
-    EXPECT_EQ(game->bestMoves, c.bestMoves);
-    EXPECT_EQ(game->bestTimeText, c.bestTimeText);
+    EXPECT_EQ(game->records.bestMoves, c.bestMoves);
+    EXPECT_EQ(game->records.bestTimeText, c.bestTimeText);
     // Reading changes nothing.
     EXPECT_EQ(dir.read("bigmove.dat"), c.moveFile);
     EXPECT_EQ(dir.read("bigclock.dat"), c.timeFile);
@@ -178,7 +178,7 @@ TEST_F(RecordsTest, FortyThousandMovesAfterResetStoreAs32767) {
     EXPECT_EQ(dir.read("bigmove.dat"), bytes({0xFF, 0x7F, 0x20, 0x20}));
     EXPECT_EQ(dir.read("bigclock.dat"), "50:00");
     game->loadRecords();
-    EXPECT_EQ(game->bestMoves, 32767);
+    EXPECT_EQ(game->records.bestMoves, 32767);
 }
 
 TEST_F(RecordsTest, ResetWritesShowsAndRaisesTheMemoryRecord) {
@@ -187,15 +187,15 @@ TEST_F(RecordsTest, ResetWritesShowsAndRaisesTheMemoryRecord) {
     preparePlayPage();
     game->loadRecords();
     game->moveCount = 12;
-    game->clockStarted = true;
-    game->elapsedText = "00:42";
+    game->clock.clockStarted = true;
+    game->clock.elapsedText = "00:42";
     console->setCursor(13, 20);
     game->resetRecords();
 
     EXPECT_EQ(dir.read("bigmove.dat"), REC_9999 + "keep");
     EXPECT_EQ(dir.read("bigclock.dat"), "59:59 keep");
-    EXPECT_EQ(game->bestMoves, 99999);
-    EXPECT_EQ(game->bestTimeText, "59:59");
+    EXPECT_EQ(game->records.bestMoves, 99999);
+    EXPECT_EQ(game->records.bestTimeText, "59:59");
 
     // The box shows the file's values at once, in yellow.
     EXPECT_EQ(cells(11, 3, 5), " 9999");
@@ -210,7 +210,7 @@ TEST_F(RecordsTest, ResetWritesShowsAndRaisesTheMemoryRecord) {
     EXPECT_EQ(screen().foreground(), 2);
     EXPECT_EQ(screen().background(), 0);
     EXPECT_EQ(game->moveCount, 12);
-    EXPECT_EQ(game->elapsedText, "00:42");
+    EXPECT_EQ(game->clock.elapsedText, "00:42");
 
     // Two 5000 Hz tones of 3 ticks, back to back.
     const auto tones = fp.audio.nonBells();
@@ -224,13 +224,13 @@ TEST_F(RecordsTest, ResetWritesShowsAndRaisesTheMemoryRecord) {
 
     // Any game of this run now sets both records, and the next run reads 9999.
     game->moveCount = 9999;
-    game->elapsedSeconds = 3598;
-    game->elapsedText = "59:58";
+    game->clock.elapsedSeconds = 3598;
+    game->clock.elapsedText = "59:58";
     game->saveRecords();
     EXPECT_EQ(dir.read("bigmove.dat"), REC_9999 + "keep");
     EXPECT_EQ(dir.read("bigclock.dat"), "59:58 keep");
     game->loadRecords();
-    EXPECT_EQ(game->bestMoves, 9999);
+    EXPECT_EQ(game->records.bestMoves, 9999);
 }
 
 // F10 in a running game: the exact bytes, and the box in yellow straight away.
@@ -297,8 +297,8 @@ TEST_F(SmallRecords, ReadsItsOwnFilesAndShowsThem) {
     dir.write("smlclock.dat", "00:41");
     fp.keys.typeChar('x', SECOND);
     EXPECT_EQ(run(), "keys");
-    EXPECT_EQ(game->bestMoves, 7);
-    EXPECT_EQ(game->bestTimeText, "00:41");
+    EXPECT_EQ(game->records.bestMoves, 7);
+    EXPECT_EQ(game->records.bestTimeText, "00:41");
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 11, 3, 5), "    7");
     EXPECT_EQ(cellsText(screen(), PLAY_PAGE, 16, 3, 5), "00:41");
     expectLargeRecordsUntouched();
@@ -310,8 +310,8 @@ TEST_F(SmallRecords, MissingFilesAreCreatedEmptyAndTheLargeOnesAreNotMade) {
     EXPECT_EQ(run(), "keys");
     EXPECT_EQ(dir.read("smlmove.dat"), "");
     EXPECT_EQ(dir.read("smlclock.dat"), "");
-    EXPECT_EQ(game->bestMoves, 0);
-    EXPECT_EQ(game->bestTimeText, std::string(5, '\0'));
+    EXPECT_EQ(game->records.bestMoves, 0);
+    EXPECT_EQ(game->records.bestTimeText, std::string(5, '\0'));
     EXPECT_FALSE(dir.exists("bigmove.dat"));
     EXPECT_FALSE(dir.exists("bigclock.dat"));
 }

@@ -26,6 +26,7 @@
 #include "puzzle/game.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/puzzle_fixture.h"
+#include "tests/support/scratchdir.h"
 
 namespace puzzle::testing {
 namespace {

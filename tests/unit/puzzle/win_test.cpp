@@ -302,7 +302,7 @@ TEST_P(VerdictOf, OneMoveInOneMinuteFifteen) {
     const std::string timeBefore = c.resetFirst ? T_5959 : c.timeFile ? *c.timeFile : "";
 
     ASSERT_EQ(run(), "keys");
-    ASSERT_EQ(game->elapsedText, "01:15");
+    ASSERT_EQ(game->clock.elapsedText, "01:15");
     ASSERT_EQ(game->moveCount, 1);
     expectPage(verdictScreen(c.verdict, " 1 ", "01:15"));
     EXPECT_EQ(dir.read("bigmove.dat"), moveBefore);
@@ -320,6 +320,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 // --- the choice -------------------------------------------------------------------------
+
+// A blinking colour (16 to 31) in the picture's hole cell, which the win test does
+// not look at: the game is won, the records it set are saved, and the first pass
+// of blinking squares hands setColors a foreground above 31, so the trap ends the
+// program; no verdict, no choice.
+TEST_F(WinTest, ABlinkingColourInThePicturesHoleCellEndsTheCelebrationThroughTheTrap) {
+    std::vector<int> picture = pictureColors();
+    picture[24] = 27;
+    std::vector<Square> start;
+    for (int k = 1; k <= 25; ++k) start.push_back({219, static_cast<unsigned char>(picture[k - 1])});
+    start[23] = {219, HOLE_MARK};
+    start[24] = {219, static_cast<unsigned char>(picture[23])};
+    writePatterns(patternFile({recordOfColors(picture), makeRecord(start)}));
+    dir.write("bigmove.dat", REC_9999);
+    dir.write("bigclock.dat", T_5959);
+    fp.keys.left(75 * SECOND);
+    fp.keys.esc(60 * SECOND);  // never read: there is no verdict to leave
+    ASSERT_EQ(run(), "end");
+    EXPECT_EQ(game->moveCount, 1);
+    EXPECT_EQ(dir.read("bigmove.dat"), REC_1);
+    EXPECT_EQ(dir.read("bigclock.dat"), "01:15");
+}
 
 TEST_F(WinTest, EscSavesTheRecordsAndStartsTheMenu) {
     solvedGame(75, &REC_9999, &T_5959);
@@ -516,7 +538,7 @@ TEST_P(HourRule, GameOfAnHourOrMoreIsNoTimeRecord) {
     solvedGame(c.seconds, &REC_9999, &T_6000);
     fp.keys.esc(60 * SECOND);
     ASSERT_EQ(run(), "zembrak");
-    EXPECT_EQ(game->elapsedText, c.shown);
+    EXPECT_EQ(game->clock.elapsedText, c.shown);
     EXPECT_EQ(game->moveCount, 1);
 
     // The verdict the player saw just before Esc.

@@ -1,5 +1,6 @@
-// Debian's Chromium, headless, driven through puppeteer-core, and a static file
-// server on the loopback interface: the page as a player's browser gets it.
+// Debian's Chromium and Firefox, headless, driven through puppeteer-core, and a
+// static file server on the loopback interface: the page as a player's browser
+// gets it.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -8,17 +9,9 @@ import puppeteer from 'puppeteer-core';
 
 // CHROMIUM names the browser; otherwise the first of the usual names on PATH.
 export function findChromium() {
-    if (process.env.CHROMIUM) return process.env.CHROMIUM;
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-            const candidate = path.join(dir, name);
-            try {
-                fs.accessSync(candidate, fs.constants.X_OK);
-                return candidate;
-            } catch { /* next */ }
-        }
-    }
-    throw new Error('Chromium not found: install the Debian package chromium or set CHROMIUM');
+    const found = process.env.CHROMIUM || onPath(['chromium', 'chromium-browser', 'google-chrome']);
+    if (!found) throw new Error('Chromium not found: install the Debian package chromium or set CHROMIUM');
+    return found;
 }
 
 export function freshProfile() {
@@ -104,4 +97,33 @@ export async function readPicture(page) {
         return { rgb: btoa(text), factorX: fx, factorY: fy, uneven };
     });
     return { ...result, rgb: Buffer.from(result.rgb, 'base64') };
+}
+
+// The first of the given names that is a program on PATH, or null.
+function onPath(names) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+        for (const name of names) {
+            const candidate = path.join(dir, name);
+            try {
+                fs.accessSync(candidate, fs.constants.X_OK);
+                return candidate;
+            } catch { /* next */ }
+        }
+    }
+    return null;
+}
+
+// FIREFOX names the browser; otherwise Debian's firefox-esr (or a firefox) on
+// PATH; null when there is none.
+export function findFirefox() {
+    return process.env.FIREFOX || onPath(['firefox-esr', 'firefox']);
+}
+
+// Firefox, headless, on a fresh profile of puppeteer's making, spoken to over
+// WebDriver BiDi (puppeteer-core downloads nothing: the program is the one given).
+export async function launchFirefox(executablePath) {
+    return puppeteer.launch({
+        browser: 'firefox', protocol: 'webDriverBiDi', executablePath, headless: true, protocolTimeout: 60000,
+        extraPrefsFirefox: { 'media.autoplay.default': 0 },
+    });
 }
