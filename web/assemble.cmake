@@ -5,9 +5,9 @@
 # change makes a new version the page announces; the single file has none of them.
 cmake_minimum_required(VERSION 3.20)
 file(MAKE_DIRECTORY ${SITE_DIR}/site)
-set(SITE_FILES index.html page.js tesselmoravine.js tesselmoravine.wasm FONT-NOTICE.txt manifest.webmanifest
+set(SITE_FILES index.html page.js settings.js reader.js tesselmoravine.js tesselmoravine.wasm FONT-NOTICE.txt manifest.webmanifest
     icon-192.png icon-512.png icon-maskable-512.png)
-file(COPY ${PAGE}/index.html ${PAGE}/page.js ${PAGE}/manifest.webmanifest ${SCRIPT} ${WASM} ${SITE_NOTICE}
+file(COPY ${PAGE}/index.html ${PAGE}/page.js ${PAGE}/settings.js ${PAGE}/reader.js ${PAGE}/manifest.webmanifest ${SCRIPT} ${WASM} ${SITE_NOTICE}
      ${ICONS_DIR}/icon-192.png ${ICONS_DIR}/icon-512.png ${ICONS_DIR}/icon-maskable-512.png
      DESTINATION ${SITE_DIR}/site)
 
@@ -32,16 +32,20 @@ file(REMOVE ${SITE_DIR}/site/sw.js.new)
 
 file(READ ${PAGE}/index.html html)
 file(READ ${PAGE}/page.js page_js)
+file(READ ${PAGE}/settings.js settings_js)
+file(READ ${PAGE}/reader.js reader_js)
 file(READ ${SINGLE_SCRIPT} game_js)
 file(READ ${SITE_NOTICE} notice)
 # The single file links to nothing beside it.
 string(REGEX REPLACE "<!-- site-only -->.*<!-- /site-only -->\n" "" html "${html}")
 # Inline scripts end at the first "</script", wherever it stands.
-foreach(script page_js game_js)
+foreach(script page_js settings_js reader_js game_js)
   string(REPLACE "</script" "<\\/script" ${script} "${${script}}")
 endforeach()
 string(REPLACE "--" "- -" notice "${notice}")
 string(REPLACE "<script src=\"page.js\"></script>" "<script>\n${page_js}</script>" html "${html}")
+string(REPLACE "<script src=\"settings.js\"></script>" "<script>\n${settings_js}</script>" html "${html}")
+string(REPLACE "<script src=\"reader.js\"></script>" "<script>\n${reader_js}</script>" html "${html}")
 string(REPLACE "<script src=\"tesselmoravine.js\"></script>" "<script>\n${game_js}</script>" html "${html}")
 string(REPLACE "<head>" "<head>\n<!--\n${notice}-->" html "${html}")
 file(WRITE ${SITE_DIR}/tesselmoravine.html "${html}")

@@ -46,6 +46,18 @@ EM_JS(double, tm_seconds_since_midnight, (), {
 
 EM_ASYNC_JS(void, tm_load_files, (), { await Module.tm.loadFiles(FS); });
 
+EM_JS(void, tm_settings_stored, (const char* text), {
+    if (Module.tm.settingsStored) Module.tm.settingsStored(UTF8ToString(text));
+});
+
+EM_JS(int, tm_take_settings_change, (), {
+    return Module.tm.takeSettingsChange && Module.tm.takeSettingsChange() ? 1 : 0;
+});
+
+EM_JS(void, tm_read_page, (const char* text), {
+    if (Module.tm.readPage) Module.tm.readPage(UTF8ToString(text));
+});
+
 EM_ASYNC_JS(void, tm_end, (int status), { await Module.tm.end(status); });
 
 EM_JS(void, tm_fail, (const char* message), { Module.tm.fail(UTF8ToString(message)); });

@@ -41,6 +41,13 @@ double tm_seconds_since_midnight();
 // Brings the stored record files into the game's directory and keeps storing them.
 void tm_load_files() EM_IMPORT(__asyncjs__tm_load_files);
 
+// The settings file as the game last stored it (page/settings.js shows it).
+void tm_settings_stored(const char* text);
+// 1 once after each change the page's settings control made to the settings file.
+int tm_take_settings_change();
+// The visible page as lines for the screen reader, each ended by a line feed.
+void tm_read_page(const char* text);
+
 // The programs ended with status; the page says so, and returns when the player
 // asks to play again.
 void tm_end(int status) EM_IMPORT(__asyncjs__tm_end);

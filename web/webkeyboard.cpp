@@ -14,6 +14,7 @@ std::optional<con::Input> WebKeyboard::nextInput(con::Micros deadline) {
             mapped_.pop_front();
             return key;
         }
+        if (pageChanged_ && pageChanged_()) return std::nullopt;
         char name[32];
         int press[5];
         const int modifiers = tm_take_input(name, sizeof name, press);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "console/platform.h"
 
@@ -14,10 +15,15 @@ public:
     explicit WebKeyboard(con::Clock& clock) : clock_(clock) {}
     std::optional<con::Input> nextInput(con::Micros deadline) override;
     void discardPending() override;
+    // A change the page made that the program must show at once (its settings
+    // control): looked at before each input and after each wake, and when true
+    // the wait ends early so that the console draws the screen again.
+    void onPageChange(std::function<bool()> changed) { pageChanged_ = std::move(changed); }
 
 private:
     con::Clock& clock_;
     std::deque<con::Key> mapped_;  // the rest of a key that makes several
+    std::function<bool()> pageChanged_;
 };
 
 }  // namespace web

@@ -157,6 +157,13 @@
 
     tm.takeInput = function () { return keys.shift() || null; };
     tm.dropInput = function () { keys.length = 0; };
+    // Wakes a waiting game without a key (the page's settings changed).
+    tm.wake = function () {
+        if (!wake) return;
+        const w = wake;
+        wake = null;
+        w();
+    };
 
     // Resolves when a key arrives or after ms, whichever comes first.
     tm.waitForKey = function (ms) {
