@@ -244,7 +244,8 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
 
     // A small puzzle won by taps alone; a reload at the verdict keeps its records.
     test('records-at-verdict', 'a game won by taps: its records shown after a reload at the verdict', async () => {
-        const game = await freshGame({ viewport: PORTRAIT });
+        // What comes after the celebration, on the fast clock (small-puzzle-won sits through it).
+        const game = await freshGame({ viewport: PORTRAIT, before: (page) => useFastClock(page) });
         await game.waitFor('the menu', menuShown);
         await game.page.tap('.key-strip button[data-key="1"]');
         await game.waitFor('the playing screen', playingShown(SMALL_FRAME));
@@ -281,7 +282,9 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
     // end of the line (the whole line slides), at a point of its pitch that changes
     // from tap to tap. A reload at the verdict keeps the records.
     test('large-won-by-touch', 'a large puzzle won by taps at 390 x 844: its records shown after a reload at the verdict', async () => {
-        const game = await freshGame({ viewport: PORTRAIT });
+        // The taps on the way home on the fast clock; the last one, and the
+        // celebration it starts, in real time: the page's real-time large celebration.
+        const game = await freshGame({ viewport: PORTRAIT, before: (page) => useFastClock(page) });
         const board = BOARDS.large;
         await game.waitFor('the menu', menuShown);
         await game.page.tap('.key-strip button[data-key="2"]');
@@ -309,6 +312,7 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
             const square = hole + FROM[arrow] * length;
             const points = ninePoints(pitchOf(board, square));
             const at = toClient(box, points[n % points.length]);
+            if (n === runs.length - 1) await game.page.evaluate(() => window.setGameClockScale(1));
             await game.page.touchscreen.tap(at.x, at.y);
             count += length;
             if (n < runs.length - 1) {
@@ -317,7 +321,8 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
             }
             hole = square;
         }
-        await game.waitFor('the verdict', (s) => s.mismatch(22, 15, 'Esc for MENU', 2, 0) ?? true, 90000);
+        // Half a minute of celebration: looked at four times a second.
+        await game.waitFor('the verdict', (s) => s.mismatch(22, 15, 'Esc for MENU', 2, 0) ?? true, 90000, 250);
         await game.page.reload({ waitUntil: 'load' });
         await game.waitFor('the menu after a reload', menuShown);
         await game.page.tap('.key-strip button[data-key="2"]');
