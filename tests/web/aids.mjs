@@ -218,7 +218,9 @@ export function registerAidsTests({ test, check, freshGame }) {
         const clock = (await lines()).find((l) => /^\d\d:\d\d$/.test(l.text) && l.text !== '59:59');
         check(clock && clock.live === 'off', `clock line ${JSON.stringify(clock)}`);
         // A move changes the board's lines, announced.
-        for (const arrow of ['ArrowDown', 'ArrowRight']) await game.press(arrow);
+        // Down slides the square above the hole into it; up the one below, for a hole on the top row.
+        const holeRow = LARGE_SQUARES.findIndex(({ row, col }) => start.colour(row, col) === 0) / 5 | 0;
+        await game.press(holeRow > 0 ? 'ArrowDown' : 'ArrowUp');
         const moved = await waitUntil('the moved board read', async () => {
             const board = (await lines()).filter((l) => l.text.startsWith('Board row'));
             return board.length === 5 && board.some((l, i) => l.text !== rows[i]) ? board : null;
