@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "puzzle/board.h"
@@ -15,6 +17,7 @@
 #include "puzzle/pattern.h"
 #include "puzzle/records.h"
 #include "puzzle/savedcursor.h"
+#include "puzzle/solver.h"
 
 namespace puzzle {
 
@@ -26,6 +29,7 @@ inline const std::string KEY_HELP = "\xF0";     // F1
 inline const std::string KEY_TIMEOUT = "\xF1";  // F9
 inline const std::string KEY_RESET = "\xF3";    // F10
 inline const std::string KEY_PEEK = "\xF4";     // F2
+inline const std::string KEY_HINT = "\xF5";     // F4
 inline const std::string KEY_ESC = "\x1B";
 inline const std::string KEY_RETURN = "\x0D";
 inline const std::string KEY_SYMBOLS = std::string("\0=", 2);  // F3 (and Alt+3): symbols on or off
@@ -124,6 +128,21 @@ struct Game {
     void buildHelpPages();
     void showHelp();
     void showPicture();
+
+    // Hints, and the picture page's distance line (hint.cpp).
+    static constexpr int MOVES_TO_GO_ROW = 18;  // on PICTURE_PAGE, between the frame and "F2 = RETURN"
+    bool helped = false;                        // a hint was shown: this game sets no record
+    std::vector<SolverInput> hintPlan;          // the board before each move of the plan
+    std::vector<std::uint8_t> hintMoves;        // the plan's moves
+    int hintRow = 0;                            // the blinking square's top left; 0 when none blinks
+    int hintCol = 0;
+    int hintAttr = 0;
+    int hintGlyph = 0;
+    SolverInput boardNow() const;
+    void showHint();
+    void endHint();
+    std::string movesToGoText() const;
+    void drawMovesToGo();
 };
 
 }  // namespace puzzle

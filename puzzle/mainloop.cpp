@@ -22,6 +22,7 @@ void Game::startUp() {
     con.assignFunctionKey(9, KEY_TIMEOUT);
     con.assignFunctionKey(10, KEY_RESET);
     con.assignFunctionKey(2, KEY_PEEK);
+    con.assignFunctionKey(4, KEY_HINT);
 
     con.selectPages(PLAY_PAGE, PLAY_PAGE);
     con.setColors(7, 0);
@@ -46,6 +47,7 @@ void Game::mainLoop() {
         // A player who turns away (the page out of sight) finds a time-out on
         // coming back: the time away is no playing time.
         if (con.playerLeft()) lastKey = KEY_TIMEOUT;
+        if (!lastKey.empty() || con.lastPress()) endHint();  // a hint blinks until the next key
 
         // A pointer press on a legend or a swipe over the board goes on as its key;
         // any other press is made on the board.
@@ -79,6 +81,10 @@ void Game::mainLoop() {
         if (lastKey.empty()) continue;  // a press ended the time-out, and does nothing more
         if (lastKey == KEY_ESC) leaveForMenu();
         if (lastKey == KEY_HELP) showHelp();
+        if (lastKey == KEY_HINT) {
+            showHint();
+            continue;
+        }
 
         if (lastKey.size() < 2) {
             con.playTone(2500, 3);

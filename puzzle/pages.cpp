@@ -61,6 +61,7 @@ void Game::showHelp() {
 // even when keys typed ahead bring F2 before the first empty poll.
 void Game::showPicture() {
     const SavedCursor hole(con);
+    drawMovesToGo();
     for (;;) {
         con.selectPages(PICTURE_PAGE, PICTURE_PAGE);
         holdClock();

@@ -59,7 +59,7 @@ void Game::saveTimeRecord(const std::string& text) {
 }
 
 bool Game::movesRecordBeaten() const {
-    return moveCount < records.bestMoves;
+    return !helped && moveCount < records.bestMoves;
 }
 
 // The clock text shows playing time modulo one hour, so a game of an hour or
@@ -67,7 +67,7 @@ bool Game::movesRecordBeaten() const {
 // Nor is a game solved by keys typed ahead before the clock first showed: its
 // empty text would be stored as five blanks, a record no game could beat.
 bool Game::timeRecordBeaten() const {
-    return clock.clockStarted && clock.elapsedSeconds < ONE_HOUR &&
+    return !helped && clock.clockStarted && clock.elapsedSeconds < ONE_HOUR &&
            bytesLess(clock.elapsedText, records.bestTimeText);
 }
 

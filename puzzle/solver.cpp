@@ -22,7 +22,9 @@ namespace {
 
 constexpr int MAX_CLASSES = 15;  // colour classes that fit four bits beside the hole's 0
 constexpr int UNREACHED = std::numeric_limits<int>::max();
-constexpr int NO_LIMIT = 10'000;  // moves: more than any search reaches
+constexpr std::size_t MAX_REMEMBERED = 1 << 17;  // bound values a matcher keeps
+constexpr std::size_t TABLE_SLOTS = 1 << 16;     // positions the deepening search remembers
+constexpr int NO_LIMIT = 10'000;                 // moves: more than any search reaches
 
 struct Packed {
     std::uint64_t lo = 0;  // cells 0-15
@@ -141,7 +143,15 @@ public:
         const int value = compute(cls, mask);
         keys_[slot] = key;
         values_[slot] = static_cast<std::uint16_t>(value);
-        if (++used_ * 2 > keys_.size()) grow();
+        if (++used_ * 2 > keys_.size()) {
+            // Bounded memory (the page has little): past the cap, start afresh.
+            if (keys_.size() >= MAX_REMEMBERED) {
+                std::fill(keys_.begin(), keys_.end(), 0);
+                used_ = 0;
+            } else {
+                grow();
+            }
+        }
         return value;
     }
 
@@ -287,6 +297,7 @@ public:
         masks_ = masks;
         while (threshold <= num_ * limit) {
             nextThreshold_ = UNREACHED;
+            ++pass_;
             path_.clear();
             if (depthFirst(hole, -1, 0, h, threshold)) return path_;
             if (aborted_) return std::nullopt;
@@ -305,6 +316,11 @@ private:
             aborted_ = true;
             return false;
         }
+        // A position met before in this pass, as early or earlier, has been searched
+        // out from there with as much room: its moves need no second look.
+        Seen& seen = table_[static_cast<std::size_t>(state_.hash()) & (TABLE_SLOTS - 1)];
+        if (seen.pass == pass_ && seen.s == state_ && seen.g <= g) return false;
+        seen = {state_, g, pass_};
         // The successors, the most promising first.
         struct Next {
             int i;
@@ -361,121 +377,14 @@ private:
     Packed state_;
     std::array<std::uint32_t, MAX_CLASSES + 1> masks_{};
     std::vector<std::uint8_t> path_;
-};
-
-// Positions by their packed value, as indices into a caller's list.
-class PositionTable {
-public:
-    explicit PositionTable(std::size_t capacity = 1 << 12) : slots_(capacity, -1) {}
-    // The index stored for p, or -1.
-    template <typename KeyOf>
-    int find(const Packed& p, KeyOf keyOf) const {
-        for (std::size_t s = slot(p);; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s] < 0) return -1;
-            if (keyOf(slots_[s]) == p) return slots_[s];
-        }
-    }
-    template <typename KeyOf>
-    void insert(const Packed& p, int index, KeyOf keyOf) {
-        if ((used_ + 1) * 2 > slots_.size()) {
-            std::vector<int> old(slots_.size() * 2, -1);
-            old.swap(slots_);
-            for (const int i : old)
-                if (i >= 0) place(keyOf(i), i);
-        }
-        place(p, index);
-        ++used_;
-    }
-
-private:
-    std::size_t slot(const Packed& p) const {
-        return static_cast<std::size_t>(p.hash()) & (slots_.size() - 1);
-    }
-    void place(const Packed& p, int index) {
-        std::size_t s = slot(p);
-        while (slots_[s] >= 0) s = (s + 1) & (slots_.size() - 1);
-        slots_[s] = index;
-    }
-    std::vector<int> slots_;
-    std::size_t used_ = 0;
-};
-
-// Best-first search on g + weight * bound (weight = num / den), each position
-// expanded once. Returns the path, or nothing when the budget ran out.
-std::optional<std::vector<std::uint8_t>> weightedSearch(const Geometry& geo, Matcher& matcher,
-                                                        const Packed& start, int startHole, int num, int den,
-                                                        long maxNodes, int limit = NO_LIMIT) {
-    struct Node {
+    struct Seen {
         Packed s;
-        int parent;
-        int g;
-        std::uint16_t h;
-        std::uint8_t hole;
-        std::uint8_t arrow;
-        bool closed;
+        int g = 0;
+        int pass = 0;
     };
-    std::vector<Node> nodes;
-    PositionTable table;
-    auto keyOf = [&](int i) -> const Packed& { return nodes[static_cast<std::size_t>(i)].s; };
-    using Entry = std::pair<std::uint64_t, int>;  // priority (smaller first), node
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    auto priority = [&](int g, int h) {
-        // Ties go to the deeper node, which is nearer the goal.
-        return static_cast<std::uint64_t>(den * g + num * h) << 16 | static_cast<std::uint64_t>(0xFFFF - g);
-    };
-    std::array<std::uint32_t, MAX_CLASSES + 1> masks{};
-    const int h0 = matcher.bound(start, masks);
-    const int goalHole = matcher.goalHole();
-    nodes.push_back(
-        {start, -1, 0, static_cast<std::uint16_t>(h0), static_cast<std::uint8_t>(startHole), 0, false});
-    table.insert(start, 0, keyOf);
-    open.emplace(priority(0, h0), 0);
-    long expanded = 0;
-    while (!open.empty()) {
-        const auto [prio, index] = open.top();
-        open.pop();
-        Node node = nodes[static_cast<std::size_t>(index)];
-        if (node.closed || prio != priority(node.g, node.h)) continue;
-        if (node.h == 0 && node.hole == goalHole) {
-            std::vector<std::uint8_t> path;
-            for (int i = index; nodes[static_cast<std::size_t>(i)].parent >= 0;
-                 i = nodes[static_cast<std::size_t>(i)].parent)
-                path.push_back(nodes[static_cast<std::size_t>(i)].arrow);
-            std::reverse(path.begin(), path.end());
-            return path;
-        }
-        if (++expanded > maxNodes) return std::nullopt;
-        nodes[static_cast<std::size_t>(index)].closed = true;
-        masks.fill(0);
-        for (int k = 0; k < geo.cells; ++k) masks[node.s.at(k)] |= 1u << k;
-        const int hole = node.hole;
-        for (int i = 0; i < geo.count[hole]; ++i) {
-            const int from = geo.next[hole][i];
-            const int cls = node.s.at(from);
-            const std::uint32_t after = masks[cls] ^ (1u << from) ^ (1u << hole);
-            const int h = node.h - matcher.cost(cls, masks[cls]) + matcher.cost(cls, after);
-            const Packed s = slid(node.s, hole, from);
-            const int g = node.g + 1;
-            if (g + h > limit) continue;  // no shorter than the path in hand
-            const int known = table.find(s, keyOf);
-            if (known >= 0) {
-                Node& other = nodes[static_cast<std::size_t>(known)];
-                if (other.closed || other.g <= g) continue;
-                other.g = g;
-                other.parent = index;
-                other.arrow = geo.arrow[hole][i];
-                open.emplace(priority(g, other.h), known);
-                continue;
-            }
-            const int added = static_cast<int>(nodes.size());
-            nodes.push_back({s, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(from),
-                             geo.arrow[hole][i], false});
-            table.insert(s, added, keyOf);
-            open.emplace(priority(g, h), added);
-        }
-    }
-    return std::nullopt;
-}
+    std::vector<Seen> table_ = std::vector<Seen>(TABLE_SLOTS);
+    int pass_ = 0;
+};
 
 // The positions a path passes through, the start first.
 std::vector<std::pair<Packed, int>> positionsOf(const Geometry& geo, Packed s, int hole,
@@ -605,19 +514,19 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
     // later one, nearer the exact search, looks only for a shorter path than the
     // best so far. Then the path's end is made exact.
     Matcher matcher(geo, e->goal);
-    constexpr std::array<std::pair<int, int>, 3> WEIGHTS = {{{3, 1}, {2, 1}, {3, 2}}};
+    constexpr std::array<std::pair<int, int>, 4> WEIGHTS = {{{3, 1}, {2, 1}, {3, 2}, {5, 4}}};
     for (const auto& [num, den] : WEIGHTS) {
         if (static_cast<int>(out.moves.size()) == out.lowerBound) break;
+        ExactSearch search(geo, matcher, budget.weightedNodes, budget.stop);
+        search.setWeight(num, den);
         const int limit = out.moves.empty() ? NO_LIMIT : static_cast<int>(out.moves.size()) - 2;
-        if (auto path =
-                weightedSearch(geo, matcher, e->start, e->hole, num, den, budget.weightedNodes, limit))
-            out.moves = std::move(*path);
+        if (auto path = search.run(e->start, e->hole, limit, nullptr)) out.moves = std::move(*path);
     }
-    if (out.moves.empty()) {
-        // Every budget ran out: the greedy search, without a limit, always ends.
-        out.moves =
-            weightedSearch(geo, matcher, e->start, e->hole, 1, 0, std::numeric_limits<long>::max(), NO_LIMIT)
-                .value_or(std::vector<std::uint8_t>{});
+    for (int num = 4; out.moves.empty(); num *= 2) {
+        // Every budget ran out: greedier searches until one ends.
+        ExactSearch search(geo, matcher, budget.weightedNodes, {});
+        search.setWeight(num, 1);
+        if (auto path = search.run(e->start, e->hole, NO_LIMIT, nullptr)) out.moves = std::move(*path);
     }
     out.moves = exactTail(geo, matcher, *e, out.moves, budget.tailNodes, budget.tailTotalNodes);
     out.optimal = static_cast<int>(out.moves.size()) == out.lowerBound;

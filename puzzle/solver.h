@@ -4,7 +4,8 @@
 // cell counts, as in the win test. Pure: no console, no clock.
 //   small board (3 x 3): always an exact shortest solution;
 //   large board (5 x 5): an exact search within a budget, otherwise weighted
-//     searches of decreasing weight, whose best path's end is then made exact
+//     deepening searches of decreasing weight (each remembering a bounded table of
+//     positions, so memory stays small), whose best path's end is then made exact
 //     (from each point going back, the shortest way home where it is cheap to find).
 // A move is named by the arrow that makes it: the direction the square travels
 // (con::SCAN_UP slides the square below the hole up into it).
@@ -35,7 +36,7 @@ struct SolverInput {
 // then and ends the exact search early (the benchmark's time limit).
 struct SolverBudget {
     long exactNodes = 200'000;        // the large board's exact search, before it gives way
-    long weightedNodes = 400'000;     // each weighted search
+    long weightedNodes = 1'000'000;   // each weighted search
     long tailNodes = 100'000;         // each exact search from a point of the path home
     long tailTotalNodes = 1'000'000;  // all of them together
     std::function<bool()> stop;       // true: give up the exact search now

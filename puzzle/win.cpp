@@ -179,6 +179,8 @@ void Game::showVerdict() {
         con.setColors(14, 0);
         con.printLine(clock.elapsedText);
     }
+    // A hint was shown, so nothing above is a record: row 3 says why.
+    if (helped) draw(con, {{3, 7, 3, 0, "Hints were shown: no record"}});
     for (const Choice& choice : choices()) draw(con, {choice.text});
     con.setCursorVisible(true, 2, 10);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "puzzle/solver.h"
 #include "tools/board.h"
 #include "tools/difficulty.h"
 #include "tools/palette.h"
@@ -114,6 +115,20 @@ std::string countDifference(const std::map<int, int>& here, const std::map<int, 
     return join(parts);
 }
 
+// The solver of the game's hints on the start.
+StartSolution solveStart(const Colors& picture, const Arrangement& a) {
+    puzzle::SolverInput board;
+    board.side = a.side;
+    board.hole = a.hole;
+    for (int k = 0; k < cellsOf(a.side); ++k) {
+        board.colors[k] = a.colors[k];
+        board.picture[k] = picture[k];
+    }
+    const puzzle::Solution s = puzzle::solve(board);
+    const int length = static_cast<int>(s.moves.size());
+    return {length, s.lowerBound, s.optimal ? length : -1};
+}
+
 }  // namespace
 
 std::string describe(const Problem& p) {
@@ -191,6 +206,7 @@ std::vector<Problem> checkPatternFile(std::string_view bytes, StartFigures* figu
                 figures->measure = rating->measure();
                 figures->average = rating->average();
                 figures->starts.emplace_back(number, figure);
+                figures->solutions.push_back(solveStart(*picture, a));
             }
             if (!rating->worthSolving(figure))
                 out.push_back({number, std::string(rating->measure()) + " " + std::to_string(figure) +

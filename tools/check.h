@@ -17,10 +17,19 @@ struct Problem {
 
 // How hard each well-formed start is (difficulty.h): its figure beside the
 // picture's average; a start below two thirds of it is also one of the problems.
+// The hint's solver on a start: its solution's length, the bound it proved, and
+// the optimum where the solution is known to be one (-1 otherwise).
+struct StartSolution {
+    int length = 0;
+    int lowerBound = 0;
+    int optimum = -1;
+};
+
 struct StartFigures {
     std::string measure;  // "shortest solution" or "lower bound"
     double average = 0;
     std::vector<std::pair<int, int>> starts;  // record number, figure
+    std::vector<StartSolution> solutions;     // beside starts, one each
     bool worthSolving(int figure) const { return 3 * figure >= 2 * average; }
 };
 

@@ -108,9 +108,19 @@ int check(int count, char** paths) {
             std::cout << paths[i] << ": " << figures.measure << " of a random deal, on average "
                       << tool::oneDecimal(figures.average)
                       << " (two thirds: " << tool::oneDecimal(figures.average * 2 / 3) << ")\n";
-            for (const auto& [record, figure] : figures.starts)
+            for (std::size_t s = 0; s < figures.starts.size(); ++s) {
+                const auto& [record, figure] = figures.starts[s];
                 std::cout << paths[i] << ": record " << record << ": " << figures.measure << " " << figure
                           << (figures.worthSolving(figure) ? "" : "  BELOW TWO THIRDS") << '\n';
+            }
+            // The hints' solver on each start, on lines of their own.
+            for (std::size_t s = 0; s < figures.starts.size(); ++s) {
+                const tool::StartSolution& way = figures.solutions[s];
+                std::cout << paths[i] << ": record " << figures.starts[s].first << ": solution " << way.length
+                          << ", lower bound " << way.lowerBound
+                          << (way.optimum >= 0 ? ", optimum " + std::to_string(way.optimum) : std::string())
+                          << '\n';
+            }
         }
         for (const auto& p : problems) std::cout << paths[i] << ": " << tool::describe(p) << '\n';
         if (problems.empty())

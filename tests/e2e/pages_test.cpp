@@ -145,6 +145,8 @@ std::vector<fixtures::Span> picturePage() {
     for (int r = 7; r <= 15; ++r) spans.push_back({r, 16, r % 2 ? "║ ║ ║ ║ ║ ║" : "╠═╬═╬═╬═╬═╣", 8, 0});
     for (int k = 1; k < CELLS; ++k) spans.push_back({cellRow(k), cellCol(k), "█", pictureColor(k), 0});
     spans.push_back({20, 29, "F2 = RETURN", 2, 0});
+    // How far the start is from the picture, centred on the free row below the frame.
+    spans.push_back({18, 9, "at least 24 moves to go", 2, 0});
     return spans;
 }
 

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { serve, sleep } from './lib/browser.mjs';
 import { LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { readBoard, solveSmallPuzzle } from './lib/solver.mjs';
+import { solveLargePuzzle } from './lib/largesolver.mjs';
 
 export const PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -271,6 +272,58 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
         await game.page.tap('.key-strip button[data-key="1"]');
         const movesText = String(arrows.length).padStart(5);
         await game.waitFor('the records after the reload', (s) => (playingShown(SMALL_FRAME)(s) === true && s.mismatch(11, 3, movesText, 14, 0)) ?? true);
+        await game.close();
+    });
+
+    // A large puzzle won on the phone by taps alone, its way home found by the
+    // test's own solver; each run of one arrow is one tap on the square at the far
+    // end of the line (the whole line slides), at a point of its pitch that changes
+    // from tap to tap. A reload at the verdict keeps the records.
+    test('large-won-by-touch', 'a large puzzle won by taps at 390 x 844: its records shown after a reload at the verdict', async () => {
+        const game = await freshGame({ viewport: PORTRAIT });
+        const board = BOARDS.large;
+        await game.waitFor('the menu', menuShown);
+        await game.page.tap('.key-strip button[data-key="2"]');
+        const shown = await game.waitFor('the playing screen', playingShown(LARGE_FRAME));
+        // The finished picture from the miniature beside the board, small squares
+        // (cell 25 is the hole's).
+        const picture = [];
+        for (let k = 0; k < 24; ++k) {
+            const cell = shown.at(3 + Math.floor(k / 5), 33 + (k % 5));
+            check(!cell.bad && cell.ch !== ' ', `miniature cell ${k + 1}: ${JSON.stringify(cell)}`);
+            picture.push(cell.solid ? cell.bg : cell.fg);
+        }
+        const squares = [];
+        for (let k = 0; k < 25; ++k) squares.push(shown.colour(7 + 2 * Math.floor(k / 5), 17 + 2 * (k % 5)) || null);
+        const arrows = solveLargePuzzle(squares, picture);
+        const runs = [];
+        for (const arrow of arrows) {
+            if (runs.length && runs.at(-1).arrow === arrow) ++runs.at(-1).length;
+            else runs.push({ arrow, length: 1 });
+        }
+        const box = await canvasBox(game);
+        const FROM = { ArrowDown: -5, ArrowUp: 5, ArrowRight: -1, ArrowLeft: 1 };
+        let hole = holeOf(shown, board), count = 0;
+        for (const [n, { arrow, length }] of runs.entries()) {
+            const square = hole + FROM[arrow] * length;
+            const points = ninePoints(pitchOf(board, square));
+            const at = toClient(box, points[n % points.length]);
+            await game.page.touchscreen.tap(at.x, at.y);
+            count += length;
+            if (n < runs.length - 1) {
+                await game.waitFor(`tap ${n + 1} of ${runs.length}: ${length} x ${arrow}`,
+                    (s) => (moveCount(s) === count && holeOf(s, board) === square) || `count ${moveCount(s)}`, 5000);
+            }
+            hole = square;
+        }
+        await game.waitFor('the verdict', (s) => s.mismatch(22, 15, 'Esc for MENU', 2, 0) ?? true, 90000);
+        await game.page.reload({ waitUntil: 'load' });
+        await game.waitFor('the menu after a reload', menuShown);
+        await game.page.tap('.key-strip button[data-key="2"]');
+        const movesText = String(arrows.length).padStart(5);
+        const after = await game.waitFor('the records after the reload',
+            (s) => (playingShown(LARGE_FRAME)(s) === true && s.mismatch(11, 3, movesText, 14, 0)) ?? true);
+        check(/^\d\d:\d\d$/.test(after.text(16, 3, 5)) && after.text(16, 3, 5) !== '59:59', `the time record ${after.text(16, 3, 5)}`);
         await game.close();
     });
 

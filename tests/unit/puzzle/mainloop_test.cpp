@@ -1,6 +1,7 @@
 // Start-up and the main loop: the order in which a key is tested, told by the
 // tone timeline, and what each key leads to.
 #include <algorithm>
+#include <map>
 
 #include "tests/support/board_helpers.h"
 
@@ -119,11 +120,13 @@ TEST_F(MainLoopTest, KeysWithoutUseOnlySoundTheirTones) {
         con::Key key;
         const char* tone;
     } cases[] = {
-        {"F4", fn(4), "2500/2"},      {"F5", fn(5), "2500/2"},        {"F6", fn(6), "2500/2"},
-        {"F7", fn(7), "2500/2"},      {"F8", fn(8), "2500/2"},        {"Home", HOME, "2500/2"},
-        {"End", END, "2500/2"},       {"Page Up", PAGE_UP, "2500/2"}, {"Page Down", PAGE_DOWN, "2500/2"},
-        {"Insert", INSERT, "2500/2"}, {"Delete", DELETE, "2500/2"},   {"space", key(' '), "2500/3"},
-        {"Return", RETURN, "2500/3"}, {"a", key('a'), "2500/3"},
+        {"F5", fn(5), "2500/2"},        {"F6", fn(6), "2500/2"},
+        {"F7", fn(7), "2500/2"},        {"F8", fn(8), "2500/2"},
+        {"Home", HOME, "2500/2"},       {"End", END, "2500/2"},
+        {"Page Up", PAGE_UP, "2500/2"}, {"Page Down", PAGE_DOWN, "2500/2"},
+        {"Insert", INSERT, "2500/2"},   {"Delete", DELETE, "2500/2"},
+        {"space", key(' '), "2500/3"},  {"Return", RETURN, "2500/3"},
+        {"a", key('a'), "2500/3"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
@@ -183,6 +186,36 @@ TEST_F(MainLoopTest, SolvingMoveIsCelebratedWithoutTheLowTone) {
     EXPECT_EQ(tones.front(), "360/1");  // the rising sweep follows the move at once
     EXPECT_EQ(std::count(tones.begin(), tones.end(), "50/2"), 0);
     EXPECT_EQ(game->moveCount, 1);
+}
+
+}  // namespace
+}  // namespace puzzle::testing
+
+namespace puzzle::testing {
+namespace {
+
+// F4 makes one square blink, the one the next move of the solution slides;
+// nothing moves and nothing is counted; the next key ends the blink.
+TEST_F(MainLoopTest, F4BlinksTheSquareOfTheNextMoveAndMovesNothing) {
+    type({fn(4)}, 0);
+    fp.keys.tail = 2 * fake::SECOND;
+    ASSERT_EQ(run(), "keys");
+    EXPECT_EQ(game->moveCount, 0);
+    EXPECT_TRUE(game->helped);
+    ASSERT_FALSE(game->hintMoves.empty());
+    int blinking = 0, blinkingCell = 0;
+    for (int k = 1; k <= 25; ++k)
+        if (attr(PLAY_PAGE, cellRow(k), cellCol(k)) & 0x80) {
+            ++blinking;
+            blinkingCell = k;
+        }
+    ASSERT_EQ(blinking, 1);
+    // The hole is cell 13: the square that slides into it is its neighbour on the arrow's far side.
+    const std::map<std::uint8_t, int> sourceOf = {
+        {con::SCAN_UP, 18}, {con::SCAN_DOWN, 8}, {con::SCAN_LEFT, 14}, {con::SCAN_RIGHT, 12}};
+    EXPECT_EQ(blinkingCell, sourceOf.at(game->hintMoves.front()));
+    EXPECT_EQ(attr(PLAY_PAGE, cellRow(blinkingCell), cellCol(blinkingCell)) & 0x7F,
+              START_COLORS[blinkingCell - 1]);
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ private:
 
     Key anyKey() {
         static const std::uint8_t ARROWS[] = {con::SCAN_UP, con::SCAN_DOWN, con::SCAN_LEFT, con::SCAN_RIGHT};
-        // F3-F8, Home, PgUp, End, PgDn, Ins, Del: extended keys the game has no use for.
+        // F3-F8, Home, PgUp, End, PgDn, Ins, Del: extended keys the game has no use for,
+        // but F4 (62), the hint.
         static const std::uint8_t OTHER_SCANS[] = {61, 62, 63, 64, 65, 66, 71, 73, 79, 81, 82, 83};
         const int r = roll(1000);
         if (r < 800) return Key::scan(ARROWS[roll(4)]);
@@ -198,6 +199,7 @@ private:
 
     // What the key does, as the main loop and the pages handle it.
     void apply(const Key& key) {
+        hintShown_ = false;  // the hint blinks until the next key
         switch (mode_) {
             case Mode::Help:
                 if (isFn(key, 1)) mode_ = Mode::Play;
@@ -212,12 +214,14 @@ private:
                 // The key that ends a time-out is tested on; F2, F9 and F10 only sound a tone then.
                 mode_ = Mode::Play;
                 if (isFn(key, 1)) mode_ = Mode::Help;
+                hintShown_ = isFn(key, 4);
                 if (key.extended) arrow(key.code);
                 return;
             case Mode::Play:
                 if (isFn(key, 1)) mode_ = Mode::Help;
                 if (isFn(key, 2)) mode_ = Mode::Picture;
                 if (isFn(key, 9)) mode_ = Mode::TimeOut;
+                hintShown_ = isFn(key, 4);
                 if (key.extended) arrow(key.code);
                 return;
         }
@@ -294,14 +298,21 @@ private:
             fail("page " + std::to_string(screen.visiblePage()) + " shown, page " + std::to_string(visible) +
                  " expected");
 
-        // The same squares, each where the moves have put it, and one hole.
+        // The same squares, each where the moves have put it, and one hole; after F4,
+        // and until the next key, one square blinks: the hint.
         std::array<Cell, CELLS + 1> now{};
-        int holes = 0;
+        int holes = 0, blinking = 0;
         for (int k = 1; k <= CELLS; ++k) {
             now[k] = playCell(k);
+            if (now[k].attr & 0x80) {
+                ++blinking;
+                now[k].attr &= 0x7F;
+            }
             holes += now[k].attr == 0 ? 1 : 0;
         }
         if (holes != 1) fail(std::to_string(holes) + " holes on the board");
+        if (blinking != (hintShown_ ? 1 : 0))
+            fail(std::to_string(blinking) + " squares blink, " + (hintShown_ ? "1" : "0") + " expected");
         std::array<Cell, CELLS + 1> sorted = now;
         std::sort(sorted.begin() + 1, sorted.end(), cellOrder);
         if (sorted != initial_) fail("the squares on the board are not those it started with");
@@ -348,6 +359,7 @@ private:
     Micros last_ = 0;
     Key lastKey_{};
     int wonReturns_ = 0;
+    bool hintShown_ = false;
 
     bool modelReady_ = false;
     std::array<Cell, CELLS + 1> board_{}, initial_{};
