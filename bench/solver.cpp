@@ -186,7 +186,7 @@ void solverRows(Report& report, int deals, int optimumSamples) {
     std::vector<double> overOptimum;
     int tried = 0;
     const std::size_t step =
-        std::max<std::size_t>(1, large.size() / static_cast<std::size_t>(optimumSamples));
+        std::max<std::size_t>(1, large.size() / static_cast<std::size_t>(std::max(1, optimumSamples)));
     for (std::size_t i = 0; i < large.size() && tried < optimumSamples; i += step, ++tried) {
         const auto deadline = Clock::now() + EXACT_LIMIT;
         const auto exact = puzzle::solveExactly(large[i].board, std::numeric_limits<long>::max(),

@@ -129,24 +129,22 @@ public:
     Matcher(const Geometry& g, const Packed& goal) : geo_(g), goal_(goal) {
         for (int k = 0; k < g.cells; ++k)
             if (const int c = goal.at(k)) targets_[c].push_back(k);
-        keys_.assign(1024, 0);
-        values_.assign(1024, 0);
     }
 
     int cost(int cls, std::uint32_t mask) {
+        // Key and value share one word, so a look-up touches one cache line.
         const std::uint64_t key = (static_cast<std::uint64_t>(cls) << 32 | mask) + 1;
-        std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (keys_.size() - 1);
-        while (keys_[slot] != 0) {
-            if (keys_[slot] == key) return values_[slot];
-            slot = (slot + 1) & (keys_.size() - 1);
+        std::size_t slot = slotOf(key, slots_.size());
+        while (slots_[slot] != 0) {
+            if ((slots_[slot] & KEY_BITS) == key) return static_cast<int>(slots_[slot] >> KEY_WIDTH);
+            slot = (slot + 1) & (slots_.size() - 1);
         }
         const int value = compute(cls, mask);
-        keys_[slot] = key;
-        values_[slot] = static_cast<std::uint16_t>(value);
-        if (++used_ * 2 > keys_.size()) {
+        slots_[slot] = key | static_cast<std::uint64_t>(value) << KEY_WIDTH;
+        if (++used_ * 2 > slots_.size()) {
             // Bounded memory (the page has little): past the cap, start afresh.
-            if (keys_.size() >= MAX_REMEMBERED) {
-                std::fill(keys_.begin(), keys_.end(), 0);
+            if (slots_.size() >= MAX_REMEMBERED) {
+                std::fill(slots_.begin(), slots_.end(), 0);
                 used_ = 0;
             } else {
                 grow();
@@ -180,32 +178,38 @@ private:
         int i = 0;
         for (std::uint32_t m = mask; m != 0; m &= m - 1) squares[i++] = std::countr_zero(m);
         if (n == 1) return geo_.distance(squares[0], cells[0]);
-        std::array<std::array<int, SOLVER_MAX_CELLS>, SOLVER_MAX_CELLS> cost{};
+        if (n == 2)
+            return std::min(geo_.distance(squares[0], cells[0]) + geo_.distance(squares[1], cells[1]),
+                            geo_.distance(squares[0], cells[1]) + geo_.distance(squares[1], cells[0]));
+        // Left uninitialised: only the n x n corner is written and read.
+        std::array<std::array<int, SOLVER_MAX_CELLS>, SOLVER_MAX_CELLS> cost;
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b) cost[a][b] = geo_.distance(squares[a], cells[b]);
         return leastAssignment(n, cost);
     }
 
-    void grow() {
-        std::vector<std::uint64_t> keys(keys_.size() * 2, 0);
-        std::vector<std::uint16_t> values(keys.size(), 0);
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] == 0) continue;
-            std::size_t slot =
-                static_cast<std::size_t>((keys_[i] * 0x9E3779B97F4A7C15ULL) >> 20) & (keys.size() - 1);
-            while (keys[slot] != 0) slot = (slot + 1) & (keys.size() - 1);
-            keys[slot] = keys_[i];
-            values[slot] = values_[i];
-        }
-        keys_.swap(keys);
-        values_.swap(values);
+    static std::size_t slotOf(std::uint64_t key, std::size_t size) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (size - 1);
     }
+
+    void grow() {
+        std::vector<std::uint64_t> slots(slots_.size() * 2, 0);
+        for (const std::uint64_t entry : slots_) {
+            if (entry == 0) continue;
+            std::size_t slot = slotOf(entry & KEY_BITS, slots.size());
+            while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = entry;
+        }
+        slots_.swap(slots);
+    }
+
+    static constexpr int KEY_WIDTH = 40;
+    static constexpr std::uint64_t KEY_BITS = (std::uint64_t{1} << KEY_WIDTH) - 1;
 
     const Geometry& geo_;
     Packed goal_;
     std::array<std::vector<int>, MAX_CLASSES + 1> targets_;
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint16_t> values_;
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);
     std::size_t used_ = 0;
 };
 
@@ -295,6 +299,7 @@ public:
         if (proven) *proven = h;
         state_ = s;
         masks_ = masks;
+        for (int c = 1; c <= MAX_CLASSES; ++c) costs_[c] = masks[c] != 0 ? matcher_.cost(c, masks[c]) : 0;
         while (threshold <= num_ * limit) {
             nextThreshold_ = UNREACHED;
             ++pass_;
@@ -325,6 +330,7 @@ private:
         struct Next {
             int i;
             int h;
+            int cost;  // the moved square's class's bound after the move
         };
         std::array<Next, 4> order{};
         int n = 0;
@@ -332,15 +338,15 @@ private:
             const int from = geo_.next[hole][i];
             if (from == cameFrom) continue;
             const int cls = state_.at(from);
-            const std::uint32_t before = masks_[cls];
-            const std::uint32_t after = before ^ (1u << from) ^ (1u << hole);
-            const int h2 = h - matcher_.cost(cls, before) + matcher_.cost(cls, after);
+            const std::uint32_t after = masks_[cls] ^ (1u << from) ^ (1u << hole);
+            const int cost = matcher_.cost(cls, after);
+            const int h2 = h - costs_[cls] + cost;
             const int f = den_ * (g + 1) + num_ * h2;
             if (f > threshold || g + 1 + h2 > limit_) {
                 if (g + 1 + h2 <= limit_) nextThreshold_ = std::min(nextThreshold_, f);
                 continue;
             }
-            order[n++] = {i, h2};
+            order[n++] = {i, h2, cost};
         }
         for (int k = 1; k < n; ++k)
             for (int j = k; j > 0 && order[j].h < order[j - 1].h; --j) std::swap(order[j], order[j - 1]);
@@ -349,13 +355,16 @@ private:
             const int from = geo_.next[hole][i];
             const int cls = state_.at(from);
             const std::uint32_t before = masks_[cls];
+            const int costBefore = costs_[cls];
             state_.set(hole, cls);
             state_.set(from, 0);
             masks_[cls] = before ^ (1u << from) ^ (1u << hole);
+            costs_[cls] = order[k].cost;
             path_.push_back(geo_.arrow[hole][i]);
             if (depthFirst(from, hole, g + 1, order[k].h, threshold)) return true;
             path_.pop_back();
             masks_[cls] = before;
+            costs_[cls] = costBefore;
             state_.set(from, cls);
             state_.set(hole, 0);
             if (aborted_) return false;
@@ -376,6 +385,7 @@ private:
     int nextThreshold_ = UNREACHED;
     Packed state_;
     std::array<std::uint32_t, MAX_CLASSES + 1> masks_{};
+    std::array<int, MAX_CLASSES + 1> costs_{};  // each class's bound in state_
     std::vector<std::uint8_t> path_;
     struct Seen {
         Packed s;
@@ -443,6 +453,17 @@ int withParity(int bound, int parity) {
     return bound % 2 == parity ? bound : bound + 1;
 }
 
+// The exact search from the start, with the bound it proved when it gave up.
+std::optional<std::vector<std::uint8_t>> exactly(const Geometry& geo, Matcher& matcher, const Encoded& e,
+                                                 long maxNodes, const std::function<bool()>& stop,
+                                                 int* provenBound) {
+    ExactSearch search(geo, matcher, maxNodes, stop);
+    int proven = 0;
+    auto path = search.run(e.start, e.hole, std::numeric_limits<int>::max() / 2, &proven);
+    if (provenBound) *provenBound = path ? static_cast<int>(path->size()) : proven;
+    return path;
+}
+
 }  // namespace
 
 bool applyMove(SolverInput& board, std::uint8_t arrow) {
@@ -482,11 +503,7 @@ std::optional<std::vector<std::uint8_t>> solveExactly(const SolverInput& board, 
     const Geometry geo(board.side);
     if (!e || !reachable(geo, *e)) return std::nullopt;
     Matcher matcher(geo, e->goal);
-    ExactSearch search(geo, matcher, maxNodes, stop);
-    int proven = 0;
-    auto path = search.run(e->start, e->hole, std::numeric_limits<int>::max() / 2, &proven);
-    if (provenBound) *provenBound = path ? static_cast<int>(path->size()) : proven;
-    return path;
+    return exactly(geo, matcher, *e, maxNodes, stop, provenBound);
 }
 
 Solution solve(const SolverInput& board, const SolverBudget& budget) {
@@ -502,7 +519,9 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
     const bool small = board.side == 3;
     int proven = 0;
     const long exactNodes = small ? std::numeric_limits<long>::max() : budget.exactNodes;
-    if (auto exact = solveExactly(board, exactNodes, budget.stop, &proven)) {
+    // One matcher for every search, so the bounds of the cells' sets are worked out once.
+    Matcher matcher(geo, e->goal);
+    if (auto exact = exactly(geo, matcher, *e, exactNodes, budget.stop, &proven)) {
         out.moves = std::move(*exact);
         out.lowerBound = static_cast<int>(out.moves.size());
         out.optimal = true;
@@ -513,7 +532,6 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
     // Weighted searches, the greediest first so a solution is soon in hand; each
     // later one, nearer the exact search, looks only for a shorter path than the
     // best so far. Then the path's end is made exact.
-    Matcher matcher(geo, e->goal);
     constexpr std::array<std::pair<int, int>, 4> WEIGHTS = {{{3, 1}, {2, 1}, {3, 2}, {5, 4}}};
     for (const auto& [num, den] : WEIGHTS) {
         if (static_cast<int>(out.moves.size()) == out.lowerBound) break;
