@@ -535,7 +535,9 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
     constexpr std::array<std::pair<int, int>, 4> WEIGHTS = {{{3, 1}, {2, 1}, {3, 2}, {5, 4}}};
     for (const auto& [num, den] : WEIGHTS) {
         if (static_cast<int>(out.moves.size()) == out.lowerBound) break;
-        ExactSearch search(geo, matcher, budget.weightedNodes, budget.stop);
+        // The last and least greedy search seldom gains: a quarter of the budget.
+        const long nodes = num * 4 == den * 5 ? budget.weightedNodes / 4 : budget.weightedNodes;
+        ExactSearch search(geo, matcher, nodes, budget.stop);
         search.setWeight(num, den);
         const int limit = out.moves.empty() ? NO_LIMIT : static_cast<int>(out.moves.size()) - 2;
         if (auto path = search.run(e->start, e->hole, limit, nullptr)) out.moves = std::move(*path);
