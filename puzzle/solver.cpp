@@ -466,6 +466,17 @@ std::optional<std::vector<std::uint8_t>> exactly(const Geometry& geo, Matcher& m
 
 }  // namespace
 
+SolverInput solverInputOf(const Board& board, std::span<const int> target) {
+    SolverInput in;
+    in.side = board.side();
+    in.hole = board.hole();
+    for (int k = 0; k < board.cellCount(); ++k) {
+        in.colors[k] = board.colorAt(k);
+        in.picture[k] = k < static_cast<int>(target.size()) ? target[static_cast<std::size_t>(k)] : 0;
+    }
+    return in;
+}
+
 bool applyMove(SolverInput& board, std::uint8_t arrow) {
     const Geometry geo(board.side);
     const int from = geo.source(board.hole, arrow);

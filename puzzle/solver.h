@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
+
+#include "puzzle/board.h"
 
 namespace puzzle {
 
@@ -48,6 +51,10 @@ struct Solution {
     int lowerBound = 0;               // no solution is shorter (the optimum when `optimal`)
     bool optimal = false;             // the moves are a shortest solution
 };
+
+// The game's board as the solver's input: each square's colour, the hole, and the
+// finished picture's colours `target`, one a cell from cell 0 (the last not consulted).
+SolverInput solverInputOf(const Board& board, std::span<const int> target);
 
 // The arrow's move applied: false (and nothing changed) when no square can
 // slide that way.
