@@ -86,6 +86,23 @@ inline void releaseReservedSignals(void (*handler)(int)) {
 #endif
 }
 
+// Gives signals 32 and 33 their default action whatever they have now: for a
+// process about to start a program that should meet them as a fresh session
+// would (make, for one, hands its commands both ignored).
+inline void resetReservedSignals() {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+    struct KernelAction {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    };
+    const KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
+    for (int sig = FIRST_RESERVED_SIGNAL; sig <= LAST_RESERVED_SIGNAL && sig < SIGRTMIN; ++sig)
+        syscall(SYS_rt_sigaction, sig, &byDefault, nullptr, sizeof byDefault.mask);
+#endif
+}
+
 // A set of signals as the kernel's mask: one bit per signal 1-64, 32 and 33
 // included where they are asked for.
 inline unsigned long kernelMask(const sigset_t& set, bool withReserved) {

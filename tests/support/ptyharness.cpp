@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/endingsignals.h"
 #include "console/handovernames.h"
 
 extern char** environ;
@@ -135,6 +136,7 @@ Session::Session(Options o) : centred_(o.centred), screen_(o.rows, o.cols) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN})
             signal(sig, SIG_DFL);
+        con::resetReservedSignals();  // 32 and 33 too, which make hands over ignored
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/endingsignals.h"
 #include "console/palette.h"
 
 extern char** environ;
@@ -264,6 +265,7 @@ WindowSession::WindowSession(Options o) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) signal(sig, SIG_DFL);
+        con::resetReservedSignals();  // 32 and 33 too, which make hands over ignored
         execve(argv[0], argv, envp.data());
         _exit(127);
     }

@@ -110,14 +110,18 @@ export function registerAidsTests({ test, check, freshGame }) {
         check(colours.filter((c) => c === 0).length === 1 && colours.every((c) => c !== null), `board ${colours}`);
         check(JSON.stringify(await switches(game)) === '{"symbols":false,"legible":false,"calm":false,"sound":true}',
             `switches at first: ${JSON.stringify(await switches(game))}`);
-        // Beside the picture, never over it, closed and open.
-        await game.page.click('#aids summary');
-        const [canvas, control] = await game.page.evaluate(() => ['screen', 'aids'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
-        const overlaps = control.left < canvas.right && control.right > canvas.left && control.top < canvas.bottom && control.bottom > canvas.top;
-        check(control.width > 0 && !overlaps, `control ${JSON.stringify(control)} over the picture ${JSON.stringify(canvas)}`);
-        await game.page.click('#aids summary');
-
-        await game.page.click('#aids summary');
+        // Beside the picture, never over it, closed and open (once the page has laid
+        // the picture out again in the room left).
+        const placement = () => game.page.evaluate(() => ['screen', 'aids'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+        const besideThePicture = async () => {
+            const [canvas, control] = await placement();
+            const over = control.left < canvas.right && control.right > canvas.left && control.top < canvas.bottom && control.bottom > canvas.top;
+            return control.width > 0 && !over;
+        };
+        for (const state of ['closed', 'open']) {
+            await waitUntil(`the ${state} control beside the picture: ${JSON.stringify(await placement())}`, besideThePicture, 2000);
+            if (state === 'closed') await game.page.click('#aids summary');
+        }
         await game.page.click(switchOf('symbols'));
         await game.waitFor('symbols on the board', symbolsOn(colours));
         await game.press('F3');  // the game's own key turns the switch with it
@@ -214,7 +218,9 @@ export function registerAidsTests({ test, check, freshGame }) {
         const clock = (await lines()).find((l) => /^\d\d:\d\d$/.test(l.text) && l.text !== '59:59');
         check(clock && clock.live === 'off', `clock line ${JSON.stringify(clock)}`);
         // A move changes the board's lines, announced.
-        for (const arrow of ['ArrowDown', 'ArrowRight']) await game.press(arrow);
+        // Down slides the square above the hole into it; up the one below, for a hole on the top row.
+        const holeRow = LARGE_SQUARES.findIndex(({ row, col }) => start.colour(row, col) === 0) / 5 | 0;
+        await game.press(holeRow > 0 ? 'ArrowDown' : 'ArrowUp');
         const moved = await waitUntil('the moved board read', async () => {
             const board = (await lines()).filter((l) => l.text.startsWith('Board row'));
             return board.length === 5 && board.some((l, i) => l.text !== rows[i]) ? board : null;
