@@ -375,7 +375,7 @@ private:
     const Geometry& geo_;
     Matcher& matcher_;
     long maxNodes_;
-    const std::function<bool()>& stop_;
+    const std::function<bool()> stop_;  // a copy: callers may hand a temporary
     long nodes_ = 0;
     bool aborted_ = false;
     int goalHole_ = 0;
