@@ -122,6 +122,19 @@ int leastAssignment(int n, const std::array<std::array<int, SOLVER_MAX_CELLS>, S
     return -v[0];
 }
 
+// The least total distance that takes n squares to n cells, one each.
+int leastDistance(const Geometry& geo, const int* squares, const int* cells, int n) {
+    if (n == 1) return geo.distance(squares[0], cells[0]);
+    if (n == 2)
+        return std::min(geo.distance(squares[0], cells[0]) + geo.distance(squares[1], cells[1]),
+                        geo.distance(squares[0], cells[1]) + geo.distance(squares[1], cells[0]));
+    // Left uninitialised: only the n x n corner is written and read.
+    std::array<std::array<int, SOLVER_MAX_CELLS>, SOLVER_MAX_CELLS> cost;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) cost[a][b] = geo.distance(squares[a], cells[b]);
+    return leastAssignment(n, cost);
+}
+
 // The bound towards one goal position: each class's least matching distance for
 // a set of cells (a bit mask), remembered in an open-addressed table.
 class Matcher {
@@ -177,15 +190,7 @@ private:
         std::array<int, SOLVER_MAX_CELLS> squares{};
         int i = 0;
         for (std::uint32_t m = mask; m != 0; m &= m - 1) squares[i++] = std::countr_zero(m);
-        if (n == 1) return geo_.distance(squares[0], cells[0]);
-        if (n == 2)
-            return std::min(geo_.distance(squares[0], cells[0]) + geo_.distance(squares[1], cells[1]),
-                            geo_.distance(squares[0], cells[1]) + geo_.distance(squares[1], cells[0]));
-        // Left uninitialised: only the n x n corner is written and read.
-        std::array<std::array<int, SOLVER_MAX_CELLS>, SOLVER_MAX_CELLS> cost;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) cost[a][b] = geo_.distance(squares[a], cells[b]);
-        return leastAssignment(n, cost);
+        return leastDistance(geo_, squares.data(), cells.data(), n);
     }
 
     static std::size_t slotOf(std::uint64_t key, std::size_t size) {
@@ -500,12 +505,22 @@ bool isSolvable(const SolverInput& board) {
 }
 
 int matchingBound(const SolverInput& board) {
-    const auto e = encode(board);
-    if (!e) return -1;
+    // Colour by colour, however many colours there are (the search's classes are
+    // limited to fifteen; this bound is not).
+    const int cells = board.side * board.side, home = cells - 1;
+    if ((board.side != 3 && board.side != 5) || board.hole < 0 || board.hole >= cells) return -1;
     const Geometry geo(board.side);
-    Matcher matcher(geo, e->goal);
-    std::array<std::uint32_t, MAX_CLASSES + 1> masks{};
-    return matcher.bound(e->start, masks);
+    std::map<int, std::pair<std::vector<int>, std::vector<int>>> byColor;  // squares, cells
+    for (int k = 0; k < cells; ++k)
+        if (k != board.hole) byColor[board.colors[k]].first.push_back(k);
+    for (int k = 0; k < home; ++k) byColor[board.picture[k]].second.push_back(k);
+    int total = 0;
+    for (const auto& [color, where] : byColor) {
+        const auto& [squares, targets] = where;
+        if (squares.size() != targets.size()) return -1;  // not an arrangement of this picture
+        total += leastDistance(geo, squares.data(), targets.data(), static_cast<int>(squares.size()));
+    }
+    return total;
 }
 
 std::optional<std::vector<std::uint8_t>> solveExactly(const SolverInput& board, long maxNodes,

@@ -204,6 +204,36 @@ TEST(SolverTest, BoardsThatCannotBeSolvedAreRefused) {
     EXPECT_EQ(movesToGoBound(distinct), 0);
 }
 
+// The matching bound counts every colour, also past the fifteen colour classes
+// the search packs: a large picture of 24 distinct colours.
+TEST(SolverTest, MatchingBoundTakesPicturesOfManyColours) {
+    SolverInput solved;
+    solved.side = 5;
+    solved.hole = 24;
+    for (int k = 0; k < 24; ++k) solved.picture[k] = solved.colors[k] = 40 + k;
+    SolverInput neighbours = solved, corners = solved, foreign = solved, holeMoved = solved;
+    std::swap(neighbours.colors[0], neighbours.colors[1]);
+    std::swap(corners.colors[0], corners.colors[20]);
+    foreign.colors[7] = 3;
+    holeMoved.colors[24] = holeMoved.colors[23];
+    holeMoved.hole = 23;
+    const struct {
+        const char* name;
+        SolverInput board;
+        int bound;
+    } cases[] = {
+        {"the picture", solved, 0},
+        {"two neighbours swapped", neighbours, 2},
+        {"two corners of one column swapped", corners, 8},
+        {"a colour the picture lacks", foreign, -1},
+        {"the last square in the corner", holeMoved, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(matchingBound(c.board), c.bound);
+    }
+}
+
 // Each arrow slides the square on the hole's far side toward it, and none slides
 // from off the board.
 TEST(SolverTest, ArrowsSlideTheSquareFromTheHolesOtherSide) {
