@@ -25,6 +25,7 @@ constexpr int UNREACHED = std::numeric_limits<int>::max();
 constexpr std::size_t MAX_REMEMBERED = 1 << 17;  // bound values a matcher keeps
 constexpr std::size_t TABLE_SLOTS = 1 << 16;     // positions the deepening search remembers
 constexpr int NO_LIMIT = 10'000;                 // moves: more than any search reaches
+constexpr int SHORTCUT_WINDOW = 30;              // moves of a path one shortcut search replaces
 
 struct Packed {
     std::uint64_t lo = 0;  // cells 0-15
@@ -425,6 +426,52 @@ std::vector<std::uint8_t> movesOf(const Geometry& geo, const std::vector<std::pa
     return out;
 }
 
+// A path that comes back to a position it passed wastes the moves between: they
+// are cut out, from the first visit straight on from the last.
+std::vector<std::uint8_t> withoutLoops(const Geometry& geo, const Encoded& e,
+                                       const std::vector<std::uint8_t>& path) {
+    const auto positions = positionsOf(geo, e.start, e.hole, path);
+    std::vector<std::pair<Packed, int>> kept;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        for (std::size_t j = positions.size() - 1; j > i; --j)
+            if (positions[j] == positions[i]) {
+                i = j;
+                break;
+            }
+        kept.push_back(positions[i]);
+    }
+    return movesOf(geo, kept);
+}
+
+// Shortens a path piece by piece: between two of its positions a window apart, an
+// exact search looks for a shorter way from the one to the other and takes it. A
+// weighted search's path wanders; over a short stretch the exact search is cheap.
+std::vector<std::uint8_t> shortcuts(const Geometry& geo, const Encoded& e,
+                                    const std::vector<std::uint8_t>& path, int window, long maxNodes,
+                                    long totalNodes) {
+    auto positions = positionsOf(geo, e.start, e.hole, path);
+    const std::function<bool()> none;
+    long spent = 0;
+    for (std::size_t i = 0; i + 2 < positions.size() && spent < totalNodes;) {
+        const std::size_t j = std::min(positions.size() - 1, i + static_cast<std::size_t>(window));
+        Matcher matcher(geo, positions[j].first);
+        ExactSearch search(geo, matcher, maxNodes, none);
+        const auto better =
+            search.run(positions[i].first, positions[i].second, static_cast<int>(j - i) - 1, nullptr);
+        spent += search.nodes();
+        if (better) {
+            auto replaced = positionsOf(geo, positions[i].first, positions[i].second, *better);
+            std::vector<std::pair<Packed, int>> joined(positions.begin(), positions.begin() + i);
+            joined.insert(joined.end(), replaced.begin(), replaced.end());
+            joined.insert(joined.end(), positions.begin() + j + 1, positions.end());
+            positions.swap(joined);
+        }
+        if (j == positions.size() - 1 && !better) break;
+        i += static_cast<std::size_t>(window / 2);
+    }
+    return movesOf(geo, positions);
+}
+
 // Shortens a path from its end: from each point, going back, an exact search
 // looks for a shorter way home than the path's rest, and takes it. Near the end
 // these searches are cheap; the walk back stops when they grow too costly.
@@ -574,7 +621,9 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
         search.setWeight(num, 1);
         if (auto path = search.run(e->start, e->hole, NO_LIMIT, nullptr)) out.moves = std::move(*path);
     }
+    out.moves = shortcuts(geo, *e, out.moves, SHORTCUT_WINDOW, budget.tailNodes, budget.shortcutNodes);
     out.moves = exactTail(geo, matcher, *e, out.moves, budget.tailNodes, budget.tailTotalNodes);
+    out.moves = withoutLoops(geo, *e, out.moves);
     out.optimal = static_cast<int>(out.moves.size()) == out.lowerBound;
     return out;
 }

@@ -42,6 +42,7 @@ struct SolverBudget {
     long weightedNodes = 1'000'000;   // each weighted search
     long tailNodes = 100'000;         // each exact search from a point of the path home
     long tailTotalNodes = 1'000'000;  // all of them together
+    long shortcutNodes = 300'000;     // all the searches for shortcuts between points of the path
     std::function<bool()> stop;       // true: give up the exact search now
 };
 
