@@ -9,6 +9,7 @@ import { serve, sleep } from './lib/browser.mjs';
 import { LARGE_FRAME, SMALL_FRAME, menuShown, moveCount, playingShown } from './lib/game.mjs';
 import { readBoard, solveSmallPuzzle } from './lib/solver.mjs';
 import { solveLargePuzzle } from './lib/largesolver.mjs';
+import { useFastClock } from './lib/fastclock.mjs';
 
 export const PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -62,8 +63,7 @@ async function expectOutcome(game, board, tonesBefore, want, what) {
     if (want === null) {
         await game.page.waitForFunction((n) => window.tesselmoravine.audioLog.slice(n).some((e) => e.hz === 2500),
             { timeout: 3000, polling: 20 }, tonesBefore).catch(() => { throw new Error(`${what}: no refusal`); });
-        const s = await game.screen();
-        return s;
+        return;
     }
     return game.waitFor(what, (s) => (moveCount(s) === want.count && holeOf(s, board) === want.hole) ||
         `count ${moveCount(s)} hole ${holeOf(s, board)}, want ${JSON.stringify(want)}`, 5000);
@@ -78,10 +78,11 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
     for (const [name, board] of Object.entries(BOARDS)) {
         for (const [shape, viewport] of [['portrait', PORTRAIT], ['landscape', LANDSCAPE]]) {
             test(`pitch-${name}-${shape}`, `${name} board at ${viewport.width} x ${viewport.height}: taps at nine points of every square's pitch slide its line`, async () => {
-                const game = await freshGame({ viewport });
+                // Each tap costs the game a tone's pause (a refusal's or a move's): on the fast clock.
+                const game = await freshGame({ viewport, before: (page) => useFastClock(page) });
                 await game.waitFor('the menu', menuShown);
                 await game.page.tap(`.key-strip button[data-key="${board.key}"]`);
-                let s = await game.waitFor('the playing screen', playingShown(board.frame));
+                const s = await game.waitFor('the playing screen', playingShown(board.frame));
                 const box = await canvasBox(game);
                 let count = moveCount(s), hole = holeOf(s, board);
                 for (let k = 0; k < board.side * board.side; ++k) {
@@ -97,7 +98,7 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
                         }
                         const tones = await toneCount(game);
                         await game.page.touchscreen.tap(at.x, at.y);
-                        s = await expectOutcome(game, board, tones, want,
+                        await expectOutcome(game, board, tones, want,
                             `square ${k + 1} tapped at ${point.x.toFixed(2)},${point.y.toFixed(2)} with the hole in ${hole + 1}`);
                         if (want) ({ count, hole } = want);
                     }
@@ -243,7 +244,8 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
 
     // A small puzzle won by taps alone; a reload at the verdict keeps its records.
     test('records-at-verdict', 'a game won by taps: its records shown after a reload at the verdict', async () => {
-        const game = await freshGame({ viewport: PORTRAIT });
+        // What comes after the celebration, on the fast clock (small-puzzle-won sits through it).
+        const game = await freshGame({ viewport: PORTRAIT, before: (page) => useFastClock(page) });
         await game.waitFor('the menu', menuShown);
         await game.page.tap('.key-strip button[data-key="1"]');
         await game.waitFor('the playing screen', playingShown(SMALL_FRAME));
@@ -280,7 +282,9 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
     // end of the line (the whole line slides), at a point of its pitch that changes
     // from tap to tap. A reload at the verdict keeps the records.
     test('large-won-by-touch', 'a large puzzle won by taps at 390 x 844: its records shown after a reload at the verdict', async () => {
-        const game = await freshGame({ viewport: PORTRAIT });
+        // The taps on the way home on the fast clock; the last one, and the
+        // celebration it starts, in real time: the page's real-time large celebration.
+        const game = await freshGame({ viewport: PORTRAIT, before: (page) => useFastClock(page) });
         const board = BOARDS.large;
         await game.waitFor('the menu', menuShown);
         await game.page.tap('.key-strip button[data-key="2"]');
@@ -308,6 +312,7 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
             const square = hole + FROM[arrow] * length;
             const points = ninePoints(pitchOf(board, square));
             const at = toClient(box, points[n % points.length]);
+            if (n === runs.length - 1) await game.page.evaluate(() => window.setGameClockScale(1));
             await game.page.touchscreen.tap(at.x, at.y);
             count += length;
             if (n < runs.length - 1) {
@@ -316,7 +321,8 @@ export function registerPhoneTests({ test, check, freshGame, openGame, getServer
             }
             hole = square;
         }
-        await game.waitFor('the verdict', (s) => s.mismatch(22, 15, 'Esc for MENU', 2, 0) ?? true, 90000);
+        // Half a minute of celebration: looked at four times a second.
+        await game.waitFor('the verdict', (s) => s.mismatch(22, 15, 'Esc for MENU', 2, 0) ?? true, 90000, 250);
         await game.page.reload({ waitUntil: 'load' });
         await game.waitFor('the menu after a reload', menuShown);
         await game.page.tap('.key-strip button[data-key="2"]');

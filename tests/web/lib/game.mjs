@@ -18,8 +18,9 @@ export class GamePage {
     }
 
     // Reads the screen until check(screen) is true (or returns nothing else than
-    // true); fails with what the last screen showed.
-    async waitFor(what, check, timeout = 10000) {
+    // true); fails with what the last screen showed. Each reading costs the page's
+    // main thread and the runner tens of milliseconds: a long wait may look less often.
+    async waitFor(what, check, timeout = 10000, every = 40) {
         const end = Date.now() + timeout;
         let screen, outcome;
         for (;;) {
@@ -27,7 +28,7 @@ export class GamePage {
             outcome = check(screen);
             if (outcome === true) return screen;
             if (Date.now() > end) break;
-            await sleep(40);
+            await sleep(every);
         }
         const detail = typeof outcome === 'string' ? `${outcome}\n` : '';
         throw new Error(`${what}: not shown\n${detail}${screen.lines().map((l, i) => `${String(i + 1).padStart(2)} |${l}|`).join('\n')}`);
