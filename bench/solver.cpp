@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/stats.h"
@@ -26,6 +27,7 @@ constexpr int PICTURES = 7;
 constexpr std::uint64_t DEALS_SEED = 2027;
 constexpr auto EXACT_LIMIT = std::chrono::seconds(10);
 constexpr int HOLE_MARK = 8;
+constexpr int DEAL_WORKERS = 4;  // random deals solved at a time, so thousands take minutes
 
 // The records of a shipped pattern file: the picture first, then the starts.
 std::vector<std::string> recordsOf(const std::string& name) {
@@ -138,17 +140,32 @@ struct Measured {
     int invalid = 0;              // solutions that do not play home
 };
 
-Measured measure(const std::vector<Start>& starts) {
+// Each start solved as the first hint solves it, `workers` starts at a time (each
+// solve is timed on its own thread; the results keep the starts' order).
+Measured measure(const std::vector<Start>& starts, int workers = 1) {
+    const std::size_t n = starts.size();
     Measured m;
-    for (const Start& s : starts) {
-        const auto began = Clock::now();
-        const puzzle::Solution solution = puzzle::solve(s.board);
-        m.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-        const double length = static_cast<double>(solution.moves.size());
-        m.ratio.push_back(solution.lowerBound > 0 ? length / solution.lowerBound : 1);
-        m.optimal.push_back(solution.optimal ? 1 : 0);
-        if (!solution.solvable || !playsHome(s.board, solution.moves)) ++m.invalid;
-    }
+    m.ms.resize(n);
+    m.ratio.resize(n);
+    m.optimal.resize(n);
+    std::vector<char> invalid(n, 0);
+    auto work = [&](std::size_t first) {
+        for (std::size_t i = first; i < n; i += static_cast<std::size_t>(workers)) {
+            const Start& s = starts[i];
+            const auto began = Clock::now();
+            const puzzle::Solution solution = puzzle::solve(s.board);
+            m.ms[i] = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+            const double length = static_cast<double>(solution.moves.size());
+            m.ratio[i] = solution.lowerBound > 0 ? length / solution.lowerBound : 1;
+            m.optimal[i] = solution.optimal ? 1 : 0;
+            invalid[i] = !solution.solvable || !playsHome(s.board, solution.moves);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) threads.emplace_back(work, static_cast<std::size_t>(w));
+    work(0);
+    for (std::thread& t : threads) t.join();
+    for (const char bad : invalid) m.invalid += bad;
     return m;
 }
 
@@ -179,7 +196,9 @@ void solverRows(Report& report, int deals, int optimumSamples) {
     largeRows(report, std::to_string(large.size()) + " shipped starts", shipped, true);
 
     const std::vector<Start> dealt = randomDeals(deals);
-    largeRows(report, std::to_string(dealt.size()) + " random deals", measure(dealt), false);
+    largeRows(report, std::to_string(dealt.size()) + " random deals", measure(dealt, DEAL_WORKERS), false);
+    report.note("random deals solved " + std::to_string(DEAL_WORKERS) +
+                " at a time, each timed on its own thread");
 
     // Against the optimum, where an exact search finds it in time: starts spread
     // evenly over the shipped ones.
