@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "bench/measures.h"
 #include "bench/report.h"
 #include "bench/smallpuzzle.h"
+#include "bench/solver.h"
 #include "bench/stats.h"
 
 namespace {
@@ -28,6 +30,8 @@ constexpr int MOVES = 200;
 // so no move waits for the tone of the one before.
 constexpr auto MOVE_PACE = 140ms;
 constexpr int STARTS = 10;
+constexpr int SOLVER_DEALS = 1000;   // of each large picture
+constexpr int OPTIMUM_SAMPLES = 14;  // large starts given ten seconds each for the optimum
 
 // Runs one part; a failure is reported and the rest goes on.
 bool part(const char* name, const std::function<void()>& body) {
@@ -47,7 +51,9 @@ double percent(double share) {
 
 }  // namespace
 
-int main() {
+// "benchmark solver [deals [samples]]" runs the solver's rows alone.
+int main(int argc, char** argv) {
+    const bool solverOnly = argc > 1 && std::string(argv[1]) == "solver";
     const auto began = std::chrono::steady_clock::now();
     std::printf(
         "vorlith in a %dx%d pseudo-terminal, TERM=%s. naive: TESSELMORAVINE_NAIVE=1, a poll that never\n"
@@ -56,6 +62,18 @@ int main() {
     bench::Report report;
     report.header();
     bool ok = true;
+
+    if (solverOnly) {
+        const int deals = argc > 2 ? std::atoi(argv[2]) : SOLVER_DEALS;
+        const int samples = argc > 3 ? std::atoi(argv[3]) : OPTIMUM_SAMPLES;
+        ok &= part("solver", [&] { bench::solverRows(report, deals, samples); });
+        std::printf("\nsolver rows took %.0f s; %s\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                    !ok               ? "a measurement failed"
+                    : report.allMet() ? "every target met"
+                                      : "a target was NOT met");
+        return ok ? 0 : 1;
+    }
 
     ok &= part("idle", [&] {
         const bench::Idle ours = bench::measureIdle(Form::Ours, IDLE_SPAN);
@@ -147,6 +165,8 @@ int main() {
     ok &= part("celebration", [&] { bench::reportCelebrationFlashes(report); });
 
     ok &= part("brenquo", [&] { bench::smallPuzzleRows(report, IDLE_SPAN, MOVES, MOVE_PACE); });
+
+    ok &= part("solver", [&] { bench::solverRows(report, SOLVER_DEALS, OPTIMUM_SAMPLES); });
 
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("\nbenchmark took %.0f s; %s\n", took,

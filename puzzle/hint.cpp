@@ -3,6 +3,7 @@
 // way is planned once and followed while the player follows it; a board off the
 // plan is planned afresh. A game in which a hint was shown sets no record. The
 // picture page says how far the board still is from the picture, which is no hint.
+#include <span>
 #include <string>
 
 #include "puzzle/game.h"
@@ -22,18 +23,10 @@ bool sameBoard(const SolverInput& a, const SolverInput& b) {
 
 }  // namespace
 
-// The board as the playing page shows it: each cell's attribute is its colour,
-// and the hole is the cell left of the hidden cursor (none, -1, off the cells).
+// The board as the moves left it, with the finished picture's colours.
 SolverInput Game::boardNow() const {
-    SolverInput board;
-    board.side = kind.side;
-    board.hole = -1;
-    for (int k = 1; k <= kind.cells(); ++k) {
-        board.colors[k - 1] = con.attrAt(kind.cellRow(k), kind.cellCol(k));
-        board.picture[k - 1] = targetColors[k];
-        if (kind.cellRow(k) == con.cursorRow() && kind.cellCol(k) == con.cursorCol() - 1) board.hole = k - 1;
-    }
-    return board;
+    return solverInputOf(
+        board, std::span<const int>(targetColors).subspan(1, static_cast<std::size_t>(kind.cells())));
 }
 
 void Game::showHint() {

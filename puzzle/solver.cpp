@@ -25,6 +25,7 @@ constexpr int UNREACHED = std::numeric_limits<int>::max();
 constexpr std::size_t MAX_REMEMBERED = 1 << 17;  // bound values a matcher keeps
 constexpr std::size_t TABLE_SLOTS = 1 << 16;     // positions the deepening search remembers
 constexpr int NO_LIMIT = 10'000;                 // moves: more than any search reaches
+constexpr int SHORTCUT_WINDOW = 30;              // moves of a path one shortcut search replaces
 
 struct Packed {
     std::uint64_t lo = 0;  // cells 0-15
@@ -122,6 +123,19 @@ int leastAssignment(int n, const std::array<std::array<int, SOLVER_MAX_CELLS>, S
     return -v[0];
 }
 
+// The least total distance that takes n squares to n cells, one each.
+int leastDistance(const Geometry& geo, const int* squares, const int* cells, int n) {
+    if (n == 1) return geo.distance(squares[0], cells[0]);
+    if (n == 2)
+        return std::min(geo.distance(squares[0], cells[0]) + geo.distance(squares[1], cells[1]),
+                        geo.distance(squares[0], cells[1]) + geo.distance(squares[1], cells[0]));
+    // Left uninitialised: only the n x n corner is written and read.
+    std::array<std::array<int, SOLVER_MAX_CELLS>, SOLVER_MAX_CELLS> cost;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) cost[a][b] = geo.distance(squares[a], cells[b]);
+    return leastAssignment(n, cost);
+}
+
 // The bound towards one goal position: each class's least matching distance for
 // a set of cells (a bit mask), remembered in an open-addressed table.
 class Matcher {
@@ -129,24 +143,22 @@ public:
     Matcher(const Geometry& g, const Packed& goal) : geo_(g), goal_(goal) {
         for (int k = 0; k < g.cells; ++k)
             if (const int c = goal.at(k)) targets_[c].push_back(k);
-        keys_.assign(1024, 0);
-        values_.assign(1024, 0);
     }
 
     int cost(int cls, std::uint32_t mask) {
+        // Key and value share one word, so a look-up touches one cache line.
         const std::uint64_t key = (static_cast<std::uint64_t>(cls) << 32 | mask) + 1;
-        std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (keys_.size() - 1);
-        while (keys_[slot] != 0) {
-            if (keys_[slot] == key) return values_[slot];
-            slot = (slot + 1) & (keys_.size() - 1);
+        std::size_t slot = slotOf(key, slots_.size());
+        while (slots_[slot] != 0) {
+            if ((slots_[slot] & KEY_BITS) == key) return static_cast<int>(slots_[slot] >> KEY_WIDTH);
+            slot = (slot + 1) & (slots_.size() - 1);
         }
         const int value = compute(cls, mask);
-        keys_[slot] = key;
-        values_[slot] = static_cast<std::uint16_t>(value);
-        if (++used_ * 2 > keys_.size()) {
+        slots_[slot] = key | static_cast<std::uint64_t>(value) << KEY_WIDTH;
+        if (++used_ * 2 > slots_.size()) {
             // Bounded memory (the page has little): past the cap, start afresh.
-            if (keys_.size() >= MAX_REMEMBERED) {
-                std::fill(keys_.begin(), keys_.end(), 0);
+            if (slots_.size() >= MAX_REMEMBERED) {
+                std::fill(slots_.begin(), slots_.end(), 0);
                 used_ = 0;
             } else {
                 grow();
@@ -179,33 +191,31 @@ private:
         std::array<int, SOLVER_MAX_CELLS> squares{};
         int i = 0;
         for (std::uint32_t m = mask; m != 0; m &= m - 1) squares[i++] = std::countr_zero(m);
-        if (n == 1) return geo_.distance(squares[0], cells[0]);
-        std::array<std::array<int, SOLVER_MAX_CELLS>, SOLVER_MAX_CELLS> cost{};
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) cost[a][b] = geo_.distance(squares[a], cells[b]);
-        return leastAssignment(n, cost);
+        return leastDistance(geo_, squares.data(), cells.data(), n);
+    }
+
+    static std::size_t slotOf(std::uint64_t key, std::size_t size) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (size - 1);
     }
 
     void grow() {
-        std::vector<std::uint64_t> keys(keys_.size() * 2, 0);
-        std::vector<std::uint16_t> values(keys.size(), 0);
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] == 0) continue;
-            std::size_t slot =
-                static_cast<std::size_t>((keys_[i] * 0x9E3779B97F4A7C15ULL) >> 20) & (keys.size() - 1);
-            while (keys[slot] != 0) slot = (slot + 1) & (keys.size() - 1);
-            keys[slot] = keys_[i];
-            values[slot] = values_[i];
+        std::vector<std::uint64_t> slots(slots_.size() * 2, 0);
+        for (const std::uint64_t entry : slots_) {
+            if (entry == 0) continue;
+            std::size_t slot = slotOf(entry & KEY_BITS, slots.size());
+            while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = entry;
         }
-        keys_.swap(keys);
-        values_.swap(values);
+        slots_.swap(slots);
     }
+
+    static constexpr int KEY_WIDTH = 40;
+    static constexpr std::uint64_t KEY_BITS = (std::uint64_t{1} << KEY_WIDTH) - 1;
 
     const Geometry& geo_;
     Packed goal_;
     std::array<std::vector<int>, MAX_CLASSES + 1> targets_;
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint16_t> values_;
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);
     std::size_t used_ = 0;
 };
 
@@ -295,6 +305,7 @@ public:
         if (proven) *proven = h;
         state_ = s;
         masks_ = masks;
+        for (int c = 1; c <= MAX_CLASSES; ++c) costs_[c] = masks[c] != 0 ? matcher_.cost(c, masks[c]) : 0;
         while (threshold <= num_ * limit) {
             nextThreshold_ = UNREACHED;
             ++pass_;
@@ -325,6 +336,7 @@ private:
         struct Next {
             int i;
             int h;
+            int cost;  // the moved square's class's bound after the move
         };
         std::array<Next, 4> order{};
         int n = 0;
@@ -332,15 +344,15 @@ private:
             const int from = geo_.next[hole][i];
             if (from == cameFrom) continue;
             const int cls = state_.at(from);
-            const std::uint32_t before = masks_[cls];
-            const std::uint32_t after = before ^ (1u << from) ^ (1u << hole);
-            const int h2 = h - matcher_.cost(cls, before) + matcher_.cost(cls, after);
+            const std::uint32_t after = masks_[cls] ^ (1u << from) ^ (1u << hole);
+            const int cost = matcher_.cost(cls, after);
+            const int h2 = h - costs_[cls] + cost;
             const int f = den_ * (g + 1) + num_ * h2;
             if (f > threshold || g + 1 + h2 > limit_) {
                 if (g + 1 + h2 <= limit_) nextThreshold_ = std::min(nextThreshold_, f);
                 continue;
             }
-            order[n++] = {i, h2};
+            order[n++] = {i, h2, cost};
         }
         for (int k = 1; k < n; ++k)
             for (int j = k; j > 0 && order[j].h < order[j - 1].h; --j) std::swap(order[j], order[j - 1]);
@@ -349,13 +361,16 @@ private:
             const int from = geo_.next[hole][i];
             const int cls = state_.at(from);
             const std::uint32_t before = masks_[cls];
+            const int costBefore = costs_[cls];
             state_.set(hole, cls);
             state_.set(from, 0);
             masks_[cls] = before ^ (1u << from) ^ (1u << hole);
+            costs_[cls] = order[k].cost;
             path_.push_back(geo_.arrow[hole][i]);
             if (depthFirst(from, hole, g + 1, order[k].h, threshold)) return true;
             path_.pop_back();
             masks_[cls] = before;
+            costs_[cls] = costBefore;
             state_.set(from, cls);
             state_.set(hole, 0);
             if (aborted_) return false;
@@ -376,6 +391,7 @@ private:
     int nextThreshold_ = UNREACHED;
     Packed state_;
     std::array<std::uint32_t, MAX_CLASSES + 1> masks_{};
+    std::array<int, MAX_CLASSES + 1> costs_{};  // each class's bound in state_
     std::vector<std::uint8_t> path_;
     struct Seen {
         Packed s;
@@ -408,6 +424,52 @@ std::vector<std::uint8_t> movesOf(const Geometry& geo, const std::vector<std::pa
             if (geo.next[hole][n] == from) out.push_back(geo.arrow[hole][n]);
     }
     return out;
+}
+
+// A path that comes back to a position it passed wastes the moves between: they
+// are cut out, from the first visit straight on from the last.
+std::vector<std::uint8_t> withoutLoops(const Geometry& geo, const Encoded& e,
+                                       const std::vector<std::uint8_t>& path) {
+    const auto positions = positionsOf(geo, e.start, e.hole, path);
+    std::vector<std::pair<Packed, int>> kept;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        for (std::size_t j = positions.size() - 1; j > i; --j)
+            if (positions[j] == positions[i]) {
+                i = j;
+                break;
+            }
+        kept.push_back(positions[i]);
+    }
+    return movesOf(geo, kept);
+}
+
+// Shortens a path piece by piece: between two of its positions a window apart, an
+// exact search looks for a shorter way from the one to the other and takes it. A
+// weighted search's path wanders; over a short stretch the exact search is cheap.
+std::vector<std::uint8_t> shortcuts(const Geometry& geo, const Encoded& e,
+                                    const std::vector<std::uint8_t>& path, int window, long maxNodes,
+                                    long totalNodes) {
+    auto positions = positionsOf(geo, e.start, e.hole, path);
+    const std::function<bool()> none;
+    long spent = 0;
+    for (std::size_t i = 0; i + 2 < positions.size() && spent < totalNodes;) {
+        const std::size_t j = std::min(positions.size() - 1, i + static_cast<std::size_t>(window));
+        Matcher matcher(geo, positions[j].first);
+        ExactSearch search(geo, matcher, maxNodes, none);
+        const auto better =
+            search.run(positions[i].first, positions[i].second, static_cast<int>(j - i) - 1, nullptr);
+        spent += search.nodes();
+        if (better) {
+            auto replaced = positionsOf(geo, positions[i].first, positions[i].second, *better);
+            std::vector<std::pair<Packed, int>> joined(positions.begin(), positions.begin() + i);
+            joined.insert(joined.end(), replaced.begin(), replaced.end());
+            joined.insert(joined.end(), positions.begin() + j + 1, positions.end());
+            positions.swap(joined);
+        }
+        if (j == positions.size() - 1 && !better) break;
+        i += static_cast<std::size_t>(window / 2);
+    }
+    return movesOf(geo, positions);
 }
 
 // Shortens a path from its end: from each point, going back, an exact search
@@ -443,7 +505,29 @@ int withParity(int bound, int parity) {
     return bound % 2 == parity ? bound : bound + 1;
 }
 
+// The exact search from the start, with the bound it proved when it gave up.
+std::optional<std::vector<std::uint8_t>> exactly(const Geometry& geo, Matcher& matcher, const Encoded& e,
+                                                 long maxNodes, const std::function<bool()>& stop,
+                                                 int* provenBound) {
+    ExactSearch search(geo, matcher, maxNodes, stop);
+    int proven = 0;
+    auto path = search.run(e.start, e.hole, std::numeric_limits<int>::max() / 2, &proven);
+    if (provenBound) *provenBound = path ? static_cast<int>(path->size()) : proven;
+    return path;
+}
+
 }  // namespace
+
+SolverInput solverInputOf(const Board& board, std::span<const int> target) {
+    SolverInput in;
+    in.side = board.side();
+    in.hole = board.hole();
+    for (int k = 0; k < board.cellCount(); ++k) {
+        in.colors[k] = board.colorAt(k);
+        in.picture[k] = k < static_cast<int>(target.size()) ? target[static_cast<std::size_t>(k)] : 0;
+    }
+    return in;
+}
 
 bool applyMove(SolverInput& board, std::uint8_t arrow) {
     const Geometry geo(board.side);
@@ -468,12 +552,22 @@ bool isSolvable(const SolverInput& board) {
 }
 
 int matchingBound(const SolverInput& board) {
-    const auto e = encode(board);
-    if (!e) return -1;
+    // Colour by colour, however many colours there are (the search's classes are
+    // limited to fifteen; this bound is not).
+    const int cells = board.side * board.side, home = cells - 1;
+    if ((board.side != 3 && board.side != 5) || board.hole < 0 || board.hole >= cells) return -1;
     const Geometry geo(board.side);
-    Matcher matcher(geo, e->goal);
-    std::array<std::uint32_t, MAX_CLASSES + 1> masks{};
-    return matcher.bound(e->start, masks);
+    std::map<int, std::pair<std::vector<int>, std::vector<int>>> byColor;  // squares, cells
+    for (int k = 0; k < cells; ++k)
+        if (k != board.hole) byColor[board.colors[k]].first.push_back(k);
+    for (int k = 0; k < home; ++k) byColor[board.picture[k]].second.push_back(k);
+    int total = 0;
+    for (const auto& [color, where] : byColor) {
+        const auto& [squares, targets] = where;
+        if (squares.size() != targets.size()) return -1;  // not an arrangement of this picture
+        total += leastDistance(geo, squares.data(), targets.data(), static_cast<int>(squares.size()));
+    }
+    return total;
 }
 
 std::optional<std::vector<std::uint8_t>> solveExactly(const SolverInput& board, long maxNodes,
@@ -482,11 +576,7 @@ std::optional<std::vector<std::uint8_t>> solveExactly(const SolverInput& board, 
     const Geometry geo(board.side);
     if (!e || !reachable(geo, *e)) return std::nullopt;
     Matcher matcher(geo, e->goal);
-    ExactSearch search(geo, matcher, maxNodes, stop);
-    int proven = 0;
-    auto path = search.run(e->start, e->hole, std::numeric_limits<int>::max() / 2, &proven);
-    if (provenBound) *provenBound = path ? static_cast<int>(path->size()) : proven;
-    return path;
+    return exactly(geo, matcher, *e, maxNodes, stop, provenBound);
 }
 
 Solution solve(const SolverInput& board, const SolverBudget& budget) {
@@ -502,7 +592,9 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
     const bool small = board.side == 3;
     int proven = 0;
     const long exactNodes = small ? std::numeric_limits<long>::max() : budget.exactNodes;
-    if (auto exact = solveExactly(board, exactNodes, budget.stop, &proven)) {
+    // One matcher for every search, so the bounds of the cells' sets are worked out once.
+    Matcher matcher(geo, e->goal);
+    if (auto exact = exactly(geo, matcher, *e, exactNodes, budget.stop, &proven)) {
         out.moves = std::move(*exact);
         out.lowerBound = static_cast<int>(out.moves.size());
         out.optimal = true;
@@ -513,11 +605,12 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
     // Weighted searches, the greediest first so a solution is soon in hand; each
     // later one, nearer the exact search, looks only for a shorter path than the
     // best so far. Then the path's end is made exact.
-    Matcher matcher(geo, e->goal);
     constexpr std::array<std::pair<int, int>, 4> WEIGHTS = {{{3, 1}, {2, 1}, {3, 2}, {5, 4}}};
     for (const auto& [num, den] : WEIGHTS) {
         if (static_cast<int>(out.moves.size()) == out.lowerBound) break;
-        ExactSearch search(geo, matcher, budget.weightedNodes, budget.stop);
+        // The last and least greedy search seldom gains: a quarter of the budget.
+        const long nodes = num * 4 == den * 5 ? budget.weightedNodes / 4 : budget.weightedNodes;
+        ExactSearch search(geo, matcher, nodes, budget.stop);
         search.setWeight(num, den);
         const int limit = out.moves.empty() ? NO_LIMIT : static_cast<int>(out.moves.size()) - 2;
         if (auto path = search.run(e->start, e->hole, limit, nullptr)) out.moves = std::move(*path);
@@ -528,7 +621,9 @@ Solution solve(const SolverInput& board, const SolverBudget& budget) {
         search.setWeight(num, 1);
         if (auto path = search.run(e->start, e->hole, NO_LIMIT, nullptr)) out.moves = std::move(*path);
     }
+    out.moves = shortcuts(geo, *e, out.moves, SHORTCUT_WINDOW, budget.tailNodes, budget.shortcutNodes);
     out.moves = exactTail(geo, matcher, *e, out.moves, budget.tailNodes, budget.tailTotalNodes);
+    out.moves = withoutLoops(geo, *e, out.moves);
     out.optimal = static_cast<int>(out.moves.size()) == out.lowerBound;
     return out;
 }

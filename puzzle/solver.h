@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
+
+#include "puzzle/board.h"
 
 namespace puzzle {
 
@@ -39,6 +42,7 @@ struct SolverBudget {
     long weightedNodes = 1'000'000;   // each weighted search
     long tailNodes = 100'000;         // each exact search from a point of the path home
     long tailTotalNodes = 1'000'000;  // all of them together
+    long shortcutNodes = 300'000;     // all the searches for shortcuts between points of the path
     std::function<bool()> stop;       // true: give up the exact search now
 };
 
@@ -48,6 +52,10 @@ struct Solution {
     int lowerBound = 0;               // no solution is shorter (the optimum when `optimal`)
     bool optimal = false;             // the moves are a shortest solution
 };
+
+// The game's board as the solver's input: each square's colour, the hole, and the
+// finished picture's colours `target`, one a cell from cell 0 (the last not consulted).
+SolverInput solverInputOf(const Board& board, std::span<const int> target);
 
 // The arrow's move applied: false (and nothing changed) when no square can
 // slide that way.

@@ -117,14 +117,7 @@ std::string countDifference(const std::map<int, int>& here, const std::map<int, 
 
 // The solver of the game's hints on the start.
 StartSolution solveStart(const Colors& picture, const Arrangement& a) {
-    puzzle::SolverInput board;
-    board.side = a.side;
-    board.hole = a.hole;
-    for (int k = 0; k < cellsOf(a.side); ++k) {
-        board.colors[k] = a.colors[k];
-        board.picture[k] = picture[k];
-    }
-    const puzzle::Solution s = puzzle::solve(board);
+    const puzzle::Solution s = puzzle::solve(puzzle::solverInputOf(boardOf(a), picture));
     const int length = static_cast<int>(s.moves.size());
     return {length, s.lowerBound, s.optimal ? length : -1};
 }

@@ -20,6 +20,7 @@ import { solveSmallPuzzle, readBoard, SMALL } from './lib/solver.mjs';
 import { decodePng } from './lib/png.mjs';
 import { registerPhoneTests } from './phone.mjs';
 import { registerAidsTests } from './aids.mjs';
+import { registerHintsTests } from './hints.mjs';
 import { registerFirefoxTests, Skip } from './firefox.mjs';
 
 const USAGE = 'usage: node run.mjs --list | --site DIR --single FILE --font FILE [--case NAME]';
@@ -622,6 +623,7 @@ test('damaged-site', 'a missing pattern file ends the puzzle with its own error 
 
 registerPhoneTests({ test, check, freshGame, openGame, options });
 registerAidsTests({ test, check, freshGame });
+registerHintsTests({ test, check, freshGame });
 registerFirefoxTests({ test, check, getServer: () => server, options, index, playOneMove, holeAndNeighbour });
 
 // --- the run ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,20 @@ std::string playedOut(SolverInput b, const std::vector<std::uint8_t>& moves) {
     for (std::size_t i = 0; i < moves.size(); ++i)
         if (!applyMove(b, moves[i])) return "move " + std::to_string(i + 1) + " is not legal";
     return isSolved(b) ? "" : "the board is not solved after the moves";
+}
+
+// The first move that brings the board back to a position the moves passed
+// before (a loop the solution could have left out); 0 when there is none.
+int firstReturn(SolverInput b, const std::vector<std::uint8_t>& moves) {
+    auto key = [](const SolverInput& x) {
+        std::string k(static_cast<std::size_t>(x.side * x.side), '\0');
+        for (int i = 0; i < x.side * x.side; ++i) k[i] = static_cast<char>(i == x.hole ? 255 : x.colors[i]);
+        return k;
+    };
+    std::set<std::string> seen{key(b)};
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (!applyMove(b, moves[i]) || !seen.insert(key(b)).second) return static_cast<int>(i) + 1;
+    return 0;
 }
 
 // The test's own breadth-first search: the fewest slides to the picture (colours
@@ -119,6 +134,7 @@ TEST_P(LargeShippedStarts, AreSolvedWithinTheirBound) {
             const Solution s = solve(start);
             ASSERT_TRUE(s.solvable);
             EXPECT_EQ(playedOut(start, s.moves), "");
+            EXPECT_EQ(firstReturn(start, s.moves), 0);
             EXPECT_LE(s.lowerBound, static_cast<int>(s.moves.size()));
             EXPECT_GE(s.lowerBound, matchingBound(start));
             EXPECT_LE(movesToGoBound(start), static_cast<int>(s.moves.size()));
@@ -141,6 +157,7 @@ TEST(SolverTest, RandomDealsOfEachLargePictureAreSolved) {
             const Solution s = solve(start);
             ASSERT_TRUE(s.solvable);
             EXPECT_EQ(playedOut(start, s.moves), "");
+            EXPECT_EQ(firstReturn(start, s.moves), 0);
             EXPECT_LE(s.lowerBound, static_cast<int>(s.moves.size()));
         }
     }
@@ -202,6 +219,36 @@ TEST(SolverTest, BoardsThatCannotBeSolvedAreRefused) {
     }
     EXPECT_TRUE(solve(distinct).moves.empty());
     EXPECT_EQ(movesToGoBound(distinct), 0);
+}
+
+// The matching bound counts every colour, also past the fifteen colour classes
+// the search packs: a large picture of 24 distinct colours.
+TEST(SolverTest, MatchingBoundTakesPicturesOfManyColours) {
+    SolverInput solved;
+    solved.side = 5;
+    solved.hole = 24;
+    for (int k = 0; k < 24; ++k) solved.picture[k] = solved.colors[k] = 40 + k;
+    SolverInput neighbours = solved, corners = solved, foreign = solved, holeMoved = solved;
+    std::swap(neighbours.colors[0], neighbours.colors[1]);
+    std::swap(corners.colors[0], corners.colors[20]);
+    foreign.colors[7] = 3;
+    holeMoved.colors[24] = holeMoved.colors[23];
+    holeMoved.hole = 23;
+    const struct {
+        const char* name;
+        SolverInput board;
+        int bound;
+    } cases[] = {
+        {"the picture", solved, 0},
+        {"two neighbours swapped", neighbours, 2},
+        {"two corners of one column swapped", corners, 8},
+        {"a colour the picture lacks", foreign, -1},
+        {"the last square in the corner", holeMoved, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(matchingBound(c.board), c.bound);
+    }
 }
 
 // Each arrow slides the square on the hole's far side toward it, and none slides
