@@ -19,6 +19,18 @@ namespace con {
 inline constexpr int FIRST_RESERVED_SIGNAL = 32;
 inline constexpr int LAST_RESERVED_SIGNAL = 33;
 
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+// A signal's action as the kernel holds it, for rt_sigaction itself: glibc's
+// sigaction will not touch 32 and 33. The layout of x86_64 and aarch64 Linux.
+struct KernelAction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask;
+};
+inline constexpr KernelAction DEFAULT_ACTION{SIG_DFL, 0, nullptr, 0};
+#endif
+
 inline sigset_t endingSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -42,12 +54,6 @@ inline sigset_t endingSignals() {
 // the machines whose kernel signal action has the layout below.
 inline int catchReservedSignalsLike(int model) {
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-    struct KernelAction {
-        void (*handler)(int);
-        unsigned long flags;
-        void (*restorer)();
-        unsigned long mask;
-    };
     KernelAction like{};
     if (syscall(SYS_rt_sigaction, model, nullptr, &like, sizeof like.mask) != 0) return 0;
     int set = 0;
@@ -68,18 +74,11 @@ inline int catchReservedSignalsLike(int model) {
 // handler given (so they end the process again).
 inline void releaseReservedSignals(void (*handler)(int)) {
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-    struct KernelAction {
-        void (*handler)(int);
-        unsigned long flags;
-        void (*restorer)();
-        unsigned long mask;
-    };
     for (int sig = FIRST_RESERVED_SIGNAL; sig <= LAST_RESERVED_SIGNAL && sig < SIGRTMIN; ++sig) {
         KernelAction now{};
         if (syscall(SYS_rt_sigaction, sig, nullptr, &now, sizeof now.mask) != 0 || now.handler != handler)
             continue;
-        const KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
-        syscall(SYS_rt_sigaction, sig, &byDefault, nullptr, sizeof byDefault.mask);
+        syscall(SYS_rt_sigaction, sig, &DEFAULT_ACTION, nullptr, sizeof DEFAULT_ACTION.mask);
     }
 #else
     (void)handler;
@@ -91,15 +90,8 @@ inline void releaseReservedSignals(void (*handler)(int)) {
 // would (make, for one, hands its commands both ignored).
 inline void resetReservedSignals() {
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-    struct KernelAction {
-        void (*handler)(int);
-        unsigned long flags;
-        void (*restorer)();
-        unsigned long mask;
-    };
-    const KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
     for (int sig = FIRST_RESERVED_SIGNAL; sig <= LAST_RESERVED_SIGNAL && sig < SIGRTMIN; ++sig)
-        syscall(SYS_rt_sigaction, sig, &byDefault, nullptr, sizeof byDefault.mask);
+        syscall(SYS_rt_sigaction, sig, &DEFAULT_ACTION, nullptr, sizeof DEFAULT_ACTION.mask);
 #endif
 }
 
@@ -137,14 +129,7 @@ inline void raiseByDefault(int sig) {
     sigemptyset(&sa.sa_mask);
     if (sigaction(sig, &sa, nullptr) != 0) {
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-        struct KernelAction {
-            void (*handler)(int);
-            unsigned long flags;
-            void (*restorer)();
-            unsigned long mask;
-        };
-        const KernelAction byDefault{SIG_DFL, 0, nullptr, 0};
-        syscall(SYS_rt_sigaction, sig, &byDefault, nullptr, sizeof byDefault.mask);
+        syscall(SYS_rt_sigaction, sig, &DEFAULT_ACTION, nullptr, sizeof DEFAULT_ACTION.mask);
 #endif
     }
 #ifdef __linux__
