@@ -206,7 +206,8 @@ export function registerAidsTests({ test, check, freshGame }) {
         // Invisible on the page, outside the picture.
         const box = await game.page.evaluate(() => document.getElementById('reader').getBoundingClientRect().toJSON());
         check(box.width <= 1 && box.height <= 1, `reader box ${JSON.stringify(box)}`);
-        // The clock's ticks change its line in the tree, kept out of the announcements.
+        // The clock's ticks change its line in the tree, kept out of the announcements
+        // (written at most every ten seconds, so the wait is that long).
         const lines = () => game.page.evaluate(() => [...document.querySelectorAll('#reader > div')]
             .map((d) => ({ text: d.textContent, live: d.getAttribute('aria-live') ?? 'polite' })));
         const first = (await readerTexts(game.page)).texts.find((t) => /^\d\d:\d\d$/.test(t));
@@ -214,7 +215,7 @@ export function registerAidsTests({ test, check, freshGame }) {
         await waitUntil('the clock ticked in the tree', async () => {
             const texts = (await readerTexts(game.page)).texts;
             return !texts.includes(first) && texts.some((t) => /^\d\d:\d\d$/.test(t) && t !== '59:59');
-        }, 4000);
+        }, 14000);
         const clock = (await lines()).find((l) => /^\d\d:\d\d$/.test(l.text) && l.text !== '59:59');
         check(clock && clock.live === 'off', `clock line ${JSON.stringify(clock)}`);
         // A move changes the board's lines, announced.

@@ -12,7 +12,7 @@
     const style = document.createElement('style');
     style.textContent = `
       #reader { position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; border: 0;
-        overflow: hidden; clip-path: inset(50%); white-space: nowrap; }`;
+        overflow: hidden; clip-path: inset(50%); white-space: nowrap; contain: strict; }`;
     document.head.appendChild(style);
     const reader = document.createElement('div');
     reader.id = 'reader';
@@ -28,6 +28,12 @@
         return div;
     }
 
+    // A change in digits alone (the running clock) is written at most every
+    // DIGITS_EVERY ms: each write costs the page a style and layout pass, and the
+    // clock's every second would double what the page spends while the game plays.
+    // Any other change writes every line at once, the clock's with it.
+    const DIGITS_EVERY = 10000;
+    let digitsWritten = 0;
     tm.readPage = function (text) {
         const lines = text.split('\n').filter((l) => l !== '');
         const rows = reader.children;
@@ -35,13 +41,18 @@
             reader.replaceChildren(...lines.map(line));
             return;
         }
+        const changed = lines.map((text, i) => rows[i].textContent !== text);
+        const digitsAlone = lines.every((text, i) => !changed[i] || digitsOnly(rows[i].textContent, text));
+        const now = performance.now();
+        if (digitsAlone && now - digitsWritten < DIGITS_EVERY) return;
+        if (digitsAlone) digitsWritten = now;
         lines.forEach((text, i) => {
+            if (!changed[i]) return;
             const row = rows[i];
-            if (row.textContent === text) return;
-            if (digitsOnly(row.textContent, text)) {
-                row.setAttribute('aria-live', 'off');
-            } else {
-                row.removeAttribute('aria-live');
+            const quiet = digitsOnly(row.textContent, text);
+            if (quiet !== (row.getAttribute('aria-live') === 'off')) {
+                if (quiet) row.setAttribute('aria-live', 'off');
+                else row.removeAttribute('aria-live');
             }
             row.textContent = text;
         });
