@@ -113,6 +113,38 @@ protected:
             .first;
     }
 
+    // From the menu (menuKey picks the puzzle), every click of the table on the
+    // window, each slide also made on the test's own board: the screen must show
+    // that board and the count after every accepted click. A refused click is
+    // checked by the next accepted one's board.
+    template <typename Board, typename ScreenOf, std::size_t N>
+    void playClicks(const char* menuKey, Board& board, ScreenOf screenOf, const Click (&clicks)[N]) {
+        start();
+        std::string last;
+        ASSERT_TRUE(waitFor(
+            [](const wt::Picture& p) {
+                return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
+            },
+            last))
+            << last;
+        ASSERT_TRUE(run(x("xdotool windowfocus --sync " + windowId + " key " + menuKey)).first);
+        int count = 0;
+        const auto shows = [&](const wt::Picture& p) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%4d", count);
+            return wt::mismatches(p, screenOf(board, text), 25);
+        };
+        ASSERT_TRUE(waitFor(shows, last)) << last;
+        for (const Click& c : clicks) {
+            ASSERT_TRUE(click(c.at)) << c.what;
+            for (int n = 0; n < c.squares; ++n) ASSERT_TRUE(board.slide(c.direction)) << c.what;
+            count += c.squares;
+            if (c.squares) {
+                ASSERT_TRUE(waitFor(shows, last)) << c.what << ":\n" << last;
+            }
+        }
+    }
+
     std::unique_ptr<wt::Xvfb> server;
     e2e::ScratchDir dir;
     std::unique_ptr<wt::WindowSession> window;
@@ -141,32 +173,11 @@ const Click LARGE_CLICKS[] = {
 
 TEST_F(PitchOnX, LargeBoardClicksOnTheFrameCountForTheNearestSquare) {
     fixtures::layOut(dir);
-    start();
-    std::string last;
-    ASSERT_TRUE(waitFor(
-        [](const wt::Picture& p) {
-            return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
-        },
-        last))
-        << last;
-    ASSERT_TRUE(run(x("xdotool windowfocus --sync " + windowId + " key 2")).first);
     fixtures::Board board;
-    int count = 0;
-    const auto shows = [&](const wt::Picture& p) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%4d", count);
-        return wt::mismatches(p, fixtures::playingScreen(board, text), 25);
-    };
-    ASSERT_TRUE(waitFor(shows, last)) << last;
-    for (const Click& c : LARGE_CLICKS) {
-        ASSERT_TRUE(click(c.at)) << c.what;
-        for (int n = 0; n < c.squares; ++n) ASSERT_TRUE(board.slide(c.direction)) << c.what;
-        count += c.squares;
-        // Refused clicks are checked by the next slide's board.
-        if (c.squares) {
-            ASSERT_TRUE(waitFor(shows, last)) << c.what << ":\n" << last;
-        }
-    }
+    playClicks(
+        "2", board,
+        [](const fixtures::Board& b, const char* count) { return fixtures::playingScreen(b, count); },
+        LARGE_CLICKS);
 }
 
 // The small board: squares of 3 x 3 cells side by side from row 7, column 17, no
@@ -186,31 +197,11 @@ const Click SMALL_CLICKS[] = {
 
 TEST_F(PitchOnX, SmallBoardClicksOnTheFrameCountForTheNearestSquare) {
     fixtures::layOutSmall(dir);
-    start();
-    std::string last;
-    ASSERT_TRUE(waitFor(
-        [](const wt::Picture& p) {
-            return wt::mismatches(p, fixtures::MENU_SCREEN, 25, {18, 13});
-        },
-        last))
-        << last;
-    ASSERT_TRUE(run(x("xdotool windowfocus --sync " + windowId + " key 1")).first);
     fixtures::SmallBoard board;
-    int count = 0;
-    const auto shows = [&](const wt::Picture& p) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%4d", count);
-        return wt::mismatches(p, smallgame::playingScreen(board, text), 25);
-    };
-    ASSERT_TRUE(waitFor(shows, last)) << last;
-    for (const Click& c : SMALL_CLICKS) {
-        ASSERT_TRUE(click(c.at)) << c.what;
-        for (int n = 0; n < c.squares; ++n) ASSERT_TRUE(board.slide(c.direction)) << c.what;
-        count += c.squares;
-        if (c.squares) {
-            ASSERT_TRUE(waitFor(shows, last)) << c.what << ":\n" << last;
-        }
-    }
+    playClicks(
+        "1", board,
+        [](const fixtures::SmallBoard& b, const char* count) { return smallgame::playingScreen(b, count); },
+        SMALL_CLICKS);
 }
 
 }  // namespace
