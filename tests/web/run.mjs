@@ -187,7 +187,12 @@ test('small-puzzle-won', 'small puzzle won in the page: celebration tones, verdi
         await game.press('F2');
         const shown = await game.waitFor('the playing screen', playingShown(SMALL_FRAME));
         const moves = solveSmallPuzzle(readBoard(shown, false), target);
-        for (const arrow of moves) await game.press(arrow);
+        // Each move seen before the next key: the game holds only fifteen keys ahead,
+        // as the PC did, and a page slowed by a busy machine could fall that far behind.
+        for (let i = 0; i < moves.length; ++i) {
+            await game.press(moves[i]);
+            if (i + 1 < moves.length) await game.waitFor(`move ${i + 1}`, (s) => moveCount(s) === i + 1);
+        }
 
         // The celebration, left alone: reading the canvas back costs the page's main
         // thread tens of milliseconds, enough to wake the game after a one-tick tone
