@@ -132,6 +132,8 @@ bool waitGone(pid_t pid, std::chrono::milliseconds timeout = e2e::DEFAULT_TIMEOU
 
 // Whether a program is on the PATH.
 bool onPath(const std::string& program);
+// A shell command's standard output, and whether it succeeded (xdotool, import).
+std::pair<bool, std::string> run(const std::string& command);
 
 // An X server of our own (Xvfb, 1280 x 1024) on a display number it chooses itself,
 // started with extraArgs besides (such as a font path).

@@ -29,15 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A command's standard output, and whether it succeeded.
-std::pair<bool, std::string> run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return {false, out};
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    return {pclose(p) == 0, out};
-}
+using wt::run;
 
 // A point of the page in cells from its top left corner: column c spans c - 1 to
 // c across, row r spans r - 1 to r down.
